@@ -1,0 +1,421 @@
+#include "ini/IniDocument.h"
+
+#include "platform/Cp1252.h"
+
+#include <cstring>
+
+namespace velor {
+namespace {
+
+constexpr qsizetype kMaxRead = 2047;
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::uint64_t foldHash(const char* p, qsizetype n, std::uint64_t seed)
+{
+    std::uint64_t h = 1469598103934665603ull ^ (seed * 0x9E3779B97F4A7C15ull);
+    for (qsizetype i = 0; i < n; ++i) {
+        h ^= Cp1252::foldByte(static_cast<unsigned char>(p[i]));
+        h *= 1099511628211ull;
+    }
+    return h ? h : 1;
+}
+
+bool foldEqual(const char* a, qsizetype an, const QByteArray& foldedB)
+{
+    if (an != foldedB.size())
+        return false;
+    for (qsizetype i = 0; i < an; ++i)
+        if (Cp1252::foldByte(static_cast<unsigned char>(a[i])) !=
+            static_cast<unsigned char>(foldedB[i]))
+            return false;
+    return true;
+}
+
+QByteArray foldedBytes(QStringView text)
+{
+    QByteArray b = Cp1252::encode(text.trimmed());
+    for (char& c : b)
+        c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
+    return b;
+}
+
+std::uint64_t hashFolded(const QByteArray& folded, std::uint64_t seed)
+{
+    // Folding an already folded text changes nothing, so the same hash function serves.
+    return foldHash(folded.constData(), folded.size(), seed);
+}
+
+qsizetype tableSize(qsizetype n)
+{
+    qsizetype cap = 16;
+    while (cap < n * 2)
+        cap <<= 1;
+    return cap;
+}
+
+} // namespace
+
+IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
+{
+    const char* data = m_buf.constData();
+    const qsizetype n = m_buf.size();
+    m_lines.reserve(static_cast<size_t>(n / 24 + 1));
+    qsizetype pos = 0;
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        Line l;
+        l.off = static_cast<qint32>(pos);
+        l.len = static_cast<qint32>(end - pos);
+        classify(data + pos, l);
+        m_lines.push_back(l);
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            ++end;
+        pos = end + 1;
+    }
+}
+
+const char* IniDocument::lineData(const Line& l) const
+{
+    return l.own >= 0 ? m_owned[static_cast<size_t>(l.own)].constData() : m_buf.constData() + l.off;
+}
+
+void IniDocument::classify(const char* p, Line& l)
+{
+    qint32 i = 0;
+    while (i < l.len && isBlank(p[i]))
+        ++i;
+    if (i < l.len && p[i] == '[') {
+        qint32 s = i + 1;
+        qint32 e = s;
+        while (e < l.len && p[e] != ']')
+            ++e;
+        while (s < e && isBlank(p[s]))
+            ++s;
+        qint32 te = e;
+        while (te > s && isBlank(p[te - 1]))
+            --te;
+        l.kind = Header;
+        l.keyOff = s;
+        l.keyLen = te - s;
+        return;
+    }
+    const char* eq = static_cast<const char*>(std::memchr(p + i, '=', static_cast<size_t>(l.len - i)));
+    if (!eq) {
+        l.kind = Other;
+        return;
+    }
+    const qint32 e = static_cast<qint32>(eq - p);
+    qint32 ke = e;
+    while (ke > i && isBlank(p[ke - 1]))
+        --ke;
+    qint32 vs = e + 1;
+    while (vs < l.len && isBlank(p[vs]))
+        ++vs;
+    qint32 ve = l.len;
+    while (ve > vs && isBlank(p[ve - 1]))
+        --ve;
+    l.kind = Entry;
+    l.keyOff = i;
+    l.keyLen = ke - i;
+    l.valOff = vs;
+    l.valLen = ve - vs;
+}
+
+void IniDocument::ensureIndex() const
+{
+    if (!m_indexValid)
+        buildIndex();
+}
+
+void IniDocument::buildIndex() const
+{
+    m_sections.clear();
+    qsizetype entryCount = 0;
+    for (qint32 i = 0; i < static_cast<qint32>(m_lines.size()); ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        if (l.kind == Header) {
+            if (!m_sections.empty())
+                m_sections.back().end = i;
+            m_sections.push_back({i, static_cast<qint32>(m_lines.size())});
+        } else if (l.kind == Entry && !m_sections.empty()) {
+            ++entryCount;
+        }
+    }
+    m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
+    m_keySlots.assign(static_cast<size_t>(tableSize(entryCount)), Slot{});
+    const size_t smask = m_sectionSlots.size() - 1;
+    const size_t kmask = m_keySlots.size() - 1;
+
+    for (qint32 s = 0; s < static_cast<qint32>(m_sections.size()); ++s) {
+        const Line& h = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(s)].header)];
+        const char* hp = lineData(h) + h.keyOff;
+        const std::uint64_t hash = foldHash(hp, h.keyLen, 0);
+        size_t slot = hash & smask;
+        bool duplicate = false;
+        while (m_sectionSlots[slot].index >= 0) {
+            const Slot& o = m_sectionSlots[slot];
+            if (o.hash == hash) {
+                const Line& oh = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(o.index)].header)];
+                QByteArray folded(lineData(oh) + oh.keyOff, oh.keyLen);
+                for (char& c : folded)
+                    c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
+                if (foldEqual(hp, h.keyLen, folded)) {
+                    duplicate = true; // the first section of a name wins
+                    break;
+                }
+            }
+            slot = (slot + 1) & smask;
+        }
+        if (duplicate)
+            continue;
+        m_sectionSlots[slot] = {hash, s};
+
+        const Section& sec = m_sections[static_cast<size_t>(s)];
+        for (qint32 i = sec.header + 1; i < sec.end; ++i) {
+            const Line& l = m_lines[static_cast<size_t>(i)];
+            if (l.kind != Entry)
+                continue;
+            const char* kp = lineData(l) + l.keyOff;
+            const std::uint64_t kh = foldHash(kp, l.keyLen, static_cast<std::uint64_t>(s) + 1);
+            size_t ks = kh & kmask;
+            bool dupKey = false;
+            while (m_keySlots[ks].index >= 0) {
+                const Slot& o = m_keySlots[ks];
+                if (o.hash == kh) {
+                    const Line& ol = m_lines[static_cast<size_t>(o.index)];
+                    if (ol.keyLen == l.keyLen) {
+                        const char* op = lineData(ol) + ol.keyOff;
+                        bool same = true;
+                        for (qint32 c = 0; c < l.keyLen && same; ++c)
+                            same = Cp1252::foldByte(static_cast<unsigned char>(op[c])) ==
+                                   Cp1252::foldByte(static_cast<unsigned char>(kp[c]));
+                        if (same) {
+                            dupKey = true; // the first entry of a key wins
+                            break;
+                        }
+                    }
+                }
+                ks = (ks + 1) & kmask;
+            }
+            if (!dupKey)
+                m_keySlots[ks] = {kh, i};
+        }
+    }
+    m_indexValid = true;
+}
+
+qint32 IniDocument::findSection(const QByteArray& folded) const
+{
+    ensureIndex();
+    const std::uint64_t hash = hashFolded(folded, 0);
+    const size_t mask = m_sectionSlots.size() - 1;
+    for (size_t slot = hash & mask; m_sectionSlots[slot].index >= 0; slot = (slot + 1) & mask) {
+        const Slot& o = m_sectionSlots[slot];
+        if (o.hash != hash)
+            continue;
+        const Line& h = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(o.index)].header)];
+        if (foldEqual(lineData(h) + h.keyOff, h.keyLen, folded))
+            return o.index;
+    }
+    return -1;
+}
+
+qint32 IniDocument::findKey(qint32 section, const QByteArray& folded) const
+{
+    const std::uint64_t hash = hashFolded(folded, static_cast<std::uint64_t>(section) + 1);
+    const size_t mask = m_keySlots.size() - 1;
+    for (size_t slot = hash & mask; m_keySlots[slot].index >= 0; slot = (slot + 1) & mask) {
+        const Slot& o = m_keySlots[slot];
+        if (o.hash != hash)
+            continue;
+        const Line& l = m_lines[static_cast<size_t>(o.index)];
+        if (foldEqual(lineData(l) + l.keyOff, l.keyLen, folded))
+            return o.index;
+    }
+    return -1;
+}
+
+bool IniDocument::find(QStringView section, QStringView key, QByteArray* value) const
+{
+    const qint32 s = findSection(foldedBytes(section));
+    if (s < 0)
+        return false;
+    const qint32 li = findKey(s, foldedBytes(key));
+    if (li < 0)
+        return false;
+    if (value) {
+        const Line& l = m_lines[static_cast<size_t>(li)];
+        *value = QByteArray(lineData(l) + l.valOff, l.valLen);
+    }
+    return true;
+}
+
+bool IniDocument::hasSection(QStringView section) const
+{
+    return findSection(foldedBytes(section)) >= 0;
+}
+
+QStringList IniDocument::sectionNames() const
+{
+    ensureIndex();
+    QStringList names;
+    for (const Section& s : m_sections) {
+        const Line& h = m_lines[static_cast<size_t>(s.header)];
+        names.append(Cp1252::decode(lineData(h) + h.keyOff, h.keyLen));
+    }
+    return names;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> IniDocument::entries(QStringView section) const
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    const qint32 s = findSection(foldedBytes(section));
+    if (s < 0)
+        return out;
+    const Section& sec = m_sections[static_cast<size_t>(s)];
+    for (qint32 i = sec.header + 1; i < sec.end; ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        if (l.kind != Entry)
+            continue;
+        const char* p = lineData(l);
+        out.emplace_back(QByteArray(p + l.keyOff, l.keyLen), QByteArray(p + l.valOff, l.valLen));
+    }
+    return out;
+}
+
+QByteArray IniDocument::protectValue(QStringView value)
+{
+    QByteArray v = Cp1252::encode(value);
+    for (char& c : v)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (!v.isEmpty()) {
+        const char first = v.front();
+        const char last = v.back();
+        if (isBlank(first) || isBlank(last) || first == '"' || last == '"')
+            v = '"' + v + '"';
+    }
+    return v;
+}
+
+QString IniDocument::unprotectValue(const QByteArray& raw)
+{
+    qsizetype start = 0;
+    qsizetype len = raw.size();
+    if (len >= 2 && raw.front() == '"' && raw.back() == '"') {
+        start = 1;
+        len -= 2;
+    }
+    if (len > kMaxRead)
+        len = kMaxRead;
+    return Cp1252::decode(raw.constData() + start, len);
+}
+
+void IniDocument::replaceLine(qint32 index, QByteArray text)
+{
+    Line& l = m_lines[static_cast<size_t>(index)];
+    l.own = static_cast<qint32>(m_owned.size());
+    l.len = static_cast<qint32>(text.size());
+    m_owned.push_back(std::move(text));
+    classify(m_owned.back().constData(), l);
+}
+
+void IniDocument::insertLine(qint32 at, QByteArray text)
+{
+    Line l;
+    l.own = static_cast<qint32>(m_owned.size());
+    l.len = static_cast<qint32>(text.size());
+    m_owned.push_back(std::move(text));
+    classify(m_owned.back().constData(), l);
+    m_lines.insert(m_lines.begin() + at, l);
+    m_indexValid = false;
+}
+
+bool IniDocument::set(QStringView section, QStringView key, QStringView value)
+{
+    const QByteArray protectedValue = protectValue(value);
+    const qint32 s = findSection(foldedBytes(section));
+    if (s < 0) {
+        insertLine(static_cast<qint32>(m_lines.size()), '[' + Cp1252::encode(section) + ']');
+        insertLine(static_cast<qint32>(m_lines.size()),
+                   Cp1252::encode(key) + '=' + protectedValue);
+        return true;
+    }
+    const qint32 li = findKey(s, foldedBytes(key));
+    if (li >= 0) {
+        const Line& l = m_lines[static_cast<size_t>(li)];
+        const char* p = lineData(l);
+        QByteArray text = QByteArray(p + l.keyOff, l.keyLen) + '=' + protectedValue;
+        if (text.size() == l.len && std::memcmp(text.constData(), p, static_cast<size_t>(l.len)) == 0)
+            return false;
+        replaceLine(li, std::move(text));
+        return true;
+    }
+    // New key after the last non-blank line of the section.
+    const Section& sec = m_sections[static_cast<size_t>(s)];
+    qint32 at = sec.header + 1;
+    for (qint32 i = sec.end - 1; i > sec.header; --i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        const char* p = lineData(l);
+        bool blank = true;
+        for (qint32 c = 0; c < l.len && blank; ++c)
+            blank = isBlank(p[c]);
+        if (!blank) {
+            at = i + 1;
+            break;
+        }
+    }
+    insertLine(at, Cp1252::encode(key) + '=' + protectedValue);
+    return true;
+}
+
+bool IniDocument::removeKey(QStringView section, QStringView key)
+{
+    const qint32 s = findSection(foldedBytes(section));
+    if (s < 0)
+        return false;
+    const qint32 li = findKey(s, foldedBytes(key));
+    if (li < 0)
+        return false;
+    m_lines.erase(m_lines.begin() + li);
+    m_indexValid = false;
+    return true;
+}
+
+bool IniDocument::removeSection(QStringView section)
+{
+    const qint32 s = findSection(foldedBytes(section));
+    if (s < 0)
+        return false;
+    const Section sec = m_sections[static_cast<size_t>(s)];
+    m_lines.erase(m_lines.begin() + sec.header, m_lines.begin() + sec.end);
+    m_indexValid = false;
+    return true;
+}
+
+QByteArray IniDocument::serialize()
+{
+    qsizetype total = 0;
+    for (const Line& l : m_lines)
+        total += l.len + 2;
+    QByteArray out;
+    out.resize(total);
+    char* dst = out.data();
+    qint32 pos = 0;
+    for (Line& l : m_lines) {
+        std::memcpy(dst + pos, lineData(l), static_cast<size_t>(l.len));
+        l.off = pos;
+        l.own = -1;
+        pos += l.len;
+        dst[pos++] = '\r';
+        dst[pos++] = '\n';
+    }
+    m_buf = out;
+    m_owned.clear();
+    return out;
+}
+
+} // namespace velor

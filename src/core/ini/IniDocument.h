@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace velor {
+
+// The parsed content of one keyed file, kept as its Windows-1252 bytes with an index of
+// lines, sections and keys. Lookups fold case byte-wise; untouched lines are written back
+// exactly as they were read. Used through IniFile.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(QByteArray bytes);
+
+    // Raw stored value (trimmed, quotes not yet removed); false when section or key is missing.
+    bool find(QStringView section, QStringView key, QByteArray* value) const;
+    bool hasSection(QStringView section) const;
+    QStringList sectionNames() const;
+    // Key and raw value of every entry of the first matching section, in file order.
+    std::vector<std::pair<QByteArray, QByteArray>> entries(QStringView section) const;
+
+    // Each returns true when the content changed.
+    bool set(QStringView section, QStringView key, QStringView value);
+    bool removeKey(QStringView section, QStringView key);
+    bool removeSection(QStringView section);
+
+    // CR LF after every line.
+    QByteArray serialize();
+    bool empty() const { return m_lines.empty(); }
+
+    // Value text as a writer protects it: CR and LF become blanks, a value with an edge
+    // blank or double quote is enclosed in one pair of double quotes.
+    static QByteArray protectValue(QStringView value);
+    // Reader side: one enclosing pair of double quotes removed, cut at 2047 characters.
+    static QString unprotectValue(const QByteArray& raw);
+
+private:
+    enum Kind : std::uint8_t { Other, Header, Entry };
+    struct Line {
+        qint32 off = 0;   // into m_buf, or into m_owned[own] when own >= 0
+        qint32 len = 0;
+        qint32 own = -1;
+        qint32 keyOff = 0, keyLen = 0; // relative to the line; for a header: the name
+        qint32 valOff = 0, valLen = 0;
+        Kind kind = Other;
+    };
+    struct Section {
+        qint32 header; // line index
+        qint32 end;    // one past the last line of the section
+    };
+    struct Slot {
+        std::uint64_t hash = 0;
+        qint32 index = -1; // section index or line index
+    };
+
+    const char* lineData(const Line& l) const;
+    static void classify(const char* data, Line& l);
+    void ensureIndex() const;
+    void buildIndex() const;
+    qint32 findSection(const QByteArray& foldedName) const;
+    qint32 findKey(qint32 section, const QByteArray& foldedKey) const;
+    void replaceLine(qint32 index, QByteArray text);
+    void insertLine(qint32 at, QByteArray text);
+
+    QByteArray m_buf;
+    std::vector<QByteArray> m_owned;
+    std::vector<Line> m_lines;
+
+    mutable bool m_indexValid = false;
+    mutable std::vector<Section> m_sections;
+    mutable std::vector<Slot> m_sectionSlots;
+    mutable std::vector<Slot> m_keySlots;
+};
+
+} // namespace velor

@@ -1,0 +1,348 @@
+#include "ini/IniFile.h"
+
+#include "ini/IniDocument.h"
+#include "ini/WriteError.h"
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+
+#include <exception>
+#include <list>
+#include <unordered_map>
+
+namespace velor {
+
+// One cached keyed file. pins > 0 while a batch or read scope holds it: the content is
+// then not checked against the disk again. pending marks batch writes not yet on disk.
+struct IniCacheEntry {
+    QString path;
+    QString resolved;
+    Fs::FileStamp stamp;
+    std::unique_ptr<IniDocument> doc;
+    int pins = 0;
+    int batches = 0;
+    bool pending = false;
+};
+
+namespace {
+
+constexpr qint64 kMaxParsedSize = qint64(1) << 30;
+constexpr size_t kMaxCachedFiles = 64;
+const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+
+class IniCache {
+public:
+    std::shared_ptr<IniCacheEntry> get(const QString& path)
+    {
+        auto it = m_map.find(path);
+        if (it != m_map.end()) {
+            touch(it->second);
+            std::shared_ptr<IniCacheEntry> e = it->second;
+            if (e->pins == 0)
+                refresh(*e);
+            return e;
+        }
+        auto e = std::make_shared<IniCacheEntry>();
+        e->path = path;
+        refresh(*e);
+        m_map.emplace(path, e);
+        m_order.push_front(e);
+        evict();
+        return e;
+    }
+
+    void drop(const QString& path)
+    {
+        auto it = m_map.find(path);
+        if (it == m_map.end())
+            return;
+        m_order.remove(it->second);
+        m_map.erase(it);
+    }
+
+    void clear()
+    {
+        m_map.clear();
+        m_order.clear();
+    }
+
+    static void load(IniCacheEntry& e, const Fs::FileStamp& s)
+    {
+        e.stamp = s;
+        if (s.exists && !s.isDir && s.size <= kMaxParsedSize) {
+            auto bytes = Fs::readAll(e.resolved);
+            e.doc = std::make_unique<IniDocument>(bytes ? std::move(*bytes) : QByteArray());
+        } else {
+            e.doc = std::make_unique<IniDocument>();
+        }
+    }
+
+private:
+    static void refresh(IniCacheEntry& e)
+    {
+        Fs::FileStamp s = Fs::stamp(e.path);
+        QString resolved = e.path;
+        if (!s.exists) {
+            resolved = Fs::resolve(e.path);
+            if (resolved != e.path)
+                s = Fs::stamp(resolved);
+        }
+        if (e.doc && s == e.stamp && resolved == e.resolved)
+            return;
+        e.resolved = resolved;
+        load(e, s);
+    }
+
+    void touch(const std::shared_ptr<IniCacheEntry>& e)
+    {
+        if (!m_order.empty() && m_order.front() == e)
+            return;
+        m_order.remove(e);
+        m_order.push_front(e);
+    }
+
+    void evict()
+    {
+        // Entries held by a batch or read scope stay; the oldest free one goes.
+        for (auto it = m_order.end(); m_order.size() > kMaxCachedFiles && it != m_order.begin();) {
+            --it;
+            if ((*it)->pins > 0)
+                continue;
+            m_map.erase((*it)->path);
+            it = m_order.erase(it);
+        }
+    }
+
+    std::unordered_map<QString, std::shared_ptr<IniCacheEntry>> m_map;
+    std::list<std::shared_ptr<IniCacheEntry>> m_order;
+};
+
+IniCache& cache()
+{
+    static IniCache c;
+    return c;
+}
+
+void flush(IniCacheEntry& e)
+{
+    QString why;
+    const QByteArray bytes = e.doc->serialize();
+    if (!Fs::writeAtomic(e.resolved, bytes, &why)) {
+        // Forget what did not reach the disk; the next read sees the file as it is.
+        const QString path = e.path;
+        e.pending = false;
+        IniCache::load(e, Fs::stamp(e.resolved));
+        throw WriteError(path, why);
+    }
+    e.pending = false;
+    e.stamp = Fs::stamp(e.resolved);
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::~IniFile() = default;
+
+std::shared_ptr<IniCacheEntry> IniFile::entry() const { return cache().get(m_path); }
+
+void IniFile::dropCache() { cache().clear(); }
+
+std::optional<int> IniFile::parseInteger(const QString& text)
+{
+    QStringView t(text);
+    t = t.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool neg = false;
+    QStringView digits = t;
+    if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
+        neg = digits.front() == u'-';
+        digits = digits.mid(1);
+    }
+    bool ok = false;
+    if (digits.startsWith(u"0x", Qt::CaseInsensitive)) {
+        const quint64 v = digits.mid(2).toULongLong(&ok, 16);
+        if (!ok || v > 0xFFFFFFFFull || digits.size() < 3)
+            return std::nullopt;
+        const qint32 r = static_cast<qint32>(static_cast<quint32>(v));
+        return neg ? -r : r;
+    }
+    for (QChar c : digits)
+        if (!c.isDigit() || c.unicode() > 0x7F)
+            return std::nullopt;
+    const qint64 v = digits.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    const qint64 s = neg ? -v : v;
+    if (s < INT32_MIN || s > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int>(s);
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    auto e = entry();
+    QByteArray raw;
+    if (!e->doc->find(section, key, &raw))
+        return def;
+    return IniDocument::unprotectValue(raw);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    auto e = entry();
+    QByteArray raw;
+    if (!e->doc->find(section, key, &raw))
+        return def;
+    return parseInteger(IniDocument::unprotectValue(raw)).value_or(def);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+QDateTime IniFile::readDateTime(const QString& section, const QString& key, const QDateTime& def) const
+{
+    const QString text = readString(section, key);
+    if (text.isEmpty())
+        return def;
+    for (const QString& fmt : {kDateTimeFormat, QStringLiteral("d.M.yyyy H:mm:ss"),
+                               QStringLiteral("d.M.yyyy H:mm"), QStringLiteral("d.M.yyyy")}) {
+        const QDateTime dt = QDateTime::fromString(text, fmt);
+        if (dt.isValid())
+            return dt;
+    }
+    return def;
+}
+
+QStringList IniFile::readSectionValues(const QString& section) const
+{
+    auto e = entry();
+    QStringList out;
+    for (const auto& [key, raw] : e->doc->entries(section)) {
+        const QString k = Cp1252::decode(key);
+        // A repeated key shows the value of its first entry, as a key read does.
+        QByteArray first;
+        e->doc->find(section, k, &first);
+        out.append(k + u'=' + IniDocument::unprotectValue(first));
+    }
+    return out;
+}
+
+QStringList IniFile::readSection(const QString& section) const
+{
+    auto e = entry();
+    QStringList out;
+    for (const auto& kv : e->doc->entries(section))
+        out.append(Cp1252::decode(kv.first));
+    return out;
+}
+
+QStringList IniFile::readSections() const { return entry()->doc->sectionNames(); }
+
+bool IniFile::sectionExists(const QString& section) const { return entry()->doc->hasSection(section); }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    return entry()->doc->find(section, key, nullptr);
+}
+
+bool IniFile::exists() const
+{
+    auto e = entry();
+    return e->stamp.exists && !e->stamp.isDir;
+}
+
+void IniFile::afterChange(const std::shared_ptr<IniCacheEntry>& e, bool changed)
+{
+    if (changed)
+        e->pending = true;
+    if (e->batches > 0)
+        return;
+    if (e->pending || !e->stamp.exists)
+        flush(*e);
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    auto e = entry();
+    if (e->stamp.isDir)
+        throw WriteError(m_path);
+    afterChange(e, e->doc->set(section, key, value));
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeDateTime(const QString& section, const QString& key, const QDateTime& value)
+{
+    writeString(section, key, value.toString(kDateTimeFormat));
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    auto e = entry();
+    if (e->doc->removeKey(section, key)) {
+        e->pending = true;
+        if (e->batches == 0)
+            flush(*e);
+    }
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    auto e = entry();
+    if (e->doc->removeSection(section)) {
+        e->pending = true;
+        if (e->batches == 0)
+            flush(*e);
+    }
+}
+
+IniFile::Batch::Batch(IniFile& file)
+    : m_file(file), m_entry(file.entry()), m_uncaught(std::uncaught_exceptions())
+{
+    ++m_entry->pins;
+    ++m_entry->batches;
+}
+
+void IniFile::Batch::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --m_entry->pins;
+    --m_entry->batches;
+    if (m_entry->batches == 0 && m_entry->pending)
+        flush(*m_entry);
+}
+
+IniFile::Batch::~Batch() noexcept(false)
+{
+    if (m_done)
+        return;
+    if (std::uncaught_exceptions() > m_uncaught) {
+        // Unwinding: release the pins, keep the collected changes out of the file.
+        m_done = true;
+        --m_entry->pins;
+        if (--m_entry->batches == 0 && m_entry->pending) {
+            m_entry->pending = false;
+            IniCache::load(*m_entry, Fs::stamp(m_entry->resolved));
+        }
+        return;
+    }
+    commit();
+}
+
+IniFile::ReadScope::ReadScope(const IniFile& file) : m_entry(file.entry()) { ++m_entry->pins; }
+
+IniFile::ReadScope::~ReadScope() { --m_entry->pins; }
+
+} // namespace velor

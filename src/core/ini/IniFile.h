@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace velor {
+
+class IniDocument;
+struct IniCacheEntry;
+
+// Keyed text file (sections of key=value lines) with the lookup rules of Windows
+// private-profile files: section and key names compared without regard to case, first
+// match wins, new sections at the end of the file, new keys at the end of their section,
+// values trimmed with one pair of enclosing double quotes removed, reads cut at 2047
+// characters. Creating the object does no I/O.
+//
+// The file is parsed once and kept in a process-wide cache that is checked against the
+// file on disk (size, modification time, inode) on every access, so a change by another
+// user is seen. Every write goes to disk at once through an atomic rewrite; a refused write
+// raises WriteError ("In <file> kann nicht geschrieben werden").
+class IniFile {
+public:
+    explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const QString& fileName() const { return m_path; }
+
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    QDateTime readDateTime(const QString& section, const QString& key, const QDateTime& def) const;
+    // One "key=value" line per entry of the section, in file order.
+    QStringList readSectionValues(const QString& section) const;
+    // Key names of the section, in file order.
+    QStringList readSection(const QString& section) const;
+    QStringList readSections() const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    // True when the file exists on disk.
+    bool exists() const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void writeDateTime(const QString& section, const QString& key, const QDateTime& value);
+    void deleteKey(const QString& section, const QString& key);
+    void eraseSection(const QString& section);
+
+    // Collects the writes made through any IniFile of the same path while it lives and
+    // writes the file once at the end (same bytes as key-by-key writing). commit() writes
+    // early and may throw WriteError; the destructor commits unless an exception is
+    // already on its way.
+    class Batch {
+    public:
+        explicit Batch(IniFile& file);
+        ~Batch() noexcept(false);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+    private:
+        IniFile& m_file;
+        std::shared_ptr<IniCacheEntry> m_entry;
+        int m_uncaught;
+        bool m_done = false;
+    };
+
+    // Checks the file on disk once and keeps that content for all reads while it lives:
+    // for loaders that read thousands of keys in one go.
+    class ReadScope {
+    public:
+        explicit ReadScope(const IniFile& file);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        std::shared_ptr<IniCacheEntry> m_entry;
+    };
+
+    // Integer text as a value is read: decimal, or hexadecimal after "0x"; nullopt when
+    // the text is no 32-bit number.
+    static std::optional<int> parseInteger(const QString& text);
+    // Forgets every cached file (tests, and after the data root changed under us).
+    static void dropCache();
+
+private:
+    std::shared_ptr<IniCacheEntry> entry() const;
+    void afterChange(const std::shared_ptr<IniCacheEntry>& e, bool changed);
+
+    QString m_path;
+};
+
+} // namespace velor

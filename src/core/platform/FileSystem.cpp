@@ -1,0 +1,363 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Path.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velor::Fs {
+namespace {
+
+std::atomic<bool> g_syncWrites{true};
+WriteFaultHook g_faultHook = nullptr;
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool lstatPath(const QByteArray& p, struct stat& st) { return ::lstat(p.constData(), &st) == 0; }
+
+FileStamp toStamp(const struct stat& st)
+{
+    FileStamp s;
+    s.exists = true;
+    s.isDir = S_ISDIR(st.st_mode);
+    s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
+QStringList listDir(const QString& dir, bool filesOnly, bool dirsOnly)
+{
+    QStringList names;
+    const QByteArray nd = native(dir.isEmpty() ? QStringLiteral(".") : dir);
+    DIR* d = ::opendir(nd.constData());
+    if (!d)
+        return names;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        if (filesOnly || dirsOnly) {
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN || type == DT_LNK) {
+                struct stat st;
+                const QByteArray full = nd + '/' + QByteArray(e->d_name);
+                if (::stat(full.constData(), &st) != 0)
+                    continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            }
+            if (filesOnly && type == DT_DIR)
+                continue;
+            if (dirsOnly && type != DT_DIR)
+                continue;
+        }
+        names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+} // namespace
+
+QString resolve(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    struct stat st;
+    if (lstatPath(native(path), st))
+        return path;
+
+    const bool absolute = path.startsWith(u'/');
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    bool missing = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        const QString exact = Path::join(current, part);
+        if (missing || part == u"." || part == u"..") {
+            current = exact;
+            continue;
+        }
+        if (lstatPath(native(exact), st)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        for (const QString& name : listDir(current, false, false)) {
+            if (name.compare(part, Qt::CaseInsensitive) == 0) {
+                found = name;
+                break;
+            }
+        }
+        if (found.isEmpty()) {
+            missing = true;
+            current = exact;
+        } else {
+            current = Path::join(current, found);
+        }
+    }
+    if (path.endsWith(u'/') && !current.endsWith(u'/'))
+        current += u'/';
+    return current;
+}
+
+FileStamp stamp(const QString& resolvedPath)
+{
+    struct stat st;
+    if (::stat(native(resolvedPath).constData(), &st) != 0)
+        return {};
+    return toStamp(st);
+}
+
+bool exists(const QString& path) { return stamp(resolve(path)).exists; }
+
+bool isFile(const QString& path)
+{
+    const FileStamp s = stamp(resolve(path));
+    return s.exists && !s.isDir;
+}
+
+bool isDir(const QString& path)
+{
+    const FileStamp s = stamp(resolve(path));
+    return s.exists && s.isDir;
+}
+
+bool matchesWildcard(const QString& name, const QString& pattern)
+{
+    // Iterative matcher with backtracking on the last '*'.
+    const QString n = name.toCaseFolded();
+    const QString p = pattern.toCaseFolded();
+    qsizetype ni = 0, pi = 0, star = -1, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p.at(pi) == u'?' || p.at(pi) == n.at(ni))) {
+            ++ni;
+            ++pi;
+        } else if (pi < p.size() && p.at(pi) == u'*') {
+            star = pi++;
+            mark = ni;
+        } else if (star >= 0) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p.at(pi) == u'*')
+        ++pi;
+    return pi == p.size();
+}
+
+QStringList glob(const QString& dir, const QString& pattern, bool filesOnly)
+{
+    QStringList out;
+    for (const QString& name : listDir(resolve(dir), filesOnly, false))
+        if (matchesWildcard(name, pattern))
+            out.append(name);
+    return out;
+}
+
+QStringList entries(const QString& dir) { return listDir(resolve(dir), false, false); }
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    const QByteArray p = native(resolve(path));
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray data;
+    qint64 capacity = std::max<qint64>(st.st_size, 0) + 1;
+    data.resize(capacity);
+    qint64 got = 0;
+    for (;;) {
+        if (got == capacity) {
+            capacity *= 2;
+            data.resize(capacity);
+        }
+        const ssize_t r = ::read(fd, data.data() + got, capacity - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (r == 0)
+            break;
+        got += r;
+    }
+    ::close(fd);
+    data.truncate(got);
+    return data;
+}
+
+bool remove(const QString& path)
+{
+    const QString r = resolve(path);
+    struct stat st;
+    const QByteArray p = native(r);
+    if (!lstatPath(p, st))
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(p.constData()) == 0;
+    return ::unlink(p.constData()) == 0;
+}
+
+bool makePath(const QString& path)
+{
+    const QString r = resolve(path);
+    const bool absolute = r.startsWith(u'/');
+    QString current = absolute ? QStringLiteral("/") : QString();
+    for (const QString& part : r.split(u'/', Qt::SkipEmptyParts)) {
+        current = Path::join(current, part);
+        struct stat st;
+        const QByteArray p = native(current);
+        if (::stat(p.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        if (::mkdir(p.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
+
+void setSyncWrites(bool on) { g_syncWrites = on; }
+bool syncWrites() { return g_syncWrites; }
+
+bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText,
+                 const FileStamp* mtimeFrom)
+{
+    auto fail = [&](const QString& why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    QString target = resolve(path);
+    QByteArray nt = native(target);
+    struct stat old;
+    bool hadOld = false;
+    if (::lstat(nt.constData(), &old) == 0) {
+        if (S_ISLNK(old.st_mode)) {
+            // Replace the file the link points to, not the link.
+            char* real = ::realpath(nt.constData(), nullptr);
+            if (real) {
+                nt = QByteArray(real);
+                target = QFile::decodeName(nt);
+                ::free(real);
+            }
+            hadOld = ::stat(nt.constData(), &old) == 0;
+        } else {
+            hadOld = true;
+        }
+        if (hadOld && S_ISDIR(old.st_mode))
+            return fail(QStringLiteral("ist ein Verzeichnis"));
+    }
+    if (g_faultHook) {
+        if (const int err = g_faultHook(target))
+            return fail(errnoText(err));
+    }
+    const mode_t mode = hadOld ? (old.st_mode & 07777) : (0666 & ~processUmask());
+
+    const QString dirPart = Path::directoryOf(target);
+    static std::mt19937_64 rng{std::random_device{}()};
+    QByteArray tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = native(dirPart) + ".~velor" + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
+              ".tmp";
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(errnoText(errno));
+
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return fail(errnoText(err));
+    };
+    const char* p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t w = ::write(fd, p, static_cast<size_t>(left));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno);
+        }
+        p += w;
+        left -= w;
+    }
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
+    if (mtimeFrom && mtimeFrom->exists) {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_NOW;
+        times[1].tv_sec = mtimeFrom->mtimeSec;
+        times[1].tv_nsec = mtimeFrom->mtimeNsec;
+        ::futimens(fd, times);
+    }
+    if (g_syncWrites && ::fdatasync(fd) != 0 && errno != EINVAL)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return fail(errnoText(err));
+    }
+    if (::rename(tmp.constData(), nt.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return fail(errnoText(err));
+    }
+    return true;
+}
+
+bool copyFileKeepDate(const QString& source, const QString& destination)
+{
+    const QString src = resolve(source);
+    const QString dst = resolve(destination);
+    const FileStamp s = stamp(src);
+    if (!s.exists || s.isDir)
+        return false;
+    const FileStamp d = stamp(dst);
+    if (d.exists && d.inode == s.inode && d.device == s.device)
+        return false;
+    const auto bytes = readAll(src);
+    if (!bytes)
+        return false;
+    return writeAtomic(dst, *bytes, nullptr, &s);
+}
+
+} // namespace velor::Fs

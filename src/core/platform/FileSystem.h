@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <sys/types.h>
+
+namespace velor::Fs {
+
+// Identity of a file on disk; a change of any field means the file was replaced or
+// rewritten since it was last read.
+struct FileStamp {
+    bool exists = false;
+    bool isDir = false;
+    qint64 size = 0;
+    qint64 mtimeSec = 0;
+    qint64 mtimeNsec = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Names are found whatever their case: each path component that does not exist in the
+// given spelling is matched case-insensitively against its directory (an exact match wins;
+// among several, the first in sorted order). Components that match nothing keep the given
+// spelling, so a new file is created with the program's own spelling.
+QString resolve(const QString& path);
+
+FileStamp stamp(const QString& resolvedPath);
+bool exists(const QString& path);
+bool isFile(const QString& path);
+bool isDir(const QString& path);
+
+// Entries of a directory whose names match a wildcard pattern ("*.tre", "?" for one
+// character) whatever their case, sorted; names only.
+QStringList glob(const QString& dir, const QString& pattern, bool filesOnly = true);
+// All entries of a directory except "." and "..", sorted; names only.
+QStringList entries(const QString& dir);
+bool matchesWildcard(const QString& name, const QString& pattern);
+
+// Whole file content; nullopt when it is missing, a directory or unreadable.
+std::optional<QByteArray> readAll(const QString& path);
+bool remove(const QString& path);
+// Creates a directory and its parents, reusing existing components under any case.
+bool makePath(const QString& path);
+
+// Replaces (or creates) a file through a temporary file in the same directory and a rename,
+// so a crash or a full disk leaves either the old or the new content. The replaced file's
+// permission bits are kept. When mtime is given, the new file carries that modification
+// time. On failure the old file is untouched and errorText names the cause.
+bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText = nullptr,
+                 const FileStamp* mtimeFrom = nullptr);
+
+// Byte copy of a file whose modification time is set to the source's; the destination is
+// replaced atomically. Copying a file onto itself is refused and changes nothing.
+bool copyFileKeepDate(const QString& source, const QString& destination);
+
+// Fault injection for tests: when set, every atomic write asks the hook with the target
+// path and fails with the returned errno when it is not 0 (the old file stays untouched).
+using WriteFaultHook = int (*)(const QString& target);
+void setWriteFaultHook(WriteFaultHook hook);
+
+// Whether atomic writes flush the data to the device before the rename (default on).
+void setSyncWrites(bool on);
+bool syncWrites();
+
+} // namespace velor::Fs

@@ -1,0 +1,78 @@
+#include "gui/common/EditDialog.h"
+
+#include "gui/common/DirtyMarker.h"
+#include "gui/common/ErrorGuard.h"
+#include "platform/Services.h"
+
+#include <QCloseEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace velor {
+
+EditDialog::EditDialog(QWidget* parent) : QDialog(parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QVBoxLayout;
+    m_content->setContentsMargins(8, 8, 8, 8);
+    outer->addLayout(m_content, 1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(true);
+    outer->addWidget(m_statusBar);
+    m_marker = new DirtyMarker(m_statusBar);
+}
+
+void EditDialog::markChanged() { m_marker->markChanged(); }
+
+void EditDialog::okClicked()
+{
+    okpressed = true;
+    done(Accepted);
+}
+
+bool EditDialog::closeQuery()
+{
+    if (okpressed || !m_marker->isDirty())
+        return true;
+    const int answer = services().messageBox(QStringLiteral("Wollen Sie die Änderungen speichern ?"),
+                                             MsgIcon::Confirmation, MsgButtons::YesNoCancel);
+    if (answer == mrYes) {
+        okpressed = true;
+        return true;
+    }
+    return answer == mrNo;
+}
+
+bool EditDialog::finish()
+{
+    if (okpressed && !runGuarded([this] { saveData(); })) {
+        okpressed = false;
+        return false;
+    }
+    runGuarded([this] { closeData(); });
+    return true;
+}
+
+void EditDialog::done(int result)
+{
+    if (m_closing)
+        return;
+    if (!okpressed && !closeQuery())
+        return;
+    if (!finish())
+        return;
+    m_closing = true;
+    QDialog::done(result);
+    m_closing = false;
+}
+
+void EditDialog::closeEvent(QCloseEvent* event)
+{
+    // done() decides; the window itself closes through it.
+    event->ignore();
+    done(Rejected);
+}
+
+} // namespace velor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QStatusBar;
+class QVBoxLayout;
+
+namespace velor {
+
+class DirtyMarker;
+
+// Base of the editing dialogs. OK sets okpressed and closes with result OK. Any other way
+// of closing asks "Wollen Sie die Änderungen speichern ?" when the change marker shows
+// text: Yes sets okpressed and closes, No closes without saving, Cancel keeps the dialog
+// open. After the dialog has decided to close, saveData() runs when okpressed is set and
+// closeData() runs always (working copies are deleted there).
+class EditDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EditDialog(QWidget* parent = nullptr);
+
+    bool okpressed = false;
+
+    QStatusBar* statusBar() const { return m_statusBar; }
+    DirtyMarker* marker() const { return m_marker; }
+    // Layout above the status bar, for the dialog's own content.
+    QVBoxLayout* contentLayout() const { return m_content; }
+
+    // True when the dialog is closing or may close (for tests: the close query alone).
+    bool closeQuery();
+
+public Q_SLOTS:
+    void markChanged();
+    // Slot for the OK button.
+    void okClicked();
+    void done(int result) override;
+
+protected:
+    // Writes the dialog's state; a WriteError thrown here ends the close with the error
+    // shown and keeps the dialog open.
+    virtual void saveData() {}
+    virtual void closeData() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool finish();
+
+    QStatusBar* m_statusBar;
+    DirtyMarker* m_marker;
+    QVBoxLayout* m_content;
+    bool m_closing = false;
+};
+
+} // namespace velor

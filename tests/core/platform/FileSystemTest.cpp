@@ -1,0 +1,93 @@
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+#include "TempDir.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace velor;
+using velor::test::TempDir;
+
+TEST(PathTest, JoinAndNames)
+{
+    EXPECT_EQ(Path::join("/a/", "/b"), "/a/b");
+    EXPECT_EQ(Path::join("/a", "b", "c.dat"), "/a/b/c.dat");
+    EXPECT_EQ(Path::dir("/a"), "/a/");
+    EXPECT_EQ(Path::withExtension("/x/00001/ABCD1234.dat", ".~da"), "/x/00001/ABCD1234.~da");
+    EXPECT_EQ(Path::fromStored("00001\\KEY.dat"), "00001/KEY.dat");
+    for (const char* good : {"bild.jpg", "0000ABCD.JPG", "a b.pdf"})
+        EXPECT_TRUE(Path::isBareName(good)) << good;
+    for (const char* bad : {"", ".", "..", "../x.jpg", "a/b", "a\\b", "C:x.jpg", "a\tb"})
+        EXPECT_FALSE(Path::isBareName(bad)) << bad;
+    EXPECT_TRUE(Path::isForeignAbsolute("C:\\Daten"));
+    EXPECT_TRUE(Path::isForeignAbsolute("\\\\server\\share"));
+    EXPECT_FALSE(Path::isForeignAbsolute("/home/x"));
+}
+
+TEST(FileSystemTest, ResolvesMixedCaseNames)
+{
+    TempDir dir;
+    dir.write("Daten/00001/ABCD1234.TRE", "t");
+    dir.write("Daten/00001/abcd1234.dat", "d");
+    EXPECT_EQ(Fs::resolve(dir.file("daten/00001/abcd1234.tre")), dir.file("Daten/00001/ABCD1234.TRE"));
+    EXPECT_EQ(Fs::resolve(dir.file("DATEN/00001/ABCD1234.dat")), dir.file("Daten/00001/abcd1234.dat"));
+    // A missing tail keeps the given spelling below the part that exists.
+    EXPECT_EQ(Fs::resolve(dir.file("daten/Neu/x.dat")), dir.file("Daten/Neu/x.dat"));
+    EXPECT_EQ(Fs::glob(dir.file("daten/00001"), "*.tre"), QStringList{"ABCD1234.TRE"});
+    EXPECT_EQ(Fs::glob(dir.file("daten/00001"), "ABCD????.*"),
+              (QStringList{"ABCD1234.TRE", "abcd1234.dat"}));
+    EXPECT_TRUE(Fs::isFile(dir.file("DATEN/00001/Abcd1234.Dat")));
+}
+
+TEST(FileSystemTest, ExactMatchWinsThenSortedOrder)
+{
+    TempDir dir;
+    dir.write("b/File.txt", "upper");
+    dir.write("b/file.txt", "lower");
+    dir.write("b/FILE.TXT", "caps");
+    EXPECT_EQ(Fs::resolve(dir.file("b/file.txt")), dir.file("b/file.txt"));
+    EXPECT_EQ(Fs::resolve(dir.file("b/fILE.txt")), dir.file("b/FILE.TXT"));
+}
+
+TEST(FileSystemTest, WildcardMatcher)
+{
+    EXPECT_TRUE(Fs::matchesWildcard("ABC.tre", "*.TRE"));
+    EXPECT_TRUE(Fs::matchesWildcard("a.b.c", "*.*"));
+    EXPECT_FALSE(Fs::matchesWildcard("abc.tre", "*.tr"));
+    EXPECT_TRUE(Fs::matchesWildcard("00001", "?????"));
+    EXPECT_FALSE(Fs::matchesWildcard("0001", "?????"));
+}
+
+TEST(FileSystemTest, CopyKeepsDateAndRefusesSelfCopy)
+{
+    TempDir dir;
+    const QString src = dir.write("src.dat", "payload");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(src).constData(), times, 0);
+    ASSERT_TRUE(Fs::copyFileKeepDate(src, dir.file("dst.dat")));
+    EXPECT_EQ(dir.read("dst.dat"), "payload");
+    const Fs::FileStamp s = Fs::stamp(dir.file("dst.dat"));
+    EXPECT_EQ(s.mtimeSec, 1000000000);
+    EXPECT_EQ(s.mtimeNsec, 123456789);
+
+    EXPECT_FALSE(Fs::copyFileKeepDate(src, src));
+    EXPECT_FALSE(Fs::copyFileKeepDate(src, dir.file("SRC.DAT"))); // same file under another case
+    EXPECT_EQ(dir.read("src.dat"), "payload");
+    EXPECT_FALSE(Fs::copyFileKeepDate(dir.file("missing"), dir.file("x")));
+    EXPECT_FALSE(QFile::exists(dir.file("x")));
+}
+
+TEST(FileSystemTest, AtomicWriteLeavesNoTemporaryFiles)
+{
+    TempDir dir;
+    ASSERT_TRUE(Fs::writeAtomic(dir.file("a.dat"), "one"));
+    ASSERT_TRUE(Fs::writeAtomic(dir.file("A.DAT"), "two")); // goes to the existing file
+    EXPECT_EQ(dir.read("a.dat"), "two");
+    EXPECT_EQ(Fs::entries(dir.path()), QStringList{"a.dat"});
+    QString why;
+    EXPECT_FALSE(Fs::writeAtomic(dir.file("no/such/dir.dat"), "x", &why));
+    EXPECT_FALSE(why.isEmpty());
+}

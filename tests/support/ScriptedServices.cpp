@@ -1,0 +1,178 @@
+#include "ScriptedServices.h"
+
+#include <gtest/gtest.h>
+
+namespace velor::test {
+namespace {
+
+const char* kindName(ScriptedServices::Kind k)
+{
+    switch (k) {
+    case ScriptedServices::Kind::Message: return "message box";
+    case ScriptedServices::Kind::Input: return "input box";
+    case ScriptedServices::Kind::OpenFile: return "open dialog";
+    case ScriptedServices::Kind::OpenFiles: return "multi-open dialog";
+    case ScriptedServices::Kind::SaveFile: return "save dialog";
+    case ScriptedServices::Kind::Directory: return "directory dialog";
+    case ScriptedServices::Kind::Color: return "colour dialog";
+    case ScriptedServices::Kind::Font: return "font dialog";
+    }
+    return "dialog";
+}
+
+} // namespace
+
+ScriptedServices::ScriptedServices()
+    : m_now(QDate(2026, 3, 14), QTime(10, 30, 0)), m_previous(installServices(this))
+{
+}
+
+ScriptedServices::~ScriptedServices()
+{
+    installServices(m_previous);
+    for (const Step& s : m_steps)
+        ADD_FAILURE() << "scripted " << kindName(s.kind) << " was never shown"
+                      << (s.match.isEmpty() ? "" : ": ") << s.match.toStdString();
+}
+
+ScriptedServices& ScriptedServices::expectMessage(const QString& textPart, int answer)
+{
+    m_steps.push_back({Kind::Message, textPart, answer, {}, {}, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectInput(std::optional<QString> answer)
+{
+    m_steps.push_back({Kind::Input, {}, mrOk, std::move(answer), {}, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectOpenFile(const QString& answer)
+{
+    m_steps.push_back({Kind::OpenFile, {}, mrOk, answer, {}, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectOpenFiles(const QStringList& answer)
+{
+    m_steps.push_back({Kind::OpenFiles, {}, mrOk, {}, answer, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectSaveFile(const QString& answer)
+{
+    m_steps.push_back({Kind::SaveFile, {}, mrOk, answer, {}, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectDirectory(const QString& answer)
+{
+    m_steps.push_back({Kind::Directory, {}, mrOk, answer, {}, {}, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectColor(std::optional<QColor> answer)
+{
+    m_steps.push_back({Kind::Color, {}, mrOk, {}, {}, answer, {}});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectFont(std::optional<QFont> answer)
+{
+    m_steps.push_back({Kind::Font, {}, mrOk, {}, {}, {}, answer});
+    return *this;
+}
+
+std::optional<ScriptedServices::Step> ScriptedServices::take(Kind kind, const QString& what)
+{
+    if (m_steps.empty()) {
+        ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << what.toStdString();
+        return std::nullopt;
+    }
+    Step s = m_steps.front();
+    if (s.kind != kind) {
+        ADD_FAILURE() << "expected " << kindName(s.kind) << " but got " << kindName(kind) << ": "
+                      << what.toStdString();
+        return std::nullopt;
+    }
+    if (kind == Kind::Message && !s.match.isEmpty() && !what.contains(s.match)) {
+        ADD_FAILURE() << "message box text \"" << what.toStdString() << "\" does not contain \""
+                      << s.match.toStdString() << "\"";
+        m_steps.pop_front();
+        return std::nullopt;
+    }
+    m_steps.pop_front();
+    return s;
+}
+
+int ScriptedServices::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                                 const QString&)
+{
+    m_messages.append(text);
+    m_icons.push_back(icon);
+    auto s = take(Kind::Message, text);
+    if (!s)
+        return buttons == MsgButtons::Ok ? mrOk : (buttons == MsgButtons::YesNo ? mrNo : mrCancel);
+    return s->answer;
+}
+
+std::optional<QString> ScriptedServices::inputBox(const QString& caption, const QString& prompt,
+                                                  const QString&)
+{
+    m_messages.append(prompt);
+    auto s = take(Kind::Input, caption + QStringLiteral(": ") + prompt);
+    return s ? s->text : std::nullopt;
+}
+
+QString ScriptedServices::openFileName(const FileDialogRequest& r)
+{
+    m_fileRequests.push_back(r);
+    auto s = take(Kind::OpenFile, r.caption);
+    return s && s->text ? *s->text : QString();
+}
+
+QStringList ScriptedServices::openFileNames(const FileDialogRequest& r)
+{
+    m_fileRequests.push_back(r);
+    auto s = take(Kind::OpenFiles, r.caption);
+    return s ? s->texts : QStringList();
+}
+
+QString ScriptedServices::saveFileName(const FileDialogRequest& r)
+{
+    m_fileRequests.push_back(r);
+    auto s = take(Kind::SaveFile, r.caption);
+    return s && s->text ? *s->text : QString();
+}
+
+QString ScriptedServices::directoryName(const FileDialogRequest& r)
+{
+    m_fileRequests.push_back(r);
+    auto s = take(Kind::Directory, r.caption);
+    return s && s->text ? *s->text : QString();
+}
+
+std::optional<QColor> ScriptedServices::colorDialog(const QColor&)
+{
+    auto s = take(Kind::Color, QString());
+    return s ? s->color : std::nullopt;
+}
+
+std::optional<QFont> ScriptedServices::fontDialog(const QFont&)
+{
+    auto s = take(Kind::Font, QString());
+    return s ? s->font : std::nullopt;
+}
+
+QDateTime ScriptedServices::now() { return m_now; }
+
+quint32 ScriptedServices::random(quint32 bound)
+{
+    if (m_random.empty() || bound == 0)
+        return 0;
+    const quint32 v = m_random.front();
+    m_random.pop_front();
+    return v % bound;
+}
+
+} // namespace velor::test
