@@ -21,29 +21,14 @@ std::uint64_t foldHash(const char* p, qsizetype n, std::uint64_t seed)
     return h ? h : 1;
 }
 
-bool foldEqual(const char* a, qsizetype an, const QByteArray& foldedB)
+bool foldEqual(const char* a, qsizetype an, const char* folded, qsizetype fn)
 {
-    if (an != foldedB.size())
+    if (an != fn)
         return false;
     for (qsizetype i = 0; i < an; ++i)
-        if (Cp1252::foldByte(static_cast<unsigned char>(a[i])) !=
-            static_cast<unsigned char>(foldedB[i]))
+        if (Cp1252::foldByte(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(folded[i]))
             return false;
     return true;
-}
-
-QByteArray foldedBytes(QStringView text)
-{
-    QByteArray b = Cp1252::encode(text.trimmed());
-    for (char& c : b)
-        c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
-    return b;
-}
-
-std::uint64_t hashFolded(const QByteArray& folded, std::uint64_t seed)
-{
-    // Folding an already folded text changes nothing, so the same hash function serves.
-    return foldHash(folded.constData(), folded.size(), seed);
 }
 
 qsizetype tableSize(qsizetype n)
@@ -55,6 +40,35 @@ qsizetype tableSize(qsizetype n)
 }
 
 } // namespace
+
+// A section or key name as the caller gives it, trimmed, encoded and folded; short names
+// stay on the stack.
+struct IniDocument::Folded {
+    char small[128];
+    QByteArray large;
+    const char* data = small;
+    qsizetype size = 0;
+
+    explicit Folded(QStringView text)
+    {
+        text = text.trimmed();
+        char* out = small;
+        if (text.size() > qsizetype(sizeof small)) {
+            large.resize(text.size());
+            out = large.data();
+        }
+        const char16_t* src = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = src[i];
+            const unsigned char b = c < 0x80 ? static_cast<unsigned char>(c) : Cp1252::fromUnicode(c);
+            out[i] = static_cast<char>(Cp1252::foldByte(b));
+        }
+        data = out;
+        size = text.size();
+    }
+    Folded(const Folded&) = delete;
+    std::uint64_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
+};
 
 IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
 {
@@ -132,6 +146,7 @@ void IniDocument::ensureIndex() const
 
 void IniDocument::buildIndex() const
 {
+    m_lastSection = -1;
     m_sections.clear();
     qsizetype entryCount = 0;
     for (qint32 i = 0; i < static_cast<qint32>(m_lines.size()); ++i) {
@@ -162,7 +177,7 @@ void IniDocument::buildIndex() const
                 QByteArray folded(lineData(oh) + oh.keyOff, oh.keyLen);
                 for (char& c : folded)
                     c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
-                if (foldEqual(hp, h.keyLen, folded)) {
+                if (foldEqual(hp, h.keyLen, folded.constData(), folded.size())) {
                     duplicate = true; // the first section of a name wins
                     break;
                 }
@@ -207,43 +222,63 @@ void IniDocument::buildIndex() const
     m_indexValid = true;
 }
 
-qint32 IniDocument::findSection(const QByteArray& folded) const
+qint32 IniDocument::findSection(const Folded& name) const
 {
     ensureIndex();
-    const std::uint64_t hash = hashFolded(folded, 0);
+    if (m_lastSection >= 0 && name.size == m_lastSectionName.size() &&
+        std::memcmp(name.data, m_lastSectionName.constData(), static_cast<size_t>(name.size)) == 0)
+        return m_lastSection;
+    const std::uint64_t hash = name.hash(0);
     const size_t mask = m_sectionSlots.size() - 1;
     for (size_t slot = hash & mask; m_sectionSlots[slot].index >= 0; slot = (slot + 1) & mask) {
         const Slot& o = m_sectionSlots[slot];
         if (o.hash != hash)
             continue;
         const Line& h = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(o.index)].header)];
-        if (foldEqual(lineData(h) + h.keyOff, h.keyLen, folded))
+        if (foldEqual(lineData(h) + h.keyOff, h.keyLen, name.data, name.size)) {
+            m_lastSectionName = QByteArray(name.data, name.size);
+            m_lastSection = o.index;
             return o.index;
+        }
     }
     return -1;
 }
 
-qint32 IniDocument::findKey(qint32 section, const QByteArray& folded) const
+qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
-    const std::uint64_t hash = hashFolded(folded, static_cast<std::uint64_t>(section) + 1);
+    const std::uint64_t hash = key.hash(static_cast<std::uint64_t>(section) + 1);
     const size_t mask = m_keySlots.size() - 1;
     for (size_t slot = hash & mask; m_keySlots[slot].index >= 0; slot = (slot + 1) & mask) {
         const Slot& o = m_keySlots[slot];
         if (o.hash != hash)
             continue;
         const Line& l = m_lines[static_cast<size_t>(o.index)];
-        if (foldEqual(lineData(l) + l.keyOff, l.keyLen, folded))
+        if (foldEqual(lineData(l) + l.keyOff, l.keyLen, key.data, key.size))
             return o.index;
     }
     return -1;
 }
 
-bool IniDocument::find(QStringView section, QStringView key, QByteArray* value) const
+bool IniDocument::findView(QStringView section, QStringView key, const char** data, qsizetype* size) const
 {
-    const qint32 s = findSection(foldedBytes(section));
+    const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
-    const qint32 li = findKey(s, foldedBytes(key));
+    const qint32 li = findKey(s, Folded(key));
+    if (li < 0)
+        return false;
+    const Line& l = m_lines[static_cast<size_t>(li)];
+    *data = lineData(l) + l.valOff;
+    *size = l.valLen;
+    return true;
+}
+
+bool IniDocument::find(QStringView section, QStringView key, QByteArray* value) const
+{
+    const qint32 s = findSection(Folded(section));
+    if (s < 0)
+        return false;
+    const qint32 li = findKey(s, Folded(key));
     if (li < 0)
         return false;
     if (value) {
@@ -255,7 +290,7 @@ bool IniDocument::find(QStringView section, QStringView key, QByteArray* value) 
 
 bool IniDocument::hasSection(QStringView section) const
 {
-    return findSection(foldedBytes(section)) >= 0;
+    return findSection(Folded(section)) >= 0;
 }
 
 QStringList IniDocument::sectionNames() const
@@ -272,7 +307,7 @@ QStringList IniDocument::sectionNames() const
 std::vector<std::pair<QByteArray, QByteArray>> IniDocument::entries(QStringView section) const
 {
     std::vector<std::pair<QByteArray, QByteArray>> out;
-    const qint32 s = findSection(foldedBytes(section));
+    const qint32 s = findSection(Folded(section));
     if (s < 0)
         return out;
     const Section& sec = m_sections[static_cast<size_t>(s)];
@@ -301,17 +336,16 @@ QByteArray IniDocument::protectValue(QStringView value)
     return v;
 }
 
-QString IniDocument::unprotectValue(const QByteArray& raw)
+QString IniDocument::unprotectValue(const char* raw, qsizetype len)
 {
     qsizetype start = 0;
-    qsizetype len = raw.size();
-    if (len >= 2 && raw.front() == '"' && raw.back() == '"') {
+    if (len >= 2 && raw[0] == '"' && raw[len - 1] == '"') {
         start = 1;
         len -= 2;
     }
     if (len > kMaxRead)
         len = kMaxRead;
-    return Cp1252::decode(raw.constData() + start, len);
+    return Cp1252::decode(raw + start, len);
 }
 
 void IniDocument::replaceLine(qint32 index, QByteArray text)
@@ -337,14 +371,14 @@ void IniDocument::insertLine(qint32 at, QByteArray text)
 bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 {
     const QByteArray protectedValue = protectValue(value);
-    const qint32 s = findSection(foldedBytes(section));
+    const qint32 s = findSection(Folded(section));
     if (s < 0) {
         insertLine(static_cast<qint32>(m_lines.size()), '[' + Cp1252::encode(section) + ']');
         insertLine(static_cast<qint32>(m_lines.size()),
                    Cp1252::encode(key) + '=' + protectedValue);
         return true;
     }
-    const qint32 li = findKey(s, foldedBytes(key));
+    const qint32 li = findKey(s, Folded(key));
     if (li >= 0) {
         const Line& l = m_lines[static_cast<size_t>(li)];
         const char* p = lineData(l);
@@ -374,10 +408,10 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 
 bool IniDocument::removeKey(QStringView section, QStringView key)
 {
-    const qint32 s = findSection(foldedBytes(section));
+    const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
-    const qint32 li = findKey(s, foldedBytes(key));
+    const qint32 li = findKey(s, Folded(key));
     if (li < 0)
         return false;
     m_lines.erase(m_lines.begin() + li);
@@ -387,7 +421,7 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
 
 bool IniDocument::removeSection(QStringView section)
 {
-    const qint32 s = findSection(foldedBytes(section));
+    const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
     const Section sec = m_sections[static_cast<size_t>(s)];

@@ -18,6 +18,8 @@ public:
 
     // Raw stored value (trimmed, quotes not yet removed); false when section or key is missing.
     bool find(QStringView section, QStringView key, QByteArray* value) const;
+    // The same without a copy: the view stays valid until the document changes.
+    bool findView(QStringView section, QStringView key, const char** data, qsizetype* size) const;
     bool hasSection(QStringView section) const;
     QStringList sectionNames() const;
     // Key and raw value of every entry of the first matching section, in file order.
@@ -36,7 +38,8 @@ public:
     // blank or double quote is enclosed in one pair of double quotes.
     static QByteArray protectValue(QStringView value);
     // Reader side: one enclosing pair of double quotes removed, cut at 2047 characters.
-    static QString unprotectValue(const QByteArray& raw);
+    static QString unprotectValue(const QByteArray& raw) { return unprotectValue(raw.constData(), raw.size()); }
+    static QString unprotectValue(const char* raw, qsizetype size);
 
 private:
     enum Kind : std::uint8_t { Other, Header, Entry };
@@ -61,8 +64,9 @@ private:
     static void classify(const char* data, Line& l);
     void ensureIndex() const;
     void buildIndex() const;
-    qint32 findSection(const QByteArray& foldedName) const;
-    qint32 findKey(qint32 section, const QByteArray& foldedKey) const;
+    struct Folded;
+    qint32 findSection(const Folded& name) const;
+    qint32 findKey(qint32 section, const Folded& key) const;
     void replaceLine(qint32 index, QByteArray text);
     void insertLine(qint32 at, QByteArray text);
 
@@ -74,6 +78,9 @@ private:
     mutable std::vector<Section> m_sections;
     mutable std::vector<Slot> m_sectionSlots;
     mutable std::vector<Slot> m_keySlots;
+    // Consecutive reads mostly ask for the same section.
+    mutable QByteArray m_lastSectionName;
+    mutable qint32 m_lastSection = -1;
 };
 
 } // namespace velor

@@ -21,6 +21,7 @@ struct IniCacheEntry {
     int pins = 0;
     int batches = 0;
     bool pending = false;
+    bool live = true; // false once the cache has let go of it
 };
 
 namespace {
@@ -55,12 +56,15 @@ public:
         auto it = m_map.find(path);
         if (it == m_map.end())
             return;
+        it->second->live = false;
         m_order.remove(it->second);
         m_map.erase(it);
     }
 
     void clear()
     {
+        for (auto& kv : m_map)
+            kv.second->live = false;
         m_map.clear();
         m_order.clear();
     }
@@ -107,6 +111,7 @@ private:
             --it;
             if ((*it)->pins > 0)
                 continue;
+            (*it)->live = false;
             m_map.erase((*it)->path);
             it = m_order.erase(it);
         }
@@ -142,7 +147,22 @@ void flush(IniCacheEntry& e)
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 IniFile::~IniFile() = default;
 
-std::shared_ptr<IniCacheEntry> IniFile::entry() const { return cache().get(m_path); }
+IniCacheEntry& IniFile::entry() const
+{
+    if (!(m_entry && m_entry->pins > 0 && m_entry->live))
+        m_entry = cache().get(m_path);
+    return *m_entry;
+}
+
+bool IniFile::rawValue(const QString& section, const QString& key, QString* value) const
+{
+    const char* data = nullptr;
+    qsizetype size = 0;
+    if (!entry().doc->findView(section, key, &data, &size))
+        return false;
+    *value = IniDocument::unprotectValue(data, size);
+    return true;
+}
 
 void IniFile::dropCache() { cache().clear(); }
 
@@ -180,20 +200,16 @@ std::optional<int> IniFile::parseInteger(const QString& text)
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    auto e = entry();
-    QByteArray raw;
-    if (!e->doc->find(section, key, &raw))
-        return def;
-    return IniDocument::unprotectValue(raw);
+    QString value;
+    return rawValue(section, key, &value) ? value : def;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
 {
-    auto e = entry();
-    QByteArray raw;
-    if (!e->doc->find(section, key, &raw))
+    QString value;
+    if (!rawValue(section, key, &value))
         return def;
-    return parseInteger(IniDocument::unprotectValue(raw)).value_or(def);
+    return parseInteger(value).value_or(def);
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool def) const
@@ -217,13 +233,13 @@ QDateTime IniFile::readDateTime(const QString& section, const QString& key, cons
 
 QStringList IniFile::readSectionValues(const QString& section) const
 {
-    auto e = entry();
+    IniCacheEntry& e = entry();
     QStringList out;
-    for (const auto& [key, raw] : e->doc->entries(section)) {
+    for (const auto& [key, raw] : e.doc->entries(section)) {
         const QString k = Cp1252::decode(key);
         // A repeated key shows the value of its first entry, as a key read does.
         QByteArray first;
-        e->doc->find(section, k, &first);
+        e.doc->find(section, k, &first);
         out.append(k + u'=' + IniDocument::unprotectValue(first));
     }
     return out;
@@ -231,44 +247,43 @@ QStringList IniFile::readSectionValues(const QString& section) const
 
 QStringList IniFile::readSection(const QString& section) const
 {
-    auto e = entry();
     QStringList out;
-    for (const auto& kv : e->doc->entries(section))
+    for (const auto& kv : entry().doc->entries(section))
         out.append(Cp1252::decode(kv.first));
     return out;
 }
 
-QStringList IniFile::readSections() const { return entry()->doc->sectionNames(); }
+QStringList IniFile::readSections() const { return entry().doc->sectionNames(); }
 
-bool IniFile::sectionExists(const QString& section) const { return entry()->doc->hasSection(section); }
+bool IniFile::sectionExists(const QString& section) const { return entry().doc->hasSection(section); }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return entry()->doc->find(section, key, nullptr);
+    return entry().doc->find(section, key, nullptr);
 }
 
 bool IniFile::exists() const
 {
-    auto e = entry();
-    return e->stamp.exists && !e->stamp.isDir;
+    const IniCacheEntry& e = entry();
+    return e.stamp.exists && !e.stamp.isDir;
 }
 
-void IniFile::afterChange(const std::shared_ptr<IniCacheEntry>& e, bool changed)
+void IniFile::afterChange(IniCacheEntry& e, bool changed)
 {
     if (changed)
-        e->pending = true;
-    if (e->batches > 0)
+        e.pending = true;
+    if (e.batches > 0)
         return;
-    if (e->pending || !e->stamp.exists)
-        flush(*e);
+    if (e.pending || !e.stamp.exists)
+        flush(e);
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    auto e = entry();
-    if (e->stamp.isDir)
+    IniCacheEntry& e = entry();
+    if (e.stamp.isDir)
         throw WriteError(m_path);
-    afterChange(e, e->doc->set(section, key, value));
+    afterChange(e, e.doc->set(section, key, value));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -288,27 +303,29 @@ void IniFile::writeDateTime(const QString& section, const QString& key, const QD
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    auto e = entry();
-    if (e->doc->removeKey(section, key)) {
-        e->pending = true;
-        if (e->batches == 0)
-            flush(*e);
+    IniCacheEntry& e = entry();
+    if (e.doc->removeKey(section, key)) {
+        e.pending = true;
+        if (e.batches == 0)
+            flush(e);
     }
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    auto e = entry();
-    if (e->doc->removeSection(section)) {
-        e->pending = true;
-        if (e->batches == 0)
-            flush(*e);
+    IniCacheEntry& e = entry();
+    if (e.doc->removeSection(section)) {
+        e.pending = true;
+        if (e.batches == 0)
+            flush(e);
     }
 }
 
 IniFile::Batch::Batch(IniFile& file)
-    : m_file(file), m_entry(file.entry()), m_uncaught(std::uncaught_exceptions())
+    : m_file(file), m_uncaught(std::uncaught_exceptions())
 {
+    file.entry();
+    m_entry = file.m_entry;
     ++m_entry->pins;
     ++m_entry->batches;
 }
@@ -341,7 +358,12 @@ IniFile::Batch::~Batch() noexcept(false)
     commit();
 }
 
-IniFile::ReadScope::ReadScope(const IniFile& file) : m_entry(file.entry()) { ++m_entry->pins; }
+IniFile::ReadScope::ReadScope(const IniFile& file)
+{
+    file.entry();
+    m_entry = file.m_entry;
+    ++m_entry->pins;
+}
 
 IniFile::ReadScope::~ReadScope() { --m_entry->pins; }
 

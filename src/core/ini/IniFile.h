@@ -90,10 +90,15 @@ public:
     static void dropCache();
 
 private:
-    std::shared_ptr<IniCacheEntry> entry() const;
-    void afterChange(const std::shared_ptr<IniCacheEntry>& e, bool changed);
+    // The checked cache entry of this file; stays alive in m_entry.
+    IniCacheEntry& entry() const;
+    // Raw stored value; false when missing.
+    bool rawValue(const QString& section, const QString& key, QString* value) const;
+    void afterChange(IniCacheEntry& e, bool changed);
 
     QString m_path;
+    // The entry this object used last; reused without a cache lookup while it is pinned.
+    mutable std::shared_ptr<IniCacheEntry> m_entry;
 };
 
 } // namespace velor
