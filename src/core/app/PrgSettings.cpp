@@ -5,6 +5,28 @@
 
 namespace velor {
 
+bool MethodChoiceLocked = true;
+
+namespace {
+QString& exeName()
+{
+    static QString name = QStringLiteral("velor");
+    return name;
+}
+} // namespace
+
+void setExecutableName(const QString& baseName)
+{
+    if (Path::isBareName(baseName))
+        exeName() = baseName;
+}
+
+QString executableName() { return exeName(); }
+
+QString SettingsFile() { return Path::join(prg().prgpfad, exeName() + QStringLiteral(".cfg")); }
+
+QString DebugFile() { return Path::join(prg().prgpfad, exeName() + QStringLiteral(".deb")); }
+
 TPrgSettings& prg()
 {
     static TPrgSettings settings;

@@ -22,9 +22,9 @@ struct TPrgSettings {
     int gbaumschriftgroesse = 8;
     QString memofelderschriftname = QStringLiteral("MS Sans Serif");
     int memofelderschriftgroesse = 10;
-    QString editorschriftname = QStringLiteral("MS Sans Serif");
+    QString editorschriftname = QStringLiteral("Arial");
     int editorschriftgroesse = 10;
-    QString tabellenschriftname = QStringLiteral("MS Sans Serif");
+    QString tabellenschriftname = QStringLiteral("Arial");
     int tabellenschriftgroesse = 8;
     QString letztedfv;
     QString letztedfd;
@@ -37,6 +37,22 @@ struct TPrgSettings {
 
 // The program-wide instance.
 TPrgSettings& prg();
+
+// Caption of the main window while no work system is open (the language file may replace
+// it, key "longtitle"), and the prefix put before the name of an open work system.
+inline const QString kLongTitle = QStringLiteral("VELOR - Gefährdungsbeurteilung");
+inline const QString kTitlePrefix = QStringLiteral("VELOR - ");
+
+// While true, the assessment editor does not let the user change the assessment method in
+// tree-editing mode. The command-line argument "MRL" (any case) clears it.
+extern bool MethodChoiceLocked;
+
+// Base name of the executable ("velor"); the settings and debug files are named after it.
+void setExecutableName(const QString& baseName);
+QString executableName();
+// prgpfad + executable name + ".cfg" / ".deb".
+QString SettingsFile();
+QString DebugFile();
 
 // One text of the active language file prgpfad + language + ".lif", or the default when the
 // file or the entry is missing.

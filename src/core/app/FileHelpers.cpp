@@ -1,0 +1,531 @@
+#include "app/FileHelpers.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace velor {
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// ---- numbered directories ----
+
+QString nextFree(const QString& parent, const QString& prefix)
+{
+    const QString dir = Path::dir(parent);
+    QSet<int> taken;
+    const QString resolved = Fs::resolve(dir);
+    for (const QString& name : Fs::entries(dir)) {
+        if (name.size() != prefix.size() + 5 || !name.startsWith(prefix))
+            continue;
+        bool allDigits = true;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i)
+            allDigits = allDigits && name.at(i) >= u'0' && name.at(i) <= u'9';
+        if (!allDigits)
+            continue;
+        const Fs::FileStamp st = Fs::stamp(Path::join(resolved, name));
+        if (st.exists && st.isDir)
+            taken.insert(name.mid(prefix.size()).toInt());
+    }
+    for (int n = 1; n <= 99999; ++n)
+        if (!taken.contains(n))
+            return dir + prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+    return {};
+}
+
+// ---- application look-up ----
+
+QStringList applicationDirs()
+{
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : dataDirs.split(u':', Qt::SkipEmptyParts)) {
+        const QString apps = Path::join(d, QStringLiteral("applications"));
+        if (!dirs.contains(apps))
+            dirs.append(apps);
+    }
+    return dirs;
+}
+
+QString findDesktopFile(const QString& desktopId)
+{
+    if (desktopId.contains(u'/') || !desktopId.endsWith(QStringLiteral(".desktop")))
+        return {};
+    for (const QString& dir : applicationDirs()) {
+        QString candidate = Path::join(dir, desktopId);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+        // "vendor-app.desktop" may live in the sub-directory "vendor/".
+        QString rest = desktopId;
+        QString sub = dir;
+        qsizetype dash;
+        while ((dash = rest.indexOf(u'-')) > 0) {
+            sub = Path::join(sub, rest.left(dash));
+            rest = rest.mid(dash + 1);
+            candidate = Path::join(sub, rest);
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        }
+    }
+    return {};
+}
+
+// The program of the Exec line of a desktop entry.
+QString execProgram(const QString& desktopFile)
+{
+    QFile f(desktopFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    bool inEntry = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine(8192)).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || !line.startsWith(QStringLiteral("Exec")))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || line.left(eq).trimmed() != QStringLiteral("Exec"))
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        QString program;
+        if (value.startsWith(u'"')) {
+            const qsizetype end = value.indexOf(u'"', 1);
+            program = value.mid(1, end < 0 ? -1 : end - 1);
+        } else {
+            program = value.section(u' ', 0, 0);
+        }
+        if (program.isEmpty())
+            return {};
+        if (program.startsWith(u'/'))
+            return QFileInfo(program).isExecutable() ? program : QString();
+        return QStandardPaths::findExecutable(program);
+    }
+    return {};
+}
+
+// ---- tree copy ----
+
+struct CopyItem {
+    enum Kind { Dir, File, Link } kind;
+    QString rel; // path below the source root, "/"-separated, empty for the root
+    qint64 size = 0;
+};
+
+bool collect(const QString& root, const QString& rel, std::vector<CopyItem>& out, qint64& total)
+{
+    const QString dirPath = rel.isEmpty() ? root : Path::join(root, rel);
+    DIR* d = ::opendir(native(dirPath).constData());
+    if (!d)
+        return false;
+    QStringList names;
+    while (dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        if (n == "." || n == "..")
+            continue;
+        names.append(QFile::decodeName(n));
+    }
+    ::closedir(d);
+    names.sort();
+    bool ok = true;
+    for (const QString& name : names) {
+        const QString childRel = rel.isEmpty() ? name : Path::join(rel, name);
+        struct stat st;
+        if (::lstat(native(Path::join(root, childRel)).constData(), &st) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            out.push_back({CopyItem::Dir, childRel, 0});
+            ok = collect(root, childRel, out, total) && ok;
+        } else if (S_ISLNK(st.st_mode)) {
+            out.push_back({CopyItem::Link, childRel, 0});
+        } else if (S_ISREG(st.st_mode)) {
+            out.push_back({CopyItem::File, childRel, st.st_size});
+            total += st.st_size;
+        }
+        // Sockets, pipes and devices are no files of a work system; they are left out.
+    }
+    return ok;
+}
+
+QByteArray tempNameIn(const QString& dir)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    return native(Path::dir(dir)) + ".~velor" + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) + ".tmp";
+}
+
+// Copies one regular file through a temporary file and a rename; keeps mode and times.
+bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64& done, qint64 total,
+                 const CopyProgress& progress, bool& cancelled)
+{
+    const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        ::close(in);
+        return false;
+    }
+    QByteArray tmp;
+    int out = -1;
+    for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
+        tmp = tempNameIn(Path::directoryOf(dst));
+        out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    auto fail = [&] {
+        ::close(in);
+        ::close(out);
+        ::unlink(tmp.constData());
+        return false;
+    };
+    constexpr qint64 kChunk = 8 << 20;
+    bool useRange = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t n;
+        if (useRange) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                useRange = false;
+                continue;
+            }
+        } else {
+            if (buffer.empty())
+                buffer.resize(1 << 20);
+            n = ::read(in, buffer.data(), buffer.size());
+            if (n > 0) {
+                const char* p = buffer.data();
+                ssize_t left = n;
+                while (left > 0) {
+                    const ssize_t w = ::write(out, p, static_cast<size_t>(left));
+                    if (w < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        return fail();
+                    }
+                    p += w;
+                    left -= w;
+                }
+            }
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail();
+        }
+        if (n == 0)
+            break;
+        done += n;
+        if (progress && !progress(done, total)) {
+            cancelled = true;
+            return fail();
+        }
+    }
+    if (::fchmod(out, st.st_mode & 07777) != 0)
+        return fail();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    // A file that replaces committed data reaches the disk before it takes the old one's place.
+    if (replacing && Fs::syncWrites() && ::fdatasync(out) != 0 && errno != EINVAL)
+        return fail();
+    ::close(in);
+    if (::close(out) != 0) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    if (::rename(tmp.constData(), native(dst).constData()) != 0) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    return true;
+}
+
+bool copyLink(const QString& src, const QString& dst)
+{
+    std::vector<char> target(4096);
+    const ssize_t n = ::readlink(native(src).constData(), target.data(), target.size() - 1);
+    if (n < 0)
+        return false;
+    target[static_cast<size_t>(n)] = 0;
+    const QByteArray tmp = tempNameIn(Path::directoryOf(dst));
+    if (::symlink(target.data(), tmp.constData()) != 0)
+        return false;
+    if (::rename(tmp.constData(), native(dst).constData()) != 0) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    return true;
+}
+
+// Canonical form of a path that may not exist yet: the deepest existing ancestor is made
+// canonical and the missing rest appended.
+QString canonicalLoose(const QString& path)
+{
+    QString head = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList tail;
+    while (!head.isEmpty()) {
+        const QString canon = QFileInfo(head).canonicalFilePath();
+        if (canon.isEmpty() && head == u"/")
+            break;
+        if (!canon.isEmpty()) {
+            QString out = canon;
+            for (auto it = tail.crbegin(); it != tail.crend(); ++it)
+                out = Path::join(out, *it);
+            return QDir::cleanPath(out);
+        }
+        const qsizetype slash = head.lastIndexOf(u'/');
+        if (slash < 0)
+            break;
+        tail.append(head.mid(slash + 1));
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+    return QDir::cleanPath(path);
+}
+
+bool within(const QString& inner, const QString& outer)
+{
+    if (inner == outer)
+        return true;
+    const QString prefix = outer.endsWith(u'/') ? outer : outer + u'/';
+    return inner.startsWith(prefix);
+}
+
+// Resolves the names of one destination directory once: an existing entry under another
+// case is reused, a new one gets the source's spelling.
+class DirNames {
+public:
+    explicit DirNames(const QString& dir)
+    {
+        for (const QString& name : Fs::entries(dir)) {
+            m_exact.insert(name);
+            const QString folded = name.toCaseFolded();
+            if (!m_folded.contains(folded))
+                m_folded.insert(folded, name);
+        }
+    }
+    QString nameFor(const QString& sourceName) const
+    {
+        if (m_exact.contains(sourceName))
+            return sourceName;
+        return m_folded.value(sourceName.toCaseFolded(), sourceName);
+    }
+
+private:
+    QSet<QString> m_exact;
+    QHash<QString, QString> m_folded;
+};
+
+} // namespace
+
+bool CopyFileKeepDate(const QString& source, const QString& destination)
+{
+    return Fs::copyFileKeepDate(source, destination);
+}
+
+QString FindApplicationFor(const QString& extension)
+{
+    const QString ext = extension.startsWith(u'.') ? extension.mid(1) : extension;
+    if (ext.isEmpty() || !Path::isBareName(ext))
+        return {};
+    static const QMimeDatabase db;
+    const QMimeType mime = db.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
+    if (!mime.isValid() || mime.isDefault())
+        return {};
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return {};
+    QProcess p;
+    p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mime.name()});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QString desktopId = QString::fromUtf8(p.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    if (desktopId.isEmpty())
+        return {};
+    const QString desktopFile = findDesktopFile(desktopId);
+    return desktopFile.isEmpty() ? QString() : execProgram(desktopFile);
+}
+
+QString NextFreeNumberedDir(const QString& parent) { return nextFree(parent, QString()); }
+
+QString NextFreeArchiveDir(const QString& parent) { return nextFree(parent, QStringLiteral("_")); }
+
+qint64 DirectorySize(const QString& dir)
+{
+    const QString root = Fs::resolve(dir);
+    struct stat st;
+    if (::stat(native(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return 0;
+    qint64 total = 0;
+    std::vector<QByteArray> pending{native(root)};
+    while (!pending.empty()) {
+        const QByteArray current = std::move(pending.back());
+        pending.pop_back();
+        DIR* d = ::opendir(current.constData());
+        if (!d)
+            continue;
+        while (dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray full = current + '/' + name;
+            if (::lstat(full.constData(), &st) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode)) {
+                if (!name.startsWith('.'))
+                    pending.push_back(full);
+            } else if (S_ISREG(st.st_mode)) {
+                total += st.st_size;
+            }
+        }
+        ::closedir(d);
+    }
+    return total;
+}
+
+void ClearReadOnlyFlags(const QString& dir)
+{
+    const QString root = Fs::resolve(dir);
+    if (!Fs::isDir(root))
+        return;
+    const uid_t me = ::geteuid();
+    for (const QString& name : Fs::entries(root)) {
+        if (name.size() <= 2 || name.startsWith(u'.'))
+            continue;
+        const QByteArray full = native(Path::join(root, name));
+        struct stat st;
+        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+            continue;
+        if (!(st.st_mode & S_IWUSR))
+            ::chmod(full.constData(), (st.st_mode & 07777) | S_IWUSR);
+    }
+}
+
+bool CopyDirectoryTree(const QString& source, const QString& destination, const CopyProgress& progress)
+{
+    const QString srcRoot = Fs::resolve(QDir::cleanPath(source));
+    if (source.isEmpty() || destination.isEmpty() || !Fs::isDir(srcRoot))
+        return false;
+    const QString dstRoot = Fs::resolve(QDir::cleanPath(destination));
+    const QString srcCanon = canonicalLoose(srcRoot);
+    const QString dstCanon = canonicalLoose(dstRoot);
+    if (within(dstCanon, srcCanon) || within(srcCanon, dstCanon))
+        return false;
+
+    std::vector<CopyItem> items;
+    qint64 total = 0;
+    bool ok = collect(srcRoot, QString(), items, total);
+
+    if (!Fs::makePath(dstRoot) || !Fs::isDir(dstRoot))
+        return false;
+
+    // Destination directory of each source directory, found under any case.
+    QHash<QString, QString> dstDirOf;
+    QHash<QString, std::shared_ptr<DirNames>> namesOf;
+    dstDirOf.insert(QString(), dstRoot);
+    auto namesIn = [&](const QString& dstDir) {
+        auto it = namesOf.find(dstDir);
+        if (it == namesOf.end())
+            it = namesOf.insert(dstDir, std::make_shared<DirNames>(dstDir));
+        return it.value();
+    };
+    auto targetOf = [&](const QString& rel) -> QString {
+        const qsizetype slash = rel.lastIndexOf(u'/');
+        const QString parentRel = slash < 0 ? QString() : rel.left(slash);
+        const auto parent = dstDirOf.constFind(parentRel);
+        if (parent == dstDirOf.cend())
+            return {};
+        const QString name = slash < 0 ? rel : rel.mid(slash + 1);
+        return Path::join(parent.value(), namesIn(parent.value())->nameFor(name));
+    };
+
+    qint64 done = 0;
+    bool cancelled = false;
+    std::vector<std::pair<QString, QString>> dirTimes;
+    for (const CopyItem& item : items) {
+        const QString src = Path::join(srcRoot, item.rel);
+        const QString dst = targetOf(item.rel);
+        if (dst.isEmpty()) {
+            ok = false;
+            continue;
+        }
+        struct stat dstStat;
+        const bool dstExists = ::lstat(native(dst).constData(), &dstStat) == 0;
+        switch (item.kind) {
+        case CopyItem::Dir:
+            if (dstExists && !S_ISDIR(dstStat.st_mode)) {
+                ok = false;
+                continue;
+            }
+            if (!dstExists && ::mkdir(native(dst).constData(), 0777) != 0) {
+                ok = false;
+                continue;
+            }
+            dstDirOf.insert(item.rel, dst);
+            dirTimes.emplace_back(src, dst);
+            break;
+        case CopyItem::File:
+            if (dstExists && S_ISDIR(dstStat.st_mode)) {
+                ok = false;
+                continue;
+            }
+            if (!copyRegular(src, dst, dstExists, done, total, progress, cancelled))
+                ok = false;
+            break;
+        case CopyItem::Link:
+            if (dstExists && S_ISDIR(dstStat.st_mode)) {
+                ok = false;
+                continue;
+            }
+            if (!copyLink(src, dst))
+                ok = false;
+            break;
+        }
+        if (cancelled)
+            return false;
+    }
+    // Directory times last, after their contents stopped changing them.
+    for (auto it = dirTimes.crbegin(); it != dirTimes.crend(); ++it) {
+        struct stat st;
+        if (::stat(native(it->first).constData(), &st) == 0) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ::utimensat(AT_FDCWD, native(it->second).constData(), times, 0);
+        }
+    }
+    if (progress && !progress(total, total))
+        return false;
+    return ok;
+}
+
+} // namespace velor

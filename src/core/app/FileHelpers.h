@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace velor {
+
+// Byte copy whose modification time is the source's; the destination is replaced
+// atomically. False when the source is missing, the destination cannot be written or both
+// name the same file. Callers show their own messages.
+bool CopyFileKeepDate(const QString& source, const QString& destination);
+
+// Full path of the program the desktop opens files of this extension with ("jpg" or
+// ".jpg"), found through the desktop's MIME database; empty when there is none.
+QString FindApplicationFor(const QString& extension);
+
+// parent + the first name "00001", "00002", ... that is not an existing directory; empty
+// when all 99999 names are taken. Determined from one listing of the parent.
+QString NextFreeNumberedDir(const QString& parent);
+// The same for archive directories "_00001" upward.
+QString NextFreeArchiveDir(const QString& parent);
+
+// Total size in bytes of all files below a directory, 0 when it does not exist. Descends
+// into every sub-directory whose name does not begin with "."; symbolic links are counted
+// as links, never followed.
+qint64 DirectorySize(const QString& dir);
+
+// Makes the user's own regular files directly in a directory writable for the owner (names
+// longer than 2 characters, hidden files skipped). Not recursive.
+void ClearReadOnlyFlags(const QString& dir);
+
+// Progress of a tree copy: bytes done and total; returning false cancels the copy.
+using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Merge copy of the contents of `source` into `destination` (created when missing): every
+// file, hidden ones included, with its modification time; existing directories are merged,
+// existing files replaced atomically. A destination equal to or inside the source, or the
+// reverse, is refused. True only when every file was copied.
+bool CopyDirectoryTree(const QString& source, const QString& destination,
+                       const CopyProgress& progress = {});
+
+} // namespace velor
