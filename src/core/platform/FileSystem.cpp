@@ -344,6 +344,36 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
     return true;
 }
 
+bool replaceFile(const QString& source, const QString& target, QString* errorText)
+{
+    auto fail = [&](int err) {
+        if (errorText)
+            *errorText = errnoText(err);
+        return false;
+    };
+    const QByteArray src = native(resolve(source));
+    const QByteArray dst = native(resolve(target));
+    struct stat s;
+    if (::lstat(src.constData(), &s) != 0)
+        return fail(errno);
+    if (!S_ISREG(s.st_mode))
+        return fail(EINVAL);
+    if (g_faultHook) {
+        if (const int err = g_faultHook(QFile::decodeName(dst)))
+            return fail(err);
+    }
+    struct stat old;
+    if (::stat(dst.constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            return fail(EISDIR);
+        if (::chmod(src.constData(), old.st_mode & 07777) != 0)
+            return fail(errno);
+    }
+    if (::rename(src.constData(), dst.constData()) != 0)
+        return fail(errno);
+    return true;
+}
+
 bool copyFileKeepDate(const QString& source, const QString& destination)
 {
     const QString src = resolve(source);

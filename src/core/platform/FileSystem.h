@@ -52,6 +52,11 @@ bool makePath(const QString& path);
 bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText = nullptr,
                  const FileStamp* mtimeFrom = nullptr);
 
+// Moves a file over another one of the same file system in one rename, so the target holds
+// either its old or its new content; the target's permission bits are kept. The write fault
+// hook is asked with the target.
+bool replaceFile(const QString& source, const QString& target, QString* errorText = nullptr);
+
 // Byte copy of a file whose modification time is set to the source's; the destination is
 // replaced atomically. Copying a file onto itself is refused and changes nothing.
 bool copyFileKeepDate(const QString& source, const QString& destination);

@@ -1,0 +1,40 @@
+#include "assessment/AssessmentLoader.h"
+
+#include "assessment/Classification.h"
+#include "ini/IniFile.h"
+
+namespace velor {
+
+void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method,
+                     std::vector<NodeRating>* ratings, const ProgressFn& progressFn)
+{
+    ProgressReporter progress(progressFn);
+    const QString text = QStringLiteral("Lade Bewertungen ...");
+    progress(text, 0);
+    const IniFile ini(assessmentPath);
+    IniFile::ReadScope scope(ini);
+    const auto& nodes = tree.nodes();
+    const int n = static_cast<int>(nodes.size());
+    if (ratings) {
+        ratings->clear();
+        ratings->resize(nodes.size());
+    }
+    for (int i = 0; i < n; ++i) {
+        HazardNode* node = nodes[static_cast<size_t>(i)];
+        if (node->hasChildren() || !node->data || node->data->schluessel <= 0)
+            continue;
+        TKnoten& k = *node->data;
+        const NodeRating r = ReadNodeRating(ini, QString::number(k.schluessel));
+        k.zeile = r.zeile;
+        k.spalte = r.spalte;
+        k.severity = r.severity;
+        k.likelihood = r.likelihood;
+        if (ratings)
+            (*ratings)[static_cast<size_t>(i)] = r;
+        if (progress)
+            progress(text, progressPosition(i, n, 100));
+    }
+    ClassifyTree(method, tree);
+}
+
+} // namespace velor

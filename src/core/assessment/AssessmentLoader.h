@@ -1,0 +1,18 @@
+#pragma once
+
+#include "assessment/AssessmentFile.h"
+#include "assessment/HazardTree.h"
+#include "assessment/Progress.h"
+
+#include <vector>
+
+namespace velor {
+
+// Reads the rating of every leaf with a record from the assessment file into its record
+// (zeile, spalte, severity, likelihood), then computes every class and state under the
+// method. With `ratings`, the complete rating of every node is returned as well, by
+// absolute index (defaults for inner nodes and nodes without a usable id).
+void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method,
+                     std::vector<NodeRating>* ratings = nullptr, const ProgressFn& progress = {});
+
+} // namespace velor

@@ -1,0 +1,150 @@
+#include "assessment/HazardTree.h"
+
+#include <algorithm>
+
+namespace velor {
+
+int HazardNode::absoluteIndex() const
+{
+    m_tree->ensureOrder();
+    return m_index;
+}
+
+int HazardNode::descendantCount() const
+{
+    m_tree->ensureOrder();
+    return m_descendants;
+}
+
+HazardTree::HazardTree(HazardTree&& other) noexcept { *this = std::move(other); }
+
+HazardTree& HazardTree::operator=(HazardTree&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_storage = std::move(other.m_storage);
+    m_roots = std::move(other.m_roots);
+    m_order = std::move(other.m_order);
+    m_orderValid = other.m_orderValid;
+    for (auto& n : m_storage)
+        n->m_tree = this;
+    other.m_storage.clear();
+    other.m_roots.clear();
+    other.m_order.clear();
+    other.m_orderValid = true;
+    return *this;
+}
+
+HazardTree::~HazardTree() = default;
+
+HazardNode* HazardTree::at(int index) const
+{
+    ensureOrder();
+    if (index < 0 || index >= static_cast<int>(m_order.size()))
+        return nullptr;
+    return m_order[static_cast<size_t>(index)];
+}
+
+const std::vector<HazardNode*>& HazardTree::nodes() const
+{
+    ensureOrder();
+    return m_order;
+}
+
+HazardNode* HazardTree::create(HazardNode* parent, int level, const QString& caption)
+{
+    auto node = std::make_unique<HazardNode>();
+    node->caption = caption;
+    node->m_tree = this;
+    node->m_parent = parent;
+    node->m_level = level;
+    node->m_slot = m_storage.size();
+    HazardNode* raw = node.get();
+    m_storage.push_back(std::move(node));
+    m_orderValid = false;
+    return raw;
+}
+
+HazardNode* HazardTree::appendTopLevel(const QString& caption)
+{
+    HazardNode* n = create(nullptr, 0, caption);
+    m_roots.push_back(n);
+    return n;
+}
+
+HazardNode* HazardTree::appendChild(HazardNode* parent, const QString& caption)
+{
+    if (!parent)
+        return appendTopLevel(caption);
+    HazardNode* n = create(parent, parent->m_level + 1, caption);
+    parent->m_children.push_back(n);
+    return n;
+}
+
+HazardNode* HazardTree::insertBefore(HazardNode* sibling, const QString& caption)
+{
+    if (!sibling)
+        return appendTopLevel(caption);
+    HazardNode* parent = sibling->m_parent;
+    HazardNode* n = create(parent, sibling->m_level, caption);
+    auto& list = parent ? parent->m_children : m_roots;
+    list.insert(std::find(list.begin(), list.end(), sibling), n);
+    return n;
+}
+
+bool HazardTree::removeLeaf(HazardNode* node)
+{
+    if (!node || node->hasChildren())
+        return false;
+    auto& list = node->m_parent ? node->m_parent->m_children : m_roots;
+    list.erase(std::find(list.begin(), list.end(), node));
+    const size_t slot = node->m_slot;
+    if (slot + 1 != m_storage.size()) {
+        std::swap(m_storage[slot], m_storage.back());
+        m_storage[slot]->m_slot = slot;
+    }
+    m_storage.pop_back();
+    m_orderValid = false;
+    return true;
+}
+
+void HazardTree::clear()
+{
+    m_roots.clear();
+    m_order.clear();
+    m_storage.clear();
+    m_orderValid = true;
+}
+
+void HazardTree::ensureOrder() const
+{
+    if (m_orderValid)
+        return;
+    m_order.clear();
+    m_order.reserve(m_storage.size());
+    // Iterative pre-order walk; each stack entry is a node whose subtree is still open.
+    std::vector<std::pair<HazardNode*, size_t>> stack;
+    auto close = [&](HazardNode* n) {
+        n->m_descendants = static_cast<int>(m_order.size()) - n->m_index - 1;
+    };
+    for (HazardNode* root : m_roots) {
+        root->m_index = static_cast<int>(m_order.size());
+        m_order.push_back(root);
+        stack.emplace_back(root, 0);
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            if (next < node->m_children.size()) {
+                HazardNode* child = node->m_children[next++];
+                child->m_index = static_cast<int>(m_order.size());
+                m_order.push_back(child);
+                stack.emplace_back(child, 0);
+            } else {
+                close(node);
+                stack.pop_back();
+            }
+        }
+    }
+    m_orderValid = true;
+}
+
+} // namespace velor

@@ -1,0 +1,279 @@
+#include "assessment/HazardTreeFile.h"
+
+#include "assessment/NodeIds.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+#include "platform/Services.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+namespace velor {
+
+const QString kTreeIndexSection = QStringLiteral("~Baumknoten");
+const QString kTreeCannotCreateMessage = QStringLiteral(
+    "Die Datei zur Sicherung des Gefährdungsbaumes kann nicht angelegt werden.\r\n\r\n"
+    "Bitte sprechen Sie mit ihrem Administrator.");
+
+namespace {
+
+constexpr int kMaxNodes = 100000;
+const QString kAnzahl = QStringLiteral("anzahl");
+const QString kCaption = QStringLiteral("caption");
+const QString kLevel = QStringLiteral("level");
+const QString kParent = QStringLiteral("parent");
+const QString kLoadText = QStringLiteral("Lade Gefährdungsbaum ...");
+const QString kSaveText = QStringLiteral("Sichere Gefährdungsbaum ...");
+
+const std::array<QString, 3> kHintKeys = {QStringLiteral("erlaeuterung"), QStringLiteral("einstufung"),
+                                          QStringLiteral("erschwernis")};
+
+QString hintKey(int kind, int piece)
+{
+    return piece == 1 ? kHintKeys[static_cast<size_t>(kind)]
+                      : kHintKeys[static_cast<size_t>(kind)] + QString::number(piece);
+}
+
+HintPieces& hintOf(TKnoten& k, int kind)
+{
+    return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
+}
+const HintPieces& hintOf(const TKnoten& k, int kind)
+{
+    return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
+}
+
+// Number of index entries the file really holds: at most one past the highest index key.
+int clampedNodeCount(const IniFile& ini)
+{
+    const int stored = ini.readInteger(kTreeIndexSection, kAnzahl, 0);
+    if (stored <= 0)
+        return 0;
+    int highest = -1;
+    for (const QString& key : ini.readSection(kTreeIndexSection)) {
+        bool ok = false;
+        const int idx = key.toInt(&ok);
+        if (ok && idx > highest)
+            highest = idx;
+    }
+    return std::min({stored, highest + 1, kMaxNodes});
+}
+
+// Sections of a file being built in memory, keys kept in first-write order; a later write
+// of a key replaces its value in place, as a keyed-file write does.
+class FileBuilder {
+public:
+    void set(const QString& section, const QString& key, const QString& value)
+    {
+        auto it = m_index.find(section);
+        if (it == m_index.end()) {
+            it = m_index.insert(section, static_cast<int>(m_sections.size()));
+            m_sections.push_back({Cp1252::encode(section), {}, {}});
+        }
+        Sec& s = m_sections[static_cast<size_t>(*it)];
+        const QByteArray v = IniDocument::protectValue(value);
+        auto k = s.keyIndex.find(key);
+        if (k != s.keyIndex.end()) {
+            s.entries[static_cast<size_t>(*k)].second = v;
+            return;
+        }
+        s.keyIndex.insert(key, static_cast<int>(s.entries.size()));
+        s.entries.emplace_back(Cp1252::encode(key), v);
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        qsizetype size = 0;
+        for (const Sec& s : m_sections) {
+            size += s.name.size() + 4;
+            for (const auto& [k, v] : s.entries)
+                size += k.size() + v.size() + 3;
+        }
+        out.reserve(size);
+        for (const Sec& s : m_sections) {
+            out += '[' + s.name + "]\r\n";
+            for (const auto& [k, v] : s.entries) {
+                out += k;
+                out += '=';
+                out += v;
+                out += "\r\n";
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Sec {
+        QByteArray name;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        QHash<QString, int> keyIndex;
+    };
+    QHash<QString, int> m_index;
+    std::vector<Sec> m_sections;
+};
+
+} // namespace
+
+HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
+{
+    HazardTree tree;
+    if (!Fs::isFile(path))
+        return tree;
+    ProgressReporter progress(progressFn);
+    progress(kLoadText, 0);
+    const IniFile ini(path);
+    IniFile::ReadScope scope(ini);
+    const int count = clampedNodeCount(ini);
+    if (count <= 0)
+        return tree;
+
+    // The latest node built at each depth; a node of level L goes below the one of L - 1.
+    std::vector<HazardNode*> latestAtDepth;
+    HazardNode* firstNode = nullptr;
+    for (int i = 0; i < count; ++i) {
+        QString entry = ini.readString(kTreeIndexSection, QString::number(i), QStringLiteral("0")).trimmed();
+        if (entry.isEmpty())
+            entry = QStringLiteral("0");
+        auto record = std::make_unique<TKnoten>();
+        record->schluessel = IniFile::parseInteger(entry).value_or(0);
+        HazardNode* node = nullptr;
+        if (i == 0) {
+            node = tree.appendTopLevel(ini.readString(entry, kCaption, QStringLiteral("(leer)")));
+            node->picture = NodePicture::ClosedFolder;
+            record->parent = -1;
+            firstNode = node;
+        } else {
+            const int level = std::max(0, ini.readInteger(entry, kLevel, 0));
+            const QString caption = ini.readString(entry, kCaption, QStringLiteral("(namenlos)"));
+            if (level == 0) {
+                node = tree.appendTopLevel(caption);
+                record->parent = firstNode->id();
+            } else {
+                HazardNode* parent = static_cast<size_t>(level - 1) < latestAtDepth.size()
+                                         ? latestAtDepth[static_cast<size_t>(level - 1)]
+                                         : nullptr;
+                if (!parent)
+                    parent = firstNode;
+                parent->picture = NodePicture::ClosedFolder;
+                node = tree.appendChild(parent, caption);
+                record->parent = parent->id();
+            }
+            node->picture = NodePicture::Leaf;
+        }
+        node->state = StateUnrated;
+        for (int piece = 1; piece <= 8; ++piece)
+            for (int kind = 0; kind < 3; ++kind)
+                hintOf(*record, kind)[static_cast<size_t>(piece - 1)] =
+                    ini.readString(entry, hintKey(kind, piece));
+        node->data = std::move(record);
+        const auto depth = static_cast<size_t>(node->level());
+        if (latestAtDepth.size() <= depth)
+            latestAtDepth.resize(depth + 1, nullptr);
+        latestAtDepth[depth] = node;
+        if (progress)
+            progress(kLoadText, progressPosition(i, count, 100));
+    }
+    return tree;
+}
+
+std::vector<int> ReadTreeIndexIds(const QString& path)
+{
+    std::vector<int> ids;
+    if (!Fs::isFile(path))
+        return ids;
+    const IniFile ini(path);
+    IniFile::ReadScope scope(ini);
+    const int count = clampedNodeCount(ini);
+    ids.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(IniFile::parseInteger(ini.readString(kTreeIndexSection, QString::number(i),
+                                                           QStringLiteral("0")))
+                          .value_or(0));
+    return ids;
+}
+
+std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree, const QString& assessmentPath)
+{
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(tree.size()));
+    std::optional<NodeIdPool> pool;
+    for (const HazardNode* n : tree.nodes()) {
+        if (n->data && n->data->schluessel >= 1) {
+            ids.push_back(n->data->schluessel);
+            continue;
+        }
+        if (!pool)
+            pool.emplace(tree, assessmentPath);
+        const int id = pool->draw();
+        if (id < 0)
+            return std::nullopt;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& fileIds,
+                               const ProgressFn& progressFn, const QString& progressText,
+                               int progressSpan)
+{
+    ProgressReporter progress(progressFn);
+    FileBuilder file;
+    const auto& nodes = tree.nodes();
+    const int n = static_cast<int>(nodes.size());
+    file.set(kTreeIndexSection, kAnzahl, QString::number(n));
+    for (int i = 0; i < n; ++i) {
+        const HazardNode* node = nodes[static_cast<size_t>(i)];
+        const QString section = QString::number(fileIds[static_cast<size_t>(i)]);
+        if (node->data) {
+            for (int piece = 1; piece <= 8; ++piece)
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    if (!text.isEmpty())
+                        file.set(section, hintKey(kind, piece), text);
+                }
+        }
+        file.set(kTreeIndexSection, QString::number(i), section);
+        file.set(section, kCaption, node->caption);
+        file.set(section, kLevel, QString::number(node->level()));
+        const HazardNode* before = i > 0 ? nodes[static_cast<size_t>(i - 1)] : nullptr;
+        file.set(section, kParent,
+                 QString::number(before && before->data ? before->data->schluessel : -1));
+        if (progress)
+            progress(progressText, progressPosition(i, n, progressSpan));
+    }
+    return file.bytes();
+}
+
+bool SaveHazardTree(const HazardTree& tree, const QString& path, const QString& assessmentPath,
+                    const ProgressFn& progressFn)
+{
+    const auto ids = FileIdsForSave(tree, assessmentPath);
+    if (!ids)
+        return false;
+    if (progressFn)
+        progressFn(kSaveText, 0);
+    const QByteArray bytes = SerializeHazardTree(tree, *ids, progressFn, kSaveText, 100);
+    if (!Fs::writeAtomic(path, bytes)) {
+        services().error(kTreeCannotCreateMessage);
+        return false;
+    }
+    return true;
+}
+
+int progressPosition(int i, int n, int span)
+{
+    if (n <= 0)
+        return span;
+    // (i + 1) * span / n rounded half to even, in integers.
+    const long long num = (static_cast<long long>(i) + 1) * span;
+    long long q = num / n;
+    const long long r = num % n;
+    if (2 * r > n || (2 * r == n && q % 2 != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+} // namespace velor

@@ -1,0 +1,224 @@
+#include "assessment/HazardTreeFile.h"
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
+
+#include "ScriptedServices.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace velor;
+using velor::test::ScriptedServices;
+using velor::test::TempDir;
+
+namespace {
+
+// A tree file from (id, level, caption) rows; a null caption leaves the key out.
+QByteArray treeFile(std::initializer_list<std::tuple<int, int, const char*>> rows, int anzahl = INT_MIN)
+{
+    QByteArray index = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(anzahl == INT_MIN ? int(rows.size()) : anzahl) + "\r\n";
+    QByteArray sections;
+    int i = 0;
+    for (const auto& [id, level, caption] : rows) {
+        index += QByteArray::number(i++) + "=" + QByteArray::number(id) + "\r\n";
+        sections += "[" + QByteArray::number(id) + "]\r\n";
+        if (caption)
+            sections += QByteArray("caption=") + caption + "\r\n";
+        sections += "level=" + QByteArray::number(level) + "\r\n";
+    }
+    return index + sections;
+}
+
+// Shape as "caption(level)" in depth-first order, children in brackets.
+QString shape(const HazardTree& tree)
+{
+    QStringList parts;
+    for (const HazardNode* n : tree.nodes())
+        parts << QString(n->level(), u'.') + n->caption;
+    return parts.join(u' ');
+}
+
+class HazardTreeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { IniFile::dropCache(); }
+    TempDir dir;
+};
+
+TEST_F(HazardTreeFileTest, LevelsDecideTheShape)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"first entry of level 2 is still top level",
+         treeFile({{1, 2, "A"}, {2, 1, "B"}, {3, 0, "C"}}), "A .B C"},
+        {"level 2 after level-0 nodes goes below the first node",
+         treeFile({{1, 0, "A"}, {2, 0, "B"}, {3, 2, "C"}}), "A .C B"},
+        {"levels take the latest node of the level above",
+         treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, 0, "C"}, {4, 2, "D"}, {5, 1, "E"}, {6, 2, "F"}}),
+         "A .B ..D C .E ..F"},
+        {"a stored level 3 gives a fourth level",
+         treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, 2, "C"}, {4, 3, "D"}}), "A .B ..C ...D"},
+        {"a negative level reads as 0", treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, -4, "C"}}), "A .B C"},
+        {"missing captions", treeFile({{1, 0, nullptr}, {2, 1, nullptr}}), "(leer) .(namenlos)"},
+        {"zero count", treeFile({{1, 0, "A"}}, 0), ""},
+        {"negative count", treeFile({{1, 0, "A"}}, -3), ""},
+        {"hostile count is clamped to the entries", treeFile({{1, 0, "A"}, {2, 1, "B"}}, 2000000000),
+         "A .B"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.write("t.tre", c.file);
+        const HazardTree tree = LoadHazardTree(path);
+        EXPECT_EQ(shape(tree).toStdString(), c.shape) << c.name;
+    }
+    EXPECT_TRUE(LoadHazardTree(dir.file("fehlt.tre")).empty());
+}
+
+TEST_F(HazardTreeFileTest, LoadsRecordsPicturesAndHints)
+{
+    const QString path = dir.write(
+        "t.tre", "[~Baumknoten]\r\nanzahl=3\r\n0=10\r\n1=0x14\r\n2=30\r\n"
+                 "[10]\r\ncaption=A\r\nerlaeuterung=e1\r\nerlaeuterung2=e2\r\neinstufung8=s8\r\n"
+                 "[0x14]\r\ncaption=B\r\nlevel=1\r\n[30]\r\ncaption=C\r\nlevel=abc\r\n");
+    const HazardTree tree = LoadHazardTree(path);
+    ASSERT_EQ(tree.size(), 3);
+    const HazardNode* a = tree.at(0);
+    EXPECT_EQ(a->id(), 10);
+    EXPECT_EQ(a->data->parent, -1);
+    EXPECT_EQ(a->data->erlaeuterung[0], "e1");
+    EXPECT_EQ(a->data->erlaeuterung[1], "e2");
+    EXPECT_EQ(a->data->einstufung[7], "s8");
+    EXPECT_EQ(a->data->gm, -1);
+    EXPECT_EQ(a->picture, NodePicture::ClosedFolder);
+    EXPECT_EQ(tree.at(1)->id(), 20);
+    EXPECT_EQ(tree.at(1)->caption, "B");
+    EXPECT_EQ(tree.at(1)->picture, NodePicture::Leaf);
+    EXPECT_EQ(tree.at(2)->level(), 0);
+    EXPECT_EQ(tree.at(2)->data->parent, 10);
+    for (const HazardNode* n : tree.nodes())
+        EXPECT_EQ(n->state, StateUnrated);
+}
+
+TEST_F(HazardTreeFileTest, SavedLayout)
+{
+    HazardTree tree;
+    HazardNode* a = tree.appendTopLevel("Mechanik");
+    a->data = std::make_unique<TKnoten>();
+    a->data->schluessel = 17;
+    a->data->erlaeuterung[0] = "Teil 1";
+    a->data->erschwernis[0] = "x";
+    a->data->einstufung[1] = "y";
+    HazardNode* b = tree.appendChild(a, " Quetschen ");
+    b->data = std::make_unique<TKnoten>();
+    b->data->schluessel = 4711;
+    HazardNode* c = tree.appendTopLevel("Elektrik");
+    c->data = std::make_unique<TKnoten>();
+    c->data->schluessel = 5;
+
+    const QString path = dir.file("t.tre");
+    ASSERT_TRUE(SaveHazardTree(tree, path));
+    EXPECT_EQ(dir.read("t.tre"), "[~Baumknoten]\r\nanzahl=3\r\n0=17\r\n1=4711\r\n2=5\r\n"
+                                 "[17]\r\nerlaeuterung=Teil 1\r\nerschwernis=x\r\neinstufung2=y\r\n"
+                                 "caption=Mechanik\r\nlevel=0\r\nparent=-1\r\n"
+                                 "[4711]\r\ncaption=\" Quetschen \"\r\nlevel=1\r\nparent=17\r\n"
+                                 "[5]\r\ncaption=Elektrik\r\nlevel=0\r\nparent=4711\r\n");
+    // Read back: same shape, captions and hints.
+    const HazardTree back = LoadHazardTree(path);
+    EXPECT_EQ(shape(back), "Mechanik . Quetschen  Elektrik");
+    EXPECT_EQ(back.at(0)->data->einstufung[1], "y");
+
+    ASSERT_TRUE(SaveHazardTree(HazardTree(), path));
+    EXPECT_EQ(dir.read("t.tre"), "[~Baumknoten]\r\nanzahl=0\r\n");
+}
+
+TEST_F(HazardTreeFileTest, DuplicateIdsShareOneSectionTheLaterWinning)
+{
+    const QString path = dir.write("t.tre", "[~Baumknoten]\r\nanzahl=2\r\n0=42\r\n1=42\r\n"
+                                            "[42]\r\ncaption=Eins\r\nlevel=0\r\n");
+    const HazardTree tree = LoadHazardTree(path);
+    ASSERT_EQ(tree.size(), 2);
+    tree.at(1)->caption = "Zwei";
+    ASSERT_TRUE(SaveHazardTree(tree, path));
+    EXPECT_EQ(dir.read("t.tre"), "[~Baumknoten]\r\nanzahl=2\r\n0=42\r\n1=42\r\n"
+                                 "[42]\r\ncaption=Zwei\r\nlevel=0\r\nparent=42\r\n");
+}
+
+TEST_F(HazardTreeFileTest, NodeWithIdZeroIsSavedUnderAFreshId)
+{
+    ScriptedServices script;
+    // 0 and 9 are taken (9 has a rating section), 8 is free.
+    script.setRandom({0, 9, 8});
+    HazardTree tree;
+    HazardNode* a = tree.appendTopLevel("A");
+    a->data = std::make_unique<TKnoten>();
+    a->data->schluessel = 0;
+    tree.appendTopLevel("ohne Datensatz");
+    const QString dat = dir.write("t.dat", "[Kopfdaten]\r\n[9]\r\nzeile=1\r\n");
+    ASSERT_TRUE(SaveHazardTree(tree, dir.file("t.tre"), dat));
+    const std::vector<int> ids = ReadTreeIndexIds(dir.file("t.tre"));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 8);
+    EXPECT_NE(ids[1], 8);
+    EXPECT_GT(ids[1], 0);
+    EXPECT_EQ(a->data->schluessel, 0);
+}
+
+TEST_F(HazardTreeFileTest, FailedSaveKeepsTheOldFile)
+{
+    ScriptedServices script;
+    script.expectMessage("Die Datei zur Sicherung des Gefährdungsbaumes kann nicht angelegt werden.");
+    const QString path = dir.write("t.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
+    Fs::setWriteFaultHook([](const QString&) { return 28; });
+    HazardTree tree;
+    tree.appendTopLevel("A");
+    const bool saved = SaveHazardTree(tree, path);
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(dir.read("t.tre"), "[~Baumknoten]\r\nanzahl=0\r\n");
+}
+
+TEST_F(HazardTreeFileTest, ProgressIsReported)
+{
+    HazardTree tree;
+    for (int i = 0; i < 4; ++i) {
+        HazardNode* n = tree.appendTopLevel("n");
+        n->data = std::make_unique<TKnoten>();
+        n->data->schluessel = i + 1;
+    }
+    std::vector<int> positions;
+    ASSERT_TRUE(SaveHazardTree(tree, dir.file("t.tre"), {},
+                               [&](const QString& text, int p) {
+                                   EXPECT_EQ(text, "Sichere Gefährdungsbaum ...");
+                                   positions.push_back(p);
+                               }));
+    EXPECT_EQ(positions, (std::vector<int>{0, 25, 50, 75, 100}));
+    positions.clear();
+    LoadHazardTree(dir.file("t.tre"), [&](const QString& text, int p) {
+        EXPECT_EQ(text, "Lade Gefährdungsbaum ...");
+        positions.push_back(p);
+    });
+    EXPECT_EQ(positions.back(), 100);
+}
+
+TEST_F(HazardTreeFileTest, DegenerateFilesLoad)
+{
+    // 20000 nodes, each one level deeper than the one before, then 20000 flat ones.
+    QByteArray index = "[~Baumknoten]\r\nanzahl=40000\r\n";
+    QByteArray sections;
+    for (int i = 0; i < 40000; ++i) {
+        index += QByteArray::number(i) + "=" + QByteArray::number(i % 5000) + "\r\n";
+        if (i < 5000)
+            sections += "[" + QByteArray::number(i) + "]\r\nlevel=" + QByteArray::number(i) + "\r\n";
+    }
+    const HazardTree tree = LoadHazardTree(dir.write("t.tre", index + sections));
+    ASSERT_EQ(tree.size(), 40000);
+    EXPECT_EQ(tree.at(4999)->level(), 4999);
+    EXPECT_EQ(tree.at(39999)->absoluteIndex(), 39999);
+    EXPECT_TRUE(SaveHazardTree(tree, dir.file("u.tre")));
+}
+
+} // namespace
