@@ -1,15 +1,58 @@
+// velor-cli: the headless front end on the same core as the desktop program.
+#include "cli/CliContext.h"
+
+#include "app/PrgSettings.h"
+#include "app/Startup.h"
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QDir>
+
+using namespace velor;
+using namespace velor::cli;
 
 namespace {
 
-void printHelp(QTextStream& out)
+const char* kHelp =
+    "Aufruf: velor-cli [--home VERZ] [--data VERZ] BEFEHL [ARGUMENTE]\n"
+    "\n"
+    "Befehle:\n"
+    "  list [--json]                       Arbeitssysteme des Datenverzeichnisses\n"
+    "  show WS [--json]                    ein Arbeitssystem mit Daten, Dateien und Bewertungen\n"
+    "  assessment WS KEY [--json] [--working-copy]\n"
+    "                                      eine Bewertung mit allen Knoten\n"
+    "  check [WS ...]                      Prüfbericht (Exit-Status 1 bei Befunden)\n"
+    "\n"
+    "Optionen:\n"
+    "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
+    "  --data VERZ   Datenverzeichnis (Standard: aspath der Einstellungsdatei velor.cfg)\n"
+    "  --help        Hilfe, auch zu jedem Befehl: velor-cli BEFEHL --help\n"
+    "  --version     Programmversion\n"
+    "\n"
+    "Exit-Status: 0 Erfolg, 1 Befunde von check, 2 falscher Aufruf oder unbekanntes\n"
+    "Arbeitssystem bzw. unbekannte Bewertung.\n";
+
+const char* commandHelp(const QString& command)
 {
-    out << "Aufruf: velor-cli [--home VERZ] [--data VERZ] BEFEHL [ARGUMENTE]\n"
-           "\n"
-           "Optionen:\n"
-           "  --help      diese Hilfe\n"
-           "  --version   Programmversion\n";
+    if (command == u"list")
+        return "Aufruf: velor-cli list [--json]\n"
+               "Listet die Arbeitssysteme (fünfstellige Verzeichnisse mit Namen) nach Nummer.\n"
+               "Spalten: number, name, betrieb, bbereich, abereich, kostenstelle, locked, assessments\n";
+    if (command == u"show")
+        return "Aufruf: velor-cli show WS [--json]\n"
+               "Zeigt ein Arbeitssystem: Werte aus [Arbeitssystem], Texte, Messwerte, Bild,\n"
+               "verknüpfte Dateien und Bewertungen.\n";
+    if (command == u"assessment")
+        return "Aufruf: velor-cli assessment WS KEY [--json] [--working-copy]\n"
+               "Zeigt eine Bewertung mit allen Knoten in Baumreihenfolge. --working-copy liest\n"
+               "die Arbeitskopien .~tr/.~da, wenn es sie gibt.\n";
+    if (command == u"check")
+        return "Aufruf: velor-cli check [WS ...]\n"
+               "Prüft das Datenverzeichnis oder die genannten Arbeitssysteme; eine Zeile je Befund\n"
+               "(\"WS KEY: Text\"). Ändert nichts. Exit-Status 1, wenn es Befunde gibt.\n";
+    return nullptr;
 }
 
 } // namespace
@@ -19,15 +62,65 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        printHelp(out);
-        return args.isEmpty() ? 2 : 0;
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString home;
+    QString data;
+    while (!args.isEmpty() && args.front().startsWith(u"--")) {
+        const QString opt = args.takeFirst();
+        if (opt == u"--help") {
+            out << kHelp;
+            return ExitOk;
+        }
+        if (opt == u"--version") {
+            out << "velor-cli " << VELOR_VERSION << "\n";
+            return ExitOk;
+        }
+        if ((opt == u"--home" || opt == u"--data") && !args.isEmpty()) {
+            (opt == u"--home" ? home : data) = QDir(args.takeFirst()).absolutePath();
+            continue;
+        }
+        err << "Unbekannte oder unvollständige Option: " << opt << "\n\n" << kHelp;
+        return ExitUsage;
     }
-    if (args.contains(QStringLiteral("--version"))) {
-        out << "velor-cli " << VELOR_VERSION << "\n";
-        return 0;
+    if (args.isEmpty()) {
+        err << kHelp;
+        return ExitUsage;
     }
-    err << "Unbekannter Befehl: " << args.front() << "\n";
-    return 2;
+    const QString command = args.takeFirst();
+    if (args.contains(QStringLiteral("--help"))) {
+        if (const char* h = commandHelp(command)) {
+            out << h;
+            return ExitOk;
+        }
+    }
+
+    TPrgSettings& s = prg();
+    s.prgpfad = home.isEmpty() ? ProgramDirectoryFor(QCoreApplication::applicationFilePath()) : Path::dir(home);
+    if (data.isEmpty()) {
+        // The data root as the desktop program reads it from its settings file.
+        const IniFile cfg(Path::join(s.prgpfad, QStringLiteral("velor.cfg")));
+        data = UsableDirectoryValue(cfg.readString(QStringLiteral("PathSettings"), QStringLiteral("aspath")));
+        if (data.isEmpty())
+            data = s.prgpfad + QStringLiteral("daten/");
+    }
+    s.projektpfad = Path::dir(data);
+
+    CliContext ctx{s.prgpfad, s.projektpfad, args, out, err};
+    int rc = ExitUsage;
+    if (command == u"list")
+        rc = runList(ctx);
+    else if (command == u"show")
+        rc = runShow(ctx);
+    else if (command == u"assessment")
+        rc = runAssessment(ctx);
+    else if (command == u"check")
+        rc = runCheck(ctx);
+    else
+        err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
+    out.flush();
+    err.flush();
+    return rc;
 }

@@ -1,0 +1,129 @@
+// velor-cli show WS: one work system with its data, linked files and assessments.
+#include "cli/CliContext.h"
+
+#include "assessment/AssessmentFile.h"
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "worksystem/ApInfo.h"
+#include "worksystem/LinkedFiles.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace velor::cli {
+namespace {
+
+struct AssessmentRow {
+    QString key, description, date;
+    int method = 0;
+};
+
+std::vector<AssessmentRow> assessmentsOf(const QString& dir)
+{
+    std::vector<AssessmentRow> rows;
+    for (const QString& tre : Fs::glob(dir, QStringLiteral("*.tre"))) {
+        AssessmentRow r;
+        r.key = Path::baseName(tre);
+        const AssessmentHeader h = ReadAssessmentHeader(Path::join(dir, r.key + QStringLiteral(".dat")));
+        r.description = h.beschreibung;
+        r.method = h.bewertung;
+        r.date = h.datum;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+int runShow(CliContext& ctx)
+{
+    const bool json = ctx.takeFlag(QStringLiteral("--json"));
+    if (ctx.args.size() != 1)
+        return ctx.usage(QStringLiteral("Aufruf: velor-cli show WS [--json]"));
+    const QString number = ctx.args.front();
+    const QString dir = ctx.workSystemDir(number);
+    if (dir.isEmpty())
+        return ExitUsage;
+
+    const QString apinfo = Path::join(dir, QStringLiteral("apinfo.dat"));
+    IniFile ini(apinfo);
+    const TApInfo info = ReadApInfo(dir);
+    const QStringList values = ini.readSectionValues(QStringLiteral("Arbeitssystem"));
+    const QString dateien = Path::join(dir, QStringLiteral("dateien.dat"));
+    const auto assessments = assessmentsOf(dir);
+
+    struct Linked {
+        QString list;
+        int position;
+        TVerknuepfung row;
+    };
+    std::vector<Linked> linked;
+    for (const QString& grid : LinkedFileGrids()) {
+        int pos = 0;
+        for (const TVerknuepfung& r : ReadLinkedFiles(dateien, QStringLiteral("SGD") + grid))
+            linked.push_back({grid, ++pos, r});
+    }
+
+    if (json) {
+        QJsonObject o{{"number", number}, {"name", info.aplatz}};
+        QJsonObject as;
+        for (const QString& kv : values) {
+            const qsizetype eq = kv.indexOf(u'=');
+            if (!as.contains(kv.left(eq)))
+                as.insert(kv.left(eq), kv.mid(eq + 1));
+        }
+        o.insert("Arbeitssystem", as);
+        QJsonObject memos;
+        for (size_t i = 0; i < MemoSeiten().size(); ++i) {
+            QString t = info.memos[i];
+            memos.insert(MemoSeiten()[i].control, t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
+        o.insert("memos", memos);
+        QJsonObject mess;
+        for (size_t i = 0; i < MesswertKeys().size(); ++i)
+            mess.insert(MesswertKeys()[i], info.messwerte[i]);
+        o.insert("Messwerte", mess);
+        o.insert("picture", info.bildDatei);
+        QJsonArray lk;
+        for (const Linked& l : linked)
+            lk.append(QJsonObject{{"list", l.list},
+                                  {"position", l.position},
+                                  {"title", l.row.bezeichnung},
+                                  {"copy", l.row.dateiname},
+                                  {"application", l.row.applikation}});
+        o.insert("linked", lk);
+        QJsonArray ar;
+        for (const AssessmentRow& a : assessments)
+            ar.append(QJsonObject{{"key", a.key},
+                                  {"description", a.description},
+                                  {"method", a.method},
+                                  {"methodName", methodName(a.method)},
+                                  {"date", a.date}});
+        o.insert("assessments", ar);
+        printJson(ctx.out, o);
+        return ExitOk;
+    }
+
+    ctx.out << tsvLine({"key", "value"});
+    ctx.out << tsvLine({"number", number}) << tsvLine({"name", info.aplatz});
+    for (const QString& kv : values) {
+        const qsizetype eq = kv.indexOf(u'=');
+        ctx.out << tsvLine({QStringLiteral("Arbeitssystem.") + kv.left(eq), kv.mid(eq + 1)});
+    }
+    for (size_t i = 0; i < MemoSeiten().size(); ++i)
+        ctx.out << tsvLine({QStringLiteral("memos.") + MemoSeiten()[i].control, info.memos[i]});
+    for (size_t i = 0; i < MesswertKeys().size(); ++i)
+        ctx.out << tsvLine({QStringLiteral("Messwerte.") + MesswertKeys()[i], info.messwerte[i]});
+    ctx.out << tsvLine({"picture", info.bildDatei});
+    ctx.out << "\n" << tsvLine({"list", "position", "title", "copy", "application"});
+    for (const Linked& l : linked)
+        ctx.out << tsvLine({l.list, QString::number(l.position), l.row.bezeichnung, l.row.dateiname,
+                            l.row.applikation});
+    ctx.out << "\n" << tsvLine({"key", "description", "method", "methodName", "date"});
+    for (const AssessmentRow& a : assessments)
+        ctx.out << tsvLine({a.key, a.description, QString::number(a.method), methodName(a.method), a.date});
+    return ExitOk;
+}
+
+} // namespace velor::cli
