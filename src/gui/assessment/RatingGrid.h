@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+namespace velor {
+
+// The rating grid of the grid methods (0: 7 x 7 cells, 1: 6 columns x 5 rows): a header
+// row with the consequence captions, a row of column numbers, one row per rating row with
+// its label and number, and the class cells coloured by band. The cell in grid column c and
+// row r stands for "spalte" c - 1 and "zeile" r - 1. A click on a cell of an enabled grid
+// reports them through cellClicked.
+class RatingGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit RatingGrid(QWidget* parent = nullptr);
+
+    // Method 0 or 1; reads the texts of the language file section "ClassHazards" (method 0)
+    // and lays the grid out again.
+    void setMethod(int method);
+    int method() const { return m_method; }
+    int columnCount() const { return m_method == 1 ? 6 : 7; }
+    int rowCount() const { return m_method == 1 ? 5 : 7; }
+
+    // The current rating ("spalte", "zeile"), drawn in navy; -1 for none.
+    void setCurrent(int spalte, int zeile);
+    int currentSpalte() const { return m_spalte; }
+    int currentZeile() const { return m_zeile; }
+
+    // Texts of a header cell (row 0) or label cell (column 0), and the axis captions.
+    QStringList headerLines(int column) const;
+    QStringList labelLines(int row) const;
+    QString consequencesCaption() const { return m_consequences; }
+    QString rowAxisCaption() const { return m_rowAxis; }
+
+    // What a cell shows, as painted.
+    QRect cellRect(int column, int row) const;
+    QString cellText(int column, int row) const;
+    QColor cellBackground(int column, int row) const;
+    QColor cellForeground(int column, int row) const;
+    // The font of a label cell, shrunk until its lines fit the cell width less 10 pixels.
+    QFont labelFont(int row) const;
+
+Q_SIGNALS:
+    void cellClicked(int spalte, int zeile);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void loadTexts();
+    bool isClassCell(int column, int row) const { return column >= 2 && row >= 2; }
+    int cellAt(const QPoint& pos, int* column, int* row) const;
+    std::vector<int> columnEdges() const;
+    std::vector<int> rowEdges() const;
+    void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines, const QFont& font);
+
+    int m_method = 0;
+    int m_spalte = -1;
+    int m_zeile = -1;
+    std::vector<QStringList> m_headers; // by column
+    std::vector<QStringList> m_labels;  // by row
+    QString m_consequences;
+    QString m_rowAxis;
+};
+
+} // namespace velor
