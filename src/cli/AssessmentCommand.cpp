@@ -8,8 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include "cli/JsonWriter.h"
 
 namespace velor::cli {
 namespace {
@@ -57,53 +56,72 @@ int runAssessment(CliContext& ctx)
 
     const auto& nodes = tree.nodes();
     if (json) {
-        QJsonObject o{{"key", key},
-                      {"date", header.datum},
-                      {"description", lf(header.beschreibung)},
-                      {"method", header.bewertung},
-                      {"methodName", methodName(header.bewertung)},
-                      {"areas", QJsonArray{header.mzusatz[0], header.mzusatz[1], header.mzusatz[2]}}};
-        QJsonArray list;
+        JsonWriter j;
+        j.beginObject();
+        j.field("key", key);
+        j.field("date", header.datum);
+        j.field("description", lf(header.beschreibung));
+        j.field("method", header.bewertung);
+        j.field("methodName", methodName(header.bewertung));
+        j.key("areas");
+        j.beginArray();
+        for (const QString& area : header.mzusatz)
+            j.value(area);
+        j.endArray();
+        j.key("nodes");
+        j.beginArray();
         for (size_t i = 0; i < nodes.size(); ++i) {
             const HazardNode* n = nodes[i];
             const NodeRating& r = ratings[i];
             const TKnoten* k = n->data.get();
-            QJsonObject node{{"index", static_cast<int>(i)},
-                             {"id", n->id()},
-                             {"level", n->level()},
-                             {"caption", n->caption},
-                             {"children", static_cast<int>(n->children().size())},
-                             {"state", n->state}};
-            node.insert("hints", QJsonObject{{"erlaeuterung", k ? lf(JoinHintText(k->erlaeuterung)) : QString()},
-                                             {"einstufung", k ? lf(JoinHintText(k->einstufung)) : QString()},
-                                             {"erschwernis", k ? lf(JoinHintText(k->erschwernis)) : QString()}});
-            node.insert("zeile", k ? k->zeile : -1);
-            node.insert("spalte", k ? k->spalte : -1);
-            node.insert("severity", k ? k->severity : -1);
-            node.insert("likelihood", k ? k->likelihood : -1);
-            node.insert("class", n->hasChildren() || !k ? QJsonValue() : QJsonValue(k->gm));
-            node.insert("description", lf(r.gefBeschreibung));
-            node.insert("picture", r.bilddatei);
-            node.insert("measure", QJsonObject{{"description", lf(r.mbeschreibung)},
-                                               {"technik", r.mte},
-                                               {"organisation", r.morg},
-                                               {"personal", r.mper},
-                                               {"zusatz1", r.mzus[0]},
-                                               {"zusatz2", r.mzus[1]},
-                                               {"zusatz3", r.mzus[2]},
-                                               {"unterweisung", r.untThema},
-                                               {"verantwortlich", r.mverantwortlich},
-                                               {"pruefer", r.mpruefer},
-                                               {"festlegen", r.mfestlegen},
-                                               {"durchfuehren", r.mdurchfuehren},
-                                               {"geprueft", r.mgeprueft},
-                                               {"erledigt", r.merledigt},
-                                               {"wiedervorlage", FollowUpText(r.mwiedervorlage)},
-                                               {"remark", lf(r.manmerkung)}});
-            list.append(node);
+            j.beginObject();
+            j.field("index", static_cast<int>(i));
+            j.field("id", n->id());
+            j.field("level", n->level());
+            j.field("caption", n->caption);
+            j.field("children", static_cast<int>(n->children().size()));
+            j.key("hints");
+            j.beginObject();
+            j.field("erlaeuterung", k ? lf(JoinHintText(k->erlaeuterung)) : QString());
+            j.field("einstufung", k ? lf(JoinHintText(k->einstufung)) : QString());
+            j.field("erschwernis", k ? lf(JoinHintText(k->erschwernis)) : QString());
+            j.endObject();
+            j.field("zeile", k ? k->zeile : -1);
+            j.field("spalte", k ? k->spalte : -1);
+            j.field("severity", k ? k->severity : -1);
+            j.field("likelihood", k ? k->likelihood : -1);
+            j.key("class");
+            if (n->hasChildren() || !k)
+                j.null();
+            else
+                j.value(k->gm);
+            j.field("state", n->state);
+            j.field("description", lf(r.gefBeschreibung));
+            j.field("picture", r.bilddatei);
+            j.key("measure");
+            j.beginObject();
+            j.field("description", lf(r.mbeschreibung));
+            j.field("technik", r.mte);
+            j.field("organisation", r.morg);
+            j.field("personal", r.mper);
+            j.field("zusatz1", r.mzus[0]);
+            j.field("zusatz2", r.mzus[1]);
+            j.field("zusatz3", r.mzus[2]);
+            j.field("unterweisung", r.untThema);
+            j.field("verantwortlich", r.mverantwortlich);
+            j.field("pruefer", r.mpruefer);
+            j.field("festlegen", r.mfestlegen);
+            j.field("durchfuehren", r.mdurchfuehren);
+            j.field("geprueft", r.mgeprueft);
+            j.field("erledigt", r.merledigt);
+            j.field("wiedervorlage", FollowUpText(r.mwiedervorlage));
+            j.field("remark", lf(r.manmerkung));
+            j.endObject();
+            j.endObject();
         }
-        o.insert("nodes", list);
-        printJson(ctx.out, o);
+        j.endArray();
+        j.endObject();
+        printJson(ctx.out, j);
         return ExitOk;
     }
 

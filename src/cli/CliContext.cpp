@@ -3,9 +3,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "cli/JsonWriter.h"
+
+#include <cstdio>
 
 namespace velor::cli {
 
@@ -67,15 +67,11 @@ QString tsvLine(const QStringList& fields)
     return escaped.join(u'\t') + u'\n';
 }
 
-void printJson(QTextStream& out, const QJsonValue& value)
+void printJson(QTextStream& out, const JsonWriter& json)
 {
-    QJsonDocument doc;
-    if (value.isArray())
-        doc = QJsonDocument(value.toArray());
-    else
-        doc = QJsonDocument(value.toObject());
-    out.setEncoding(QStringConverter::Utf8);
-    out << QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
+    out.flush();
+    std::fwrite(json.data().constData(), 1, static_cast<size_t>(json.data().size()), stdout);
+    std::fflush(stdout);
 }
 
 QString methodName(int method)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -29,8 +28,9 @@ struct CliContext {
 // One value of a tab-separated line: tabs, line breaks and backslashes escaped as \t, \n, \\.
 QString tsvField(const QString& value);
 QString tsvLine(const QStringList& fields);
-// Prints JSON as UTF-8, indented.
-void printJson(QTextStream& out, const QJsonValue& value);
+class JsonWriter;
+// Prints the written JSON (UTF-8) on standard output.
+void printJson(QTextStream& out, const JsonWriter& json);
 
 // Rating method names by code, empty for an unknown code.
 QString methodName(int method);

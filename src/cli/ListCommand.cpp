@@ -5,8 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include "cli/JsonWriter.h"
 
 namespace velor::cli {
 namespace {
@@ -66,17 +65,22 @@ int runList(CliContext& ctx)
     }
 
     if (json) {
-        QJsonArray list;
-        for (const Row& r : rows)
-            list.append(QJsonObject{{"number", r.number},
-                                    {"name", r.name},
-                                    {"betrieb", r.betrieb},
-                                    {"bbereich", r.bbereich},
-                                    {"abereich", r.abereich},
-                                    {"kostenstelle", r.kostenstelle},
-                                    {"locked", r.locked},
-                                    {"assessments", r.assessments}});
-        printJson(ctx.out, list);
+        JsonWriter j;
+        j.beginArray();
+        for (const Row& r : rows) {
+            j.beginObject();
+            j.field("number", r.number);
+            j.field("name", r.name);
+            j.field("betrieb", r.betrieb);
+            j.field("bbereich", r.bbereich);
+            j.field("abereich", r.abereich);
+            j.field("kostenstelle", r.kostenstelle);
+            j.field("locked", r.locked);
+            j.field("assessments", r.assessments);
+            j.endObject();
+        }
+        j.endArray();
+        printJson(ctx.out, j);
         return ExitOk;
     }
     ctx.out << tsvLine({"number", "name", "betrieb", "bbereich", "abereich", "kostenstelle", "locked",

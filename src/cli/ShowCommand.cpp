@@ -8,8 +8,7 @@
 #include "worksystem/ApInfo.h"
 #include "worksystem/LinkedFiles.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include "cli/JsonWriter.h"
 
 namespace velor::cli {
 namespace {
@@ -66,42 +65,62 @@ int runShow(CliContext& ctx)
     }
 
     if (json) {
-        QJsonObject o{{"number", number}, {"name", info.aplatz}};
-        QJsonObject as;
+        JsonWriter j;
+        j.beginObject();
+        j.field("number", number);
+        j.field("name", info.aplatz);
+        j.key("Arbeitssystem");
+        j.beginObject();
+        QStringList seen;
         for (const QString& kv : values) {
             const qsizetype eq = kv.indexOf(u'=');
-            if (!as.contains(kv.left(eq)))
-                as.insert(kv.left(eq), kv.mid(eq + 1));
+            const QString k = kv.left(eq);
+            if (seen.contains(k, Qt::CaseInsensitive))
+                continue;
+            seen.append(k);
+            j.field(k.toUtf8().constData(), kv.mid(eq + 1));
         }
-        o.insert("Arbeitssystem", as);
-        QJsonObject memos;
+        j.endObject();
+        j.key("memos");
+        j.beginObject();
         for (size_t i = 0; i < MemoSeiten().size(); ++i) {
             QString t = info.memos[i];
-            memos.insert(MemoSeiten()[i].control, t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            j.field(MemoSeiten()[i].control.toUtf8().constData(),
+                    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
-        o.insert("memos", memos);
-        QJsonObject mess;
+        j.endObject();
+        j.key("Messwerte");
+        j.beginObject();
         for (size_t i = 0; i < MesswertKeys().size(); ++i)
-            mess.insert(MesswertKeys()[i], info.messwerte[i]);
-        o.insert("Messwerte", mess);
-        o.insert("picture", info.bildDatei);
-        QJsonArray lk;
-        for (const Linked& l : linked)
-            lk.append(QJsonObject{{"list", l.list},
-                                  {"position", l.position},
-                                  {"title", l.row.bezeichnung},
-                                  {"copy", l.row.dateiname},
-                                  {"application", l.row.applikation}});
-        o.insert("linked", lk);
-        QJsonArray ar;
-        for (const AssessmentRow& a : assessments)
-            ar.append(QJsonObject{{"key", a.key},
-                                  {"description", a.description},
-                                  {"method", a.method},
-                                  {"methodName", methodName(a.method)},
-                                  {"date", a.date}});
-        o.insert("assessments", ar);
-        printJson(ctx.out, o);
+            j.field(MesswertKeys()[i].toUtf8().constData(), info.messwerte[i]);
+        j.endObject();
+        j.field("picture", info.bildDatei);
+        j.key("linked");
+        j.beginArray();
+        for (const Linked& l : linked) {
+            j.beginObject();
+            j.field("list", l.list);
+            j.field("position", l.position);
+            j.field("title", l.row.bezeichnung);
+            j.field("copy", l.row.dateiname);
+            j.field("application", l.row.applikation);
+            j.endObject();
+        }
+        j.endArray();
+        j.key("assessments");
+        j.beginArray();
+        for (const AssessmentRow& a : assessments) {
+            j.beginObject();
+            j.field("key", a.key);
+            j.field("description", a.description);
+            j.field("method", a.method);
+            j.field("methodName", methodName(a.method));
+            j.field("date", a.date);
+            j.endObject();
+        }
+        j.endArray();
+        j.endObject();
+        printJson(ctx.out, j);
         return ExitOk;
     }
 

@@ -120,9 +120,13 @@ std::vector<Row> readRows(const IniFile& file, const QString& section, int colum
 int clampedCount(const IniFile& file, const QString& section, const QString& countKey,
                  const QStringList& itemPrefixes)
 {
-    const int stored = file.readInteger(section, countKey, 0);
+    const int stored = std::min(file.readInteger(section, countKey, 0), kMaxItems);
     if (stored <= 0)
         return 0;
+    // The usual case: the last item the count names is there.
+    for (const QString& prefix : itemPrefixes)
+        if (file.valueExists(section, prefix + QString::number(stored)))
+            return stored;
     int highest = 0;
     for (const QString& key : file.readSection(section)) {
         for (const QString& prefix : itemPrefixes) {
@@ -134,7 +138,7 @@ int clampedCount(const IniFile& file, const QString& section, const QString& cou
             }
         }
     }
-    return std::min({stored, highest, kMaxItems});
+    return std::min(stored, highest);
 }
 
 } // namespace velor::LineList
