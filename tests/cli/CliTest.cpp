@@ -54,7 +54,7 @@ protected:
                    w(u"[~Baumknoten]\r\nanzahl=3\r\n0=101\r\n1=102\r\n2=103\r\n"
                      u"[101]\r\ncaption=Mechanische Gefährdungen\r\nlevel=0\r\nparent=-1\r\n"
                      u"[102]\r\nerlaeuterung=Quetschen|Scheren\r\ncaption=Quetschstellen\r\nlevel=1\r\nparent=101\r\n"
-                     u"[103]\r\ncaption=Schnittverletzungen\r\nlevel=1\r\nparent=102\r\n"));
+                     u"[103]\r\ncaption=Schnitt \"scharf\" \\ Kante\r\nlevel=1\r\nparent=102\r\n"));
         home.write("daten/00001/ab12cd34.dat",
                    w(u"[Kopfdaten]\r\ndatum=01.02.2026\r\nbeschreibung=Erstbewertung\r\nBewertung=1\r\n"
                      u"[102]\r\nzeile=1\r\nspalte=2\r\nGefBeschreibung=alt|zweite Zeile\r\n"
@@ -149,6 +149,7 @@ TEST_F(CliTest, PrintsAWholeAssessment)
     EXPECT_FALSE(m["organisation"].toBool());
     EXPECT_EQ(m["wiedervorlage"].toString(), QDate(1899, 12, 30).addDays(46000).toString("dd.MM.yyyy"));
     const QJsonObject unrated = nodes.at(2).toObject();
+    EXPECT_EQ(unrated["caption"].toString(), "Schnitt \"scharf\" \\ Kante");
     EXPECT_EQ(unrated["class"].toInt(), -1);
     EXPECT_EQ(unrated["measure"].toObject()["wiedervorlage"].toString(), "");
 
