@@ -1,7 +1,9 @@
+#include "gui/app/TFInfo.h"
+#include "gui/app/TFMain.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/WidgetServices.h"
 
-#include <QMainWindow>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
@@ -10,8 +12,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("VELOR"));
     velor::WidgetServices widgetServices;
     velor::installServices(&widgetServices);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("VELOR"));
-    window.show();
-    return app.exec();
+
+    // The info window is created once and only shown and hidden afterwards.
+    velor::TFInfo info;
+    auto* mainWindow = new velor::TFMain(QCoreApplication::applicationFilePath(),
+                                         QCoreApplication::arguments().mid(1), &info);
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow->show();
+    info.show();
+    const int result = app.exec();
+    velor::installServices(nullptr);
+    return result;
 }

@@ -89,7 +89,13 @@ int WidgetServices::messageBox(const QString& text, MsgIcon icon, MsgButtons but
     box.setDefaultButton(static_cast<QPushButton*>(made.front()));
     if (buttons == MsgButtons::YesNo)
         box.setEscapeButton(made.back());
+    // A message box always shows the normal cursor, even inside an hourglass scope.
+    const bool hourglass = QApplication::overrideCursor() != nullptr;
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (hourglass)
+        QApplication::restoreOverrideCursor();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return choices[i].result;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace velor {
+
+// The HTML manual in the program directory.
+QString HelpFile();
+
+// Opens the manual (at an anchor when given) with the desktop's browser; a missing manual
+// is reported in an information message. False when nothing was opened.
+bool OpenHelp(const QString& anchor = QString());
+
+// Tests replace the way a URL is handed to the desktop.
+using UrlOpener = bool (*)(const QUrl& url);
+UrlOpener setUrlOpener(UrlOpener opener);
+
+} // namespace velor
