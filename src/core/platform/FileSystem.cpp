@@ -243,6 +243,8 @@ bool makePath(const QString& path)
                 return false;
             continue;
         }
+        if (g_faultHook && g_faultHook(current) != 0)
+            return false;
         if (::mkdir(p.constData(), 0777) != 0 && errno != EEXIST)
             return false;
     }

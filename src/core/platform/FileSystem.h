@@ -61,8 +61,9 @@ bool replaceFile(const QString& source, const QString& target, QString* errorTex
 // replaced atomically. Copying a file onto itself is refused and changes nothing.
 bool copyFileKeepDate(const QString& source, const QString& destination);
 
-// Fault injection for tests: when set, every atomic write asks the hook with the target
-// path and fails with the returned errno when it is not 0 (the old file stays untouched).
+// Fault injection for tests: when set, every atomic write and every directory creation asks
+// the hook with the target path and fails when it returns an errno other than 0 (the old
+// file stays untouched).
 using WriteFaultHook = int (*)(const QString& target);
 void setWriteFaultHook(WriteFaultHook hook);
 

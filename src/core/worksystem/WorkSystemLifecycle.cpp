@@ -1,0 +1,207 @@
+#include "worksystem/WorkSystemLifecycle.h"
+
+#include "app/FileHelpers.h"
+#include "ini/IniFile.h"
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velor {
+namespace {
+
+const QString kDirFailSuffix =
+    QStringLiteral(" konnte nicht angelegt werden.\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator.");
+
+bool isFiveDigits(const QString& name)
+{
+    if (name.size() != 5)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Deletes everything below an open directory descriptor without following links.
+bool removeContents(int dirFd)
+{
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 || !removeContents(sub)) {
+                ok = false;
+                continue;
+            }
+            if (::unlinkat(::dirfd(d), e->d_name, AT_REMOVEDIR) != 0)
+                ok = false;
+        } else if (::unlinkat(::dirfd(d), e->d_name, 0) != 0) {
+            ok = false;
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+} // namespace
+
+bool WriteLockFile(const QString& workSystemDir)
+{
+    return Fs::writeAtomic(Path::join(workSystemDir, LockFileName()),
+                           QByteArrayLiteral("Arbeitsplatz ist in Benutzung.\r\n"));
+}
+
+void RemoveLockFile(const QString& workSystemDir)
+{
+    const QString lock = Path::join(workSystemDir, LockFileName());
+    if (Fs::isFile(lock))
+        Fs::remove(lock);
+}
+
+bool IsLocked(const QString& workSystemDir) { return Fs::isFile(Path::join(workSystemDir, LockFileName())); }
+
+QString DefaultAssessmentOf(const QString& workSystemDir, const QString& merkzettelPanel)
+{
+    if (merkzettelPanel.size() >= 4)
+        return merkzettelPanel.mid(1);
+    if (workSystemDir.size() < 2)
+        return QString();
+    const QStringList trees = Fs::glob(workSystemDir, QStringLiteral("*.tre"));
+    if (trees.isEmpty())
+        return QString();
+    if (trees.size() > 1)
+        return QStringLiteral("123");
+    return Path::baseName(trees.front()).toLower();
+}
+
+QString MethodLabel(int method)
+{
+    switch (method) {
+    case 1:
+        return QStringLiteral("MRL");
+    case 2:
+        return QStringLiteral("Talvik");
+    default:
+        return QStringLiteral("Nohl");
+    }
+}
+
+std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
+{
+    QStringList trees = Fs::glob(workSystemDir, QStringLiteral("*.tre"));
+    std::sort(trees.begin(), trees.end(),
+              [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    std::vector<TBewertungZeile> rows;
+    for (const QString& tre : trees) {
+        TBewertungZeile row;
+        const QString base = Path::baseName(tre);
+        row.kodierung = base.toLower();
+        const IniFile dat(Path::join(workSystemDir, base + QStringLiteral(".dat")));
+        const QString k = QStringLiteral("Kopfdaten");
+        row.beschreibung = dat.readString(k, QStringLiteral("beschreibung"));
+        if (row.beschreibung.isEmpty())
+            row.beschreibung = QStringLiteral("(Keine Beschreibung vorhanden)");
+        row.bewertung = MethodLabel(dat.readInteger(k, QStringLiteral("bewertung"), 0));
+        row.stand = dat.readString(k, QStringLiteral("datum"));
+        if (row.stand.size() < 5)
+            row.stand = QStringLiteral("(ohne Datum)");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString CreateWorkSystem(const QString& dataRoot)
+{
+    const QString dir = NextFreeNumberedDir(Path::dir(dataRoot));
+    if (dir.isEmpty() || !Fs::makePath(dir)) {
+        services().error(QStringLiteral("Das Verzeichnis ") + dir + QStringLiteral(" konnte nicht angelegt ") +
+                         QStringLiteral("werden. Bitte sprechen Sie mit Ihrem Adminstrator."));
+        return QString();
+    }
+    const QString ws = Path::dir(Fs::resolve(dir));
+    auto undo = [&] {
+        // Only what this command created, and only while it holds nothing else.
+        for (const char* sub : {"Bilder/Org", "Bilder"})
+            ::rmdir(QFile::encodeName(Path::join(ws, QString::fromLatin1(sub))).constData());
+        ::rmdir(QFile::encodeName(ws).constData());
+        return QString();
+    };
+    if (!Fs::makePath(Path::join(ws, QStringLiteral("Bilder")))) {
+        services().error(QStringLiteral("Das Verzeichnis für die Bilddateien") + kDirFailSuffix);
+        return undo();
+    }
+    if (!Fs::makePath(Path::join(ws, QStringLiteral("Bilder/Org")))) {
+        services().error(QStringLiteral("Das Archiv-Verzeichnis für die Bilddateien") + kDirFailSuffix);
+        return undo();
+    }
+    const QString apinfo = Path::join(ws, QStringLiteral("apinfo.dat"));
+    QString failed;
+    if (!WriteLockFile(ws))
+        failed = Path::join(ws, LockFileName());
+    else if (!Fs::writeAtomic(apinfo, QByteArrayLiteral("[Arbeitssystem]\r\nAPlatz=namenlos\r\n")))
+        failed = apinfo;
+    if (!failed.isEmpty()) {
+        services().error(QStringLiteral("In ") + failed + QStringLiteral(" kann nicht geschrieben werden"));
+        RemoveLockFile(ws);
+        return undo();
+    }
+    return ws;
+}
+
+bool DeleteWorkSystemDirectory(const QString& dataRoot, const QString& workSystemDir)
+{
+    QString dir = workSystemDir;
+    while (dir.endsWith(u'/'))
+        dir.chop(1);
+    const QString name = Path::fileName(dir);
+    const QString root = Fs::resolve(Path::dir(dataRoot));
+    const QString parent = Fs::resolve(Path::directoryOf(dir));
+    if (!isFiveDigits(name) || Path::dir(parent) != Path::dir(root))
+        return false;
+    const QByteArray rootNative = QFile::encodeName(Path::dir(root));
+    const int rootFd = ::open(rootNative.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return false;
+    const QByteArray nameNative = QFile::encodeName(name);
+    struct stat st;
+    if (::fstatat(rootFd, nameNative.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(rootFd);
+        return errno == ENOENT;
+    }
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
+        // A link in place of a work system is removed, its target left alone.
+        const bool ok = S_ISLNK(st.st_mode) && ::unlinkat(rootFd, nameNative.constData(), 0) == 0;
+        ::close(rootFd);
+        return ok;
+    }
+    const int fd = ::openat(rootFd, nameNative.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        removeContents(fd);
+        ::unlinkat(rootFd, nameNative.constData(), AT_REMOVEDIR);
+    }
+    const bool gone = ::fstatat(rootFd, nameNative.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    ::close(rootFd);
+    IniFile::dropCache();
+    return gone;
+}
+
+} // namespace velor
