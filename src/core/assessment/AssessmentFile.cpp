@@ -1,6 +1,9 @@
 #include "assessment/AssessmentFile.h"
 
 #include "assessment/HazardTree.h"
+#include "platform/Cp1252.h"
+
+#include <QHash>
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
@@ -34,20 +37,6 @@ const QString kMBeschrPrefix = QStringLiteral("MBeschr");
 const QString kAnmLegacy = QStringLiteral("MAnmerkung");
 const QString kAnmPrefix = QStringLiteral("MAnmerkung");
 
-QString readMultiLine(const IniFile& ini, const QString& section, const QString& legacyKey,
-                      const QString& prefix)
-{
-    QString legacy;
-    if (ini.valueExists(section, legacyKey))
-        legacy = ini.readString(section, legacyKey).replace(u'|', QStringLiteral("\r\n"));
-    const QString lines = ReadLineList(ini, section, prefix);
-    if (legacy.isEmpty())
-        return lines;
-    if (lines.isEmpty() && !ini.valueExists(section, prefix + kLinesSuffix))
-        return legacy;
-    return legacy + QStringLiteral("\r\n") + lines;
-}
-
 void rewriteMultiLine(IniFile& ini, const QString& section, const QString& legacyKey,
                       const QString& prefix, const QString& text)
 {
@@ -60,16 +49,32 @@ void rewriteMultiLine(IniFile& ini, const QString& section, const QString& legac
 
 AssessmentHeader ReadAssessmentHeader(const QString& path)
 {
-    AssessmentHeader h;
     const IniFile ini(path);
-    IniFile::ReadScope scope(ini);
-    h.datum = ini.readString(kKopfdaten, QStringLiteral("datum"), h.datum);
-    h.beschreibung = ini.readString(kKopfdaten, QStringLiteral("beschreibung"));
-    for (int i = 0; i < 3; ++i)
-        h.mzusatz[static_cast<size_t>(i)] = ini.readString(
-            kKopfdaten, QStringLiteral("MZusatz") + QString::number(i + 1), h.mzusatz[static_cast<size_t>(i)]);
-    h.bewertung = std::clamp(ini.readInteger(kKopfdaten, QStringLiteral("Bewertung"), 0), 0, 2);
-    h.erlHoehe = ini.readInteger(kAnsicht, QStringLiteral("ErlHoehe"), 0);
+    return ReadAssessmentHeader(SectionTable(ini, {kKopfdaten, kAnsicht}));
+}
+
+AssessmentHeader ReadAssessmentHeader(const SectionTable& file)
+{
+    AssessmentHeader h;
+    std::array<std::optional<QByteArrayView>, 7> v;
+    static const std::array<QByteArrayView, 6> keys = {"datum", "beschreibung", "mzusatz1",
+                                                       "mzusatz2", "mzusatz3", "bewertung"};
+    for (const RawEntry& e : file.find(kKopfdaten))
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (!v[k] && keyEquals(e.key, keys[k]))
+                v[k] = e.value;
+    for (const RawEntry& e : file.find(kAnsicht))
+        if (!v[6] && keyEquals(e.key, "erlhoehe"))
+            v[6] = e.value;
+    if (v[0])
+        h.datum = IniFile::decodeValue(*v[0]);
+    if (v[1])
+        h.beschreibung = IniFile::decodeValue(*v[1]);
+    for (size_t i = 0; i < 3; ++i)
+        if (v[2 + i])
+            h.mzusatz[i] = IniFile::decodeValue(*v[2 + i]);
+    h.bewertung = std::clamp(v[5] ? entryInteger(*v[5], 0) : 0, 0, 2);
+    h.erlHoehe = v[6] ? entryInteger(*v[6], 0) : 0;
     return h;
 }
 
@@ -93,37 +98,129 @@ bool WriteAssessmentHeader(const QString& path, const AssessmentHeader& h)
 NodeRating ReadNodeRating(const QString& path, int nodeId)
 {
     const IniFile ini(path);
-    IniFile::ReadScope scope(ini);
     return ReadNodeRating(ini, QString::number(nodeId));
 }
 
-NodeRating ReadNodeRating(const IniFile& ini, const QString& s)
+NodeRating ReadNodeRating(const IniFile& ini, const QString& section)
 {
+    std::vector<RawEntry> entries;
+    ini.forEachEntry(section, [&](QByteArrayView key, QByteArrayView value) { entries.push_back({key, value}); });
+    return ParseNodeRating(entries);
+}
+
+namespace {
+
+enum Field : int {
+    FGefLegacy, FGefLines, FBild, FOrgBild, FMTe, FMOrg, FMPer, FMZus1, FMZus2, FMZus3, FUntThema,
+    FVerantw, FPruefer, FFestlegen, FDurchf, FGeprueft, FErledigt, FWiedervorlage, FMBeschrLegacy,
+    FMBeschrLines, FAnmLegacy, FAnmLines, FZeile, FSpalte, FSeverity, FLikelihood, FieldCount
+};
+
+const QHash<QByteArray, int>& fieldNames()
+{
+    static const QHash<QByteArray, int> names = {
+        {"gefbeschreibung", FGefLegacy}, {"gefbeschrlines", FGefLines}, {"bilddatei", FBild},
+        {"orgbilddatei", FOrgBild}, {"mte", FMTe}, {"morg", FMOrg}, {"mper", FMPer},
+        {"mzus1", FMZus1}, {"mzus2", FMZus2}, {"mzus3", FMZus3}, {"untthema", FUntThema},
+        {"mverantwortlich", FVerantw}, {"mpruefer", FPruefer}, {"mfestlegen", FFestlegen},
+        {"mdurchfuehren", FDurchf}, {"mgeprueft", FGeprueft}, {"merledigt", FErledigt},
+        {"mwiedervorlage", FWiedervorlage}, {"mbeschreibung", FMBeschrLegacy},
+        {"mbeschrlines", FMBeschrLines}, {"manmerkung", FAnmLegacy}, {"manmerkunglines", FAnmLines},
+        {"zeile", FZeile}, {"spalte", FSpalte}, {"severity", FSeverity}, {"likelihood", FLikelihood},
+    };
+    return names;
+}
+
+// Lines of one line list as found in a section: the first value of each canonical line key,
+// and the highest number any line key carries.
+struct LineCollector {
+    QHash<int, QByteArrayView> lines;
+    int highest = 0;
+
+    void add(QByteArrayView suffix, QByteArrayView value)
+    {
+        bool ok = false;
+        const int n = QByteArray(suffix.data(), suffix.size()).toInt(&ok);
+        if (!ok)
+            return;
+        highest = std::max(highest, n);
+        const bool canonical = n >= 1 && suffix.front() != '0' && suffix.front() != '+' && suffix.front() != ' ';
+        if (canonical && !lines.contains(n))
+            lines.insert(n, value);
+    }
+    QString text(int stored) const
+    {
+        const int n = std::min({stored, highest, 100000});
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out.append(IniFile::decodeValue(lines.value(i)));
+        return out.join(QStringLiteral("\r\n"));
+    }
+};
+
+QString mergeLegacy(const std::optional<QByteArrayView>& legacy, const std::optional<QByteArrayView>& count,
+                    const LineCollector& lines)
+{
+    const QString listed = lines.text(count ? entryInteger(*count, 0) : 0);
+    QString old = legacy ? IniFile::decodeValue(*legacy).replace(u'|', QStringLiteral("\r\n")) : QString();
+    if (old.isEmpty())
+        return listed;
+    if (listed.isEmpty() && !count)
+        return old;
+    return old + QStringLiteral("\r\n") + listed;
+}
+
+} // namespace
+
+NodeRating ParseNodeRating(std::span<const RawEntry> entries)
+{
+    std::array<std::optional<QByteArrayView>, FieldCount> v;
+    LineCollector gef, mbeschr, anm;
+    char buf[64];
+    for (const RawEntry& e : entries) {
+        if (e.key.size() >= qsizetype(sizeof buf))
+            continue;
+        for (qsizetype i = 0; i < e.key.size(); ++i)
+            buf[i] = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(e.key[i])));
+        const QByteArray folded = QByteArray::fromRawData(buf, e.key.size());
+        const auto it = fieldNames().constFind(folded);
+        if (it != fieldNames().cend()) {
+            if (!v[static_cast<size_t>(*it)])
+                v[static_cast<size_t>(*it)] = e.value;
+        } else if (folded.startsWith("gefbeschr")) {
+            gef.add(QByteArrayView(folded).sliced(9), e.value);
+        } else if (folded.startsWith("mbeschr")) {
+            mbeschr.add(QByteArrayView(folded).sliced(7), e.value);
+        } else if (folded.startsWith("manmerkung")) {
+            anm.add(QByteArrayView(folded).sliced(10), e.value);
+        }
+    }
+    auto str = [&](Field f) { return v[f] ? IniFile::decodeValue(*v[f]) : QString(); };
+    auto num = [&](Field f, int def) { return v[f] ? entryInteger(*v[f], def) : def; };
+    auto flag = [&](Field f) { return num(f, 0) != 0; };
+
     NodeRating r;
-    if (!ini.sectionExists(s))
-        return r;
-    r.gefBeschreibung = readMultiLine(ini, s, kGefLegacy, kGefPrefix);
-    r.bilddatei = ini.readString(s, QStringLiteral("bilddatei"));
-    r.orgbilddatei = ini.readString(s, QStringLiteral("orgbilddatei"));
-    r.mte = ini.readBool(s, QStringLiteral("MTe"), false);
-    r.morg = ini.readBool(s, QStringLiteral("MOrg"), false);
-    r.mper = ini.readBool(s, QStringLiteral("MPer"), false);
-    for (int i = 0; i < 3; ++i)
-        r.mzus[static_cast<size_t>(i)] = ini.readBool(s, QStringLiteral("MZus") + QString::number(i + 1), false);
-    r.untThema = ini.readBool(s, QStringLiteral("UntThema"), false);
-    r.mverantwortlich = ini.readString(s, QStringLiteral("MVerantwortlich"));
-    r.mpruefer = ini.readString(s, QStringLiteral("MPruefer"));
-    r.mfestlegen = ini.readString(s, QStringLiteral("MFestlegen"));
-    r.mdurchfuehren = ini.readString(s, QStringLiteral("MDurchfuehren"));
-    r.mgeprueft = ini.readString(s, QStringLiteral("MGeprueft"));
-    r.merledigt = ini.readBool(s, QStringLiteral("MErledigt"), false);
-    r.mwiedervorlage = ini.readInteger(s, QStringLiteral("MWiedervorlage"), 0);
-    r.mbeschreibung = readMultiLine(ini, s, kMBeschrLegacy, kMBeschrPrefix);
-    r.manmerkung = readMultiLine(ini, s, kAnmLegacy, kAnmPrefix);
-    r.zeile = ini.readInteger(s, QStringLiteral("zeile"), -1);
-    r.spalte = ini.readInteger(s, QStringLiteral("spalte"), -1);
-    r.severity = ini.readInteger(s, QStringLiteral("severity"), -1);
-    r.likelihood = ini.readInteger(s, QStringLiteral("likelihood"), -1);
+    r.gefBeschreibung = mergeLegacy(v[FGefLegacy], v[FGefLines], gef);
+    r.bilddatei = str(FBild);
+    r.orgbilddatei = str(FOrgBild);
+    r.mte = flag(FMTe);
+    r.morg = flag(FMOrg);
+    r.mper = flag(FMPer);
+    r.mzus = {flag(FMZus1), flag(FMZus2), flag(FMZus3)};
+    r.untThema = flag(FUntThema);
+    r.mverantwortlich = str(FVerantw);
+    r.mpruefer = str(FPruefer);
+    r.mfestlegen = str(FFestlegen);
+    r.mdurchfuehren = str(FDurchf);
+    r.mgeprueft = str(FGeprueft);
+    r.merledigt = flag(FErledigt);
+    r.mwiedervorlage = num(FWiedervorlage, 0);
+    r.mbeschreibung = mergeLegacy(v[FMBeschrLegacy], v[FMBeschrLines], mbeschr);
+    r.manmerkung = mergeLegacy(v[FAnmLegacy], v[FAnmLines], anm);
+    r.zeile = num(FZeile, -1);
+    r.spalte = num(FSpalte, -1);
+    r.severity = num(FSeverity, -1);
+    r.likelihood = num(FLikelihood, -1);
     return r;
 }
 

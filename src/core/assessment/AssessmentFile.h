@@ -1,9 +1,12 @@
 #pragma once
 
+#include "assessment/SectionTable.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace velor {
 
@@ -52,12 +55,15 @@ struct NodeRating {
 };
 
 AssessmentHeader ReadAssessmentHeader(const QString& path);
+AssessmentHeader ReadAssessmentHeader(const SectionTable& file);
 // Creates a missing file as "[Kopfdaten]" first; false after the failure message.
 bool WriteAssessmentHeader(const QString& path, const AssessmentHeader& header);
 
 // Reads a node's section with the defaults; legacy single-value texts come first.
 NodeRating ReadNodeRating(const QString& path, int nodeId);
 NodeRating ReadNodeRating(const IniFile& file, const QString& section);
+// The rating held by the entries of one section (first entry of a key wins).
+NodeRating ParseNodeRating(std::span<const RawEntry> entries);
 // Writes a node's section in one rewrite of the file (legacy keys and old line keys are
 // removed) and erases the scratch section. An id of 0 or below writes nothing and shows
 // the message; so does a file that cannot be created.

@@ -1,18 +1,20 @@
 #include "assessment/AssessmentLoader.h"
 
 #include "assessment/Classification.h"
+#include "assessment/HazardTreeFile.h"
+#include "assessment/SectionTable.h"
 #include "ini/IniFile.h"
 
 namespace velor {
 
-void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method,
-                     std::vector<NodeRating>* ratings, const ProgressFn& progressFn)
+namespace {
+
+void readRatings(HazardTree& tree, const SectionTable& table, int method,
+                 std::vector<NodeRating>* ratings, const ProgressFn& progressFn)
 {
     ProgressReporter progress(progressFn);
     const QString text = QStringLiteral("Lade Bewertungen ...");
     progress(text, 0);
-    const IniFile ini(assessmentPath);
-    IniFile::ReadScope scope(ini);
     const auto& nodes = tree.nodes();
     const int n = static_cast<int>(nodes.size());
     if (ratings) {
@@ -24,7 +26,7 @@ void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method
         if (node->hasChildren() || !node->data || node->data->schluessel <= 0)
             continue;
         TKnoten& k = *node->data;
-        const NodeRating r = ReadNodeRating(ini, QString::number(k.schluessel));
+        const NodeRating r = ParseNodeRating(table.find(QString::number(k.schluessel)));
         k.zeile = r.zeile;
         k.spalte = r.spalte;
         k.severity = r.severity;
@@ -35,6 +37,27 @@ void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method
             progress(text, progressPosition(i, n, 100));
     }
     ClassifyTree(method, tree);
+}
+
+} // namespace
+
+void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method,
+                     std::vector<NodeRating>* ratings, const ProgressFn& progress)
+{
+    const IniFile ini(assessmentPath);
+    readRatings(tree, SectionTable(ini), method, ratings, progress);
+}
+
+LoadedAssessment LoadAssessment(const QString& treePath, const QString& assessmentPath,
+                                const ProgressFn& progress)
+{
+    LoadedAssessment a;
+    a.tree = LoadHazardTree(treePath, progress);
+    const IniFile ini(assessmentPath);
+    const SectionTable table(ini);
+    a.header = ReadAssessmentHeader(table);
+    readRatings(a.tree, table, a.header.bewertung, &a.ratings, progress);
+    return a;
 }
 
 } // namespace velor

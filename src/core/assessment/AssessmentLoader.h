@@ -15,4 +15,15 @@ namespace velor {
 void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method,
                      std::vector<NodeRating>* ratings = nullptr, const ProgressFn& progress = {});
 
+// An assessment as the editor, the lists and the command-line tool read it: header, tree,
+// every rating (by absolute index), classes and states under the header's method. Both files
+// are read in one sequential pass each.
+struct LoadedAssessment {
+    AssessmentHeader header;
+    HazardTree tree;
+    std::vector<NodeRating> ratings;
+};
+LoadedAssessment LoadAssessment(const QString& treePath, const QString& assessmentPath,
+                                const ProgressFn& progress = {});
+
 } // namespace velor

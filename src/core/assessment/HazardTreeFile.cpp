@@ -1,6 +1,7 @@
 #include "assessment/HazardTreeFile.h"
 
 #include "assessment/NodeIds.h"
+#include "assessment/SectionTable.h"
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "platform/Cp1252.h"
@@ -117,6 +118,69 @@ private:
 
 } // namespace
 
+namespace {
+
+// The index section: the count and the first value of each index key.
+struct TreeIndex {
+    int count = 0;
+    QHash<int, QByteArrayView> entries;
+};
+
+TreeIndex readIndex(const SectionTable& table)
+{
+    TreeIndex index;
+    std::optional<QByteArrayView> anzahl;
+    int highest = -1;
+    for (const RawEntry& e : table.find(kTreeIndexSection)) {
+        if (keyEquals(e.key, "anzahl")) {
+            if (!anzahl)
+                anzahl = e.value;
+            continue;
+        }
+        bool ok = false;
+        const int idx = QByteArray(e.key.data(), e.key.size()).toInt(&ok);
+        if (!ok)
+            continue;
+        highest = std::max(highest, idx);
+        // Only the decimal spelling the writer uses names an index entry.
+        if (idx >= 0 && QByteArray::number(idx) == e.key && !index.entries.contains(idx))
+            index.entries.insert(idx, e.value);
+    }
+    const int stored = anzahl ? entryInteger(*anzahl, 0) : 0;
+    index.count = stored <= 0 ? 0 : std::min({stored, highest + 1, kMaxNodes});
+    return index;
+}
+
+QString indexEntry(const TreeIndex& index, int i)
+{
+    const auto it = index.entries.constFind(i);
+    const QString text = it == index.entries.cend() ? QStringLiteral("0") : IniFile::decodeValue(*it).trimmed();
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+// Hint key to (kind, piece): "erlaeuterung" is piece 1, "erlaeuterung2" piece 2, ...
+bool hintField(QByteArrayView key, int* kind, int* piece)
+{
+    static const std::array<QByteArrayView, 3> names = {"erlaeuterung", "einstufung", "erschwernis"};
+    for (int k = 0; k < 3; ++k) {
+        const QByteArrayView name = names[static_cast<size_t>(k)];
+        if (key.size() == name.size() && keyEquals(key, name)) {
+            *kind = k;
+            *piece = 1;
+            return true;
+        }
+        if (key.size() == name.size() + 1 && keyEquals(key.first(name.size()), name) &&
+            key.back() >= '2' && key.back() <= '8') {
+            *kind = k;
+            *piece = key.back() - '0';
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
 {
     HazardTree tree;
@@ -125,8 +189,9 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     ProgressReporter progress(progressFn);
     progress(kLoadText, 0);
     const IniFile ini(path);
-    IniFile::ReadScope scope(ini);
-    const int count = clampedNodeCount(ini);
+    const SectionTable table(ini);
+    const TreeIndex index = readIndex(table);
+    const int count = index.count;
     if (count <= 0)
         return tree;
 
@@ -134,20 +199,41 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     std::vector<HazardNode*> latestAtDepth;
     HazardNode* firstNode = nullptr;
     for (int i = 0; i < count; ++i) {
-        QString entry = ini.readString(kTreeIndexSection, QString::number(i), QStringLiteral("0")).trimmed();
-        if (entry.isEmpty())
-            entry = QStringLiteral("0");
+        const QString entry = indexEntry(index, i);
         auto record = std::make_unique<TKnoten>();
         record->schluessel = IniFile::parseInteger(entry).value_or(0);
+
+        std::optional<QByteArrayView> captionValue;
+        std::optional<QByteArrayView> levelValue;
+        std::array<std::array<bool, 8>, 3> pieceSeen{};
+        for (const RawEntry& e : table.find(entry)) {
+            int kind = 0;
+            int piece = 0;
+            if (keyEquals(e.key, "caption")) {
+                if (!captionValue)
+                    captionValue = e.value;
+            } else if (keyEquals(e.key, "level")) {
+                if (!levelValue)
+                    levelValue = e.value;
+            } else if (hintField(e.key, &kind, &piece)) {
+                bool& seen = pieceSeen[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
+                if (!seen) {
+                    seen = true;
+                    hintOf(*record, kind)[static_cast<size_t>(piece - 1)] = IniFile::decodeValue(e.value);
+                }
+            }
+        }
+
         HazardNode* node = nullptr;
         if (i == 0) {
-            node = tree.appendTopLevel(ini.readString(entry, kCaption, QStringLiteral("(leer)")));
+            node = tree.appendTopLevel(captionValue ? IniFile::decodeValue(*captionValue) : QStringLiteral("(leer)"));
             node->picture = NodePicture::ClosedFolder;
             record->parent = -1;
             firstNode = node;
         } else {
-            const int level = std::max(0, ini.readInteger(entry, kLevel, 0));
-            const QString caption = ini.readString(entry, kCaption, QStringLiteral("(namenlos)"));
+            const int level = std::max(0, levelValue ? entryInteger(*levelValue, 0) : 0);
+            const QString caption =
+                captionValue ? IniFile::decodeValue(*captionValue) : QStringLiteral("(namenlos)");
             if (level == 0) {
                 node = tree.appendTopLevel(caption);
                 record->parent = firstNode->id();
@@ -164,10 +250,6 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
             node->picture = NodePicture::Leaf;
         }
         node->state = StateUnrated;
-        for (int piece = 1; piece <= 8; ++piece)
-            for (int kind = 0; kind < 3; ++kind)
-                hintOf(*record, kind)[static_cast<size_t>(piece - 1)] =
-                    ini.readString(entry, hintKey(kind, piece));
         node->data = std::move(record);
         const auto depth = static_cast<size_t>(node->level());
         if (latestAtDepth.size() <= depth)

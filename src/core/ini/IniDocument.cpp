@@ -321,6 +321,36 @@ std::vector<std::pair<QByteArray, QByteArray>> IniDocument::entries(QStringView 
     return out;
 }
 
+void IniDocument::forEachEntry(QStringView section, const EntryFn& fn) const
+{
+    const qint32 s = findSection(Folded(section));
+    if (s < 0)
+        return;
+    const Section& sec = m_sections[static_cast<size_t>(s)];
+    for (qint32 i = sec.header + 1; i < sec.end; ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        if (l.kind != Entry)
+            continue;
+        const char* p = lineData(l);
+        fn(QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+    }
+}
+
+void IniDocument::forEachEntry(const FileEntryFn& fn) const
+{
+    QByteArrayView section;
+    bool inSection = false;
+    for (const Line& l : m_lines) {
+        const char* p = lineData(l);
+        if (l.kind == Header) {
+            section = QByteArrayView(p + l.keyOff, l.keyLen);
+            inSection = true;
+        } else if (l.kind == Entry && inSection) {
+            fn(section, QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+        }
+    }
+}
+
 QByteArray IniDocument::protectValue(QStringView value)
 {
     QByteArray v = Cp1252::encode(value);

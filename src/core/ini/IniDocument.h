@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velor {
@@ -22,6 +23,13 @@ public:
     bool findView(QStringView section, QStringView key, const char** data, qsizetype* size) const;
     bool hasSection(QStringView section) const;
     QStringList sectionNames() const;
+    // Raw key and value views of every entry of the first matching section (or, with the
+    // section name as well, of every section of the document) in file order, without copies.
+    // The views stay valid until the document changes.
+    using EntryFn = std::function<void(QByteArrayView key, QByteArrayView value)>;
+    using FileEntryFn = std::function<void(QByteArrayView section, QByteArrayView key, QByteArrayView value)>;
+    void forEachEntry(QStringView section, const EntryFn& fn) const;
+    void forEachEntry(const FileEntryFn& fn) const;
     // Key and raw value of every entry of the first matching section, in file order.
     std::vector<std::pair<QByteArray, QByteArray>> entries(QStringView section) const;
 

@@ -253,6 +253,20 @@ QStringList IniFile::readSection(const QString& section) const
     return out;
 }
 
+void IniFile::forEachEntry(const QString& section,
+                           const std::function<void(QByteArrayView, QByteArrayView)>& fn) const
+{
+    entry().doc->forEachEntry(section, fn);
+}
+
+void IniFile::forEachEntry(
+    const std::function<void(QByteArrayView, QByteArrayView, QByteArrayView)>& fn) const
+{
+    entry().doc->forEachEntry(fn);
+}
+
+QString IniFile::decodeValue(QByteArrayView raw) { return IniDocument::unprotectValue(raw.data(), raw.size()); }
+
 QStringList IniFile::readSections() const { return entry().doc->sectionNames(); }
 
 bool IniFile::sectionExists(const QString& section) const { return entry().doc->hasSection(section); }

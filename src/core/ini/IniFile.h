@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,15 @@ public:
     // Key names of the section, in file order.
     QStringList readSection(const QString& section) const;
     QStringList readSections() const;
+    // Raw entries for loaders that take a section or the whole file in one pass: key and
+    // stored value as Windows-1252 bytes in file order (a repeated key or section is passed
+    // as well; a read sees only the first). decodeValue gives the text a read returns. The
+    // views are valid during the call.
+    void forEachEntry(const QString& section,
+                      const std::function<void(QByteArrayView key, QByteArrayView value)>& fn) const;
+    void forEachEntry(const std::function<void(QByteArrayView section, QByteArrayView key,
+                                               QByteArrayView value)>& fn) const;
+    static QString decodeValue(QByteArrayView raw);
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
     // True when the file exists on disk.

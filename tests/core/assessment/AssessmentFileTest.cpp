@@ -184,6 +184,12 @@ TEST_F(AssessmentFileTest, LoadTreeRatingsClassifiesUnderTheMethod)
     EXPECT_EQ(tree.at(3)->state, StateUnrated);
     EXPECT_EQ(tree.at(0)->state, StatePartlyRated);
     EXPECT_EQ(ratings[2].gefBeschreibung, "x");
+
+    const LoadedAssessment loaded = LoadAssessment(tre, dat);
+    EXPECT_EQ(loaded.header.bewertung, 2);
+    EXPECT_EQ(loaded.tree.at(1)->data->gm, 240);
+    EXPECT_EQ(loaded.tree.at(0)->state, StatePartlyRated);
+    EXPECT_EQ(loaded.ratings[2].gefBeschreibung, "x");
 }
 
 } // namespace

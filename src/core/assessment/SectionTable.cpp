@@ -1,0 +1,72 @@
+#include "assessment/SectionTable.h"
+
+#include "platform/Cp1252.h"
+
+namespace velor {
+
+QByteArray foldedName(QByteArrayView name)
+{
+    QByteArray out(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(name[i])));
+    return out;
+}
+
+bool keyEquals(QByteArrayView key, QByteArrayView lowerName)
+{
+    if (key.size() != lowerName.size())
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (Cp1252::foldByte(static_cast<unsigned char>(key[i])) != static_cast<unsigned char>(lowerName[i]))
+            return false;
+    return true;
+}
+
+int entryInteger(QByteArrayView value, int def)
+{
+    return IniFile::parseInteger(IniFile::decodeValue(value)).value_or(def);
+}
+
+SectionTable::SectionTable(const IniFile& file) : m_scope(file)
+{
+    const char* current = nullptr;
+    QByteArray currentName;
+    bool skipping = false;
+    qsizetype begin = 0;
+    auto close = [&] {
+        if (current && !skipping)
+            m_ranges.insert(currentName, {begin, static_cast<qsizetype>(m_entries.size())});
+    };
+    file.forEachEntry([&](QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+        if (section.data() != current) {
+            close();
+            current = section.data();
+            currentName = foldedName(section);
+            // A later section of the same name is never read.
+            skipping = m_ranges.contains(currentName);
+            begin = static_cast<qsizetype>(m_entries.size());
+        }
+        if (!skipping)
+            m_entries.push_back({key, value});
+    });
+    close();
+}
+
+SectionTable::SectionTable(const IniFile& file, const QStringList& sections) : m_scope(file)
+{
+    for (const QString& name : sections) {
+        const qsizetype begin = static_cast<qsizetype>(m_entries.size());
+        file.forEachEntry(name, [&](QByteArrayView key, QByteArrayView value) { m_entries.push_back({key, value}); });
+        m_ranges.insert(foldedName(Cp1252::encode(name.trimmed())), {begin, static_cast<qsizetype>(m_entries.size())});
+    }
+}
+
+std::span<const RawEntry> SectionTable::find(QStringView section) const
+{
+    const auto it = m_ranges.constFind(foldedName(Cp1252::encode(section.trimmed())));
+    if (it == m_ranges.cend())
+        return {};
+    return std::span<const RawEntry>(m_entries.data() + it->first, static_cast<size_t>(it->second - it->first));
+}
+
+} // namespace velor
