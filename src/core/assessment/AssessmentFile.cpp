@@ -1,15 +1,14 @@
 #include "assessment/AssessmentFile.h"
 
 #include "assessment/HazardTree.h"
-#include "platform/Cp1252.h"
-
-#include <QHash>
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace velor {
@@ -57,8 +56,8 @@ AssessmentHeader ReadAssessmentHeader(const SectionTable& file)
 {
     AssessmentHeader h;
     std::array<std::optional<QByteArrayView>, 7> v;
-    static const std::array<QByteArrayView, 6> keys = {"datum", "beschreibung", "mzusatz1",
-                                                       "mzusatz2", "mzusatz3", "bewertung"};
+    static const std::array<QByteArrayView, 6> keys = {"datum",    "beschreibung", "mzusatz1",
+                                                       "mzusatz2", "mzusatz3",     "bewertung"};
     for (const RawEntry& e : file.find(kKopfdaten))
         for (size_t k = 0; k < keys.size(); ++k)
             if (!v[k] && keyEquals(e.key, keys[k]))
@@ -104,29 +103,73 @@ NodeRating ReadNodeRating(const QString& path, int nodeId)
 NodeRating ReadNodeRating(const IniFile& ini, const QString& section)
 {
     std::vector<RawEntry> entries;
-    ini.forEachEntry(section, [&](QByteArrayView key, QByteArrayView value) { entries.push_back({key, value}); });
+    ini.forEachEntry(section, [&](QByteArrayView key, QByteArrayView value) {
+        entries.push_back({key, value});
+    });
     return ParseNodeRating(entries);
 }
 
 namespace {
 
 enum Field : int {
-    FGefLegacy, FGefLines, FBild, FOrgBild, FMTe, FMOrg, FMPer, FMZus1, FMZus2, FMZus3, FUntThema,
-    FVerantw, FPruefer, FFestlegen, FDurchf, FGeprueft, FErledigt, FWiedervorlage, FMBeschrLegacy,
-    FMBeschrLines, FAnmLegacy, FAnmLines, FZeile, FSpalte, FSeverity, FLikelihood, FieldCount
+    FGefLegacy,
+    FGefLines,
+    FBild,
+    FOrgBild,
+    FMTe,
+    FMOrg,
+    FMPer,
+    FMZus1,
+    FMZus2,
+    FMZus3,
+    FUntThema,
+    FVerantw,
+    FPruefer,
+    FFestlegen,
+    FDurchf,
+    FGeprueft,
+    FErledigt,
+    FWiedervorlage,
+    FMBeschrLegacy,
+    FMBeschrLines,
+    FAnmLegacy,
+    FAnmLines,
+    FZeile,
+    FSpalte,
+    FSeverity,
+    FLikelihood,
+    FieldCount
 };
 
 const QHash<QByteArray, int>& fieldNames()
 {
     static const QHash<QByteArray, int> names = {
-        {"gefbeschreibung", FGefLegacy}, {"gefbeschrlines", FGefLines}, {"bilddatei", FBild},
-        {"orgbilddatei", FOrgBild}, {"mte", FMTe}, {"morg", FMOrg}, {"mper", FMPer},
-        {"mzus1", FMZus1}, {"mzus2", FMZus2}, {"mzus3", FMZus3}, {"untthema", FUntThema},
-        {"mverantwortlich", FVerantw}, {"mpruefer", FPruefer}, {"mfestlegen", FFestlegen},
-        {"mdurchfuehren", FDurchf}, {"mgeprueft", FGeprueft}, {"merledigt", FErledigt},
-        {"mwiedervorlage", FWiedervorlage}, {"mbeschreibung", FMBeschrLegacy},
-        {"mbeschrlines", FMBeschrLines}, {"manmerkung", FAnmLegacy}, {"manmerkunglines", FAnmLines},
-        {"zeile", FZeile}, {"spalte", FSpalte}, {"severity", FSeverity}, {"likelihood", FLikelihood},
+        {"gefbeschreibung", FGefLegacy},
+        {"gefbeschrlines", FGefLines},
+        {"bilddatei", FBild},
+        {"orgbilddatei", FOrgBild},
+        {"mte", FMTe},
+        {"morg", FMOrg},
+        {"mper", FMPer},
+        {"mzus1", FMZus1},
+        {"mzus2", FMZus2},
+        {"mzus3", FMZus3},
+        {"untthema", FUntThema},
+        {"mverantwortlich", FVerantw},
+        {"mpruefer", FPruefer},
+        {"mfestlegen", FFestlegen},
+        {"mdurchfuehren", FDurchf},
+        {"mgeprueft", FGeprueft},
+        {"merledigt", FErledigt},
+        {"mwiedervorlage", FWiedervorlage},
+        {"mbeschreibung", FMBeschrLegacy},
+        {"mbeschrlines", FMBeschrLines},
+        {"manmerkung", FAnmLegacy},
+        {"manmerkunglines", FAnmLines},
+        {"zeile", FZeile},
+        {"spalte", FSpalte},
+        {"severity", FSeverity},
+        {"likelihood", FLikelihood},
     };
     return names;
 }
@@ -144,7 +187,8 @@ struct LineCollector {
         if (!ok)
             return;
         highest = std::max(highest, n);
-        const bool canonical = n >= 1 && suffix.front() != '0' && suffix.front() != '+' && suffix.front() != ' ';
+        const bool canonical =
+            n >= 1 && suffix.front() != '0' && suffix.front() != '+' && suffix.front() != ' ';
         if (canonical && !lines.contains(n))
             lines.insert(n, value);
     }
@@ -158,11 +202,12 @@ struct LineCollector {
     }
 };
 
-QString mergeLegacy(const std::optional<QByteArrayView>& legacy, const std::optional<QByteArrayView>& count,
-                    const LineCollector& lines)
+QString mergeLegacy(const std::optional<QByteArrayView>& legacy,
+                    const std::optional<QByteArrayView>& count, const LineCollector& lines)
 {
     const QString listed = lines.text(count ? entryInteger(*count, 0) : 0);
-    QString old = legacy ? IniFile::decodeValue(*legacy).replace(u'|', QStringLiteral("\r\n")) : QString();
+    QString old =
+        legacy ? IniFile::decodeValue(*legacy).replace(u'|', QStringLiteral("\r\n")) : QString();
     if (old.isEmpty())
         return listed;
     if (listed.isEmpty() && !count)
@@ -247,7 +292,8 @@ bool WriteNodeRating(const QString& path, int nodeId, const NodeRating& r)
     ini.writeBool(s, QStringLiteral("MOrg"), r.morg);
     ini.writeBool(s, QStringLiteral("MPer"), r.mper);
     for (int i = 0; i < 3; ++i)
-        ini.writeBool(s, QStringLiteral("MZus") + QString::number(i + 1), r.mzus[static_cast<size_t>(i)]);
+        ini.writeBool(s, QStringLiteral("MZus") + QString::number(i + 1),
+                      r.mzus[static_cast<size_t>(i)]);
     ini.writeBool(s, QStringLiteral("UntThema"), r.untThema);
     ini.writeString(s, QStringLiteral("MVerantwortlich"), r.mverantwortlich);
     ini.writeString(s, QStringLiteral("MPruefer"), r.mpruefer);

@@ -22,8 +22,8 @@ struct AssessmentHeader {
     QString beschreibung;
     std::array<QString, 3> mzusatz = {QStringLiteral("(unbelegt)"), QStringLiteral("(unbelegt)"),
                                       QStringLiteral("(unbelegt)")}; // extra measure areas
-    int bewertung = 0;  // rating method 0..2
-    int erlHoehe = 0;   // height of the editor's hint area, written only
+    int bewertung = 0;                                               // rating method 0..2
+    int erlHoehe = 0; // height of the editor's hint area, written only
 };
 
 // Rating, hazard description, picture and measure of one node (section named by its id).
@@ -72,7 +72,8 @@ bool WriteNodeRating(const QString& path, int nodeId, const NodeRating& rating);
 // Line lists "<prefix>lines" + "<prefix>1".."<prefix>N". Reading clamps the count to the
 // lines present; writing removes nothing (the caller deletes the old lines first).
 QString ReadLineList(const IniFile& file, const QString& section, const QString& prefix);
-void WriteLineList(IniFile& file, const QString& section, const QString& prefix, const QString& text);
+void WriteLineList(IniFile& file, const QString& section, const QString& prefix,
+                   const QString& text);
 // Removes "<prefix>lines" and the line keys it counts.
 void DeleteLineList(IniFile& file, const QString& section, const QString& prefix);
 

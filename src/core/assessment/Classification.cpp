@@ -16,7 +16,10 @@ constexpr int kMrlTable[3][4] = {
     {0, 2, 4, 4},
 };
 
-int normalMethod(int method) { return std::clamp(method, 0, 2); }
+int normalMethod(int method)
+{
+    return std::clamp(method, 0, 2);
+}
 
 // Counters of the aggregation over the leaves of a subtree. They combine in any order:
 // a marked leaf turns the sum to -2 for good, otherwise non-negative classes add up.
@@ -136,7 +139,10 @@ int ClassState(int method, int gm)
     default:
         if (gm < 10)
             return StateUnrated;
-        return gm <= 100 ? StateBand1 : gm <= 200 ? StateBand2 : gm <= 400 ? StateBand3 : StateBand4;
+        return gm <= 100   ? StateBand1
+               : gm <= 200 ? StateBand2
+               : gm <= 400 ? StateBand3
+                           : StateBand4;
     }
 }
 

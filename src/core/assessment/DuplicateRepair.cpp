@@ -132,10 +132,13 @@ QStringList FindDuplicateNodeIds(const HazardTree& tree)
     return duplicatesOf(ids);
 }
 
-QStringList FindDuplicateNodeIds(const QString& treePath) { return duplicatesOf(ReadTreeIndexIds(treePath)); }
+QStringList FindDuplicateNodeIds(const QString& treePath)
+{
+    return duplicatesOf(ReadTreeIndexIds(treePath));
+}
 
-bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates, const QString& treePath,
-                            const ProgressFn& progressFn)
+bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates,
+                            const QString& treePath, const ProgressFn& progressFn)
 {
     if (tree.empty())
         return true;
@@ -183,12 +186,15 @@ bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates, con
     Fs::remove(trxPath);
     const QByteArray bytes = SerializeHazardTree(tree, fileIds, progressFn, kWriteText, 95);
     if (!Fs::writeAtomic(trxPath, bytes) || !Fs::isFile(trxPath))
-        return fail(QStringLiteral("Die Datei mit dem neuen Gefährdungsbaum kann nicht angelegt werden:\r\n"),
+        return fail(QStringLiteral(
+                        "Die Datei mit dem neuen Gefährdungsbaum kann nicht angelegt werden:\r\n"),
                     trxPath);
     progress(kWriteText, 95);
     if (!Fs::replaceFile(trxPath, treePath))
-        return fail(QStringLiteral("Die Datei mit dem neuen Gefährdungsbaumes kann nicht angelegt werden:\r\n"),
-                    treePath);
+        return fail(
+            QStringLiteral(
+                "Die Datei mit dem neuen Gefährdungsbaumes kann nicht angelegt werden:\r\n"),
+            treePath);
     progress(kWriteText, 100);
 
     for (const Renumbering& r : plan)

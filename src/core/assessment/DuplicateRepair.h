@@ -22,7 +22,7 @@ QStringList FindDuplicateNodeIds(const QString& treePath);
 //  - the profile marks "<key>.lmr", when present, follow the new ids in the same way.
 // New ids avoid 0, the scratch id, every id of the tree and every section of the assessment
 // file. Returns false after an error message; the files are then unchanged.
-bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates, const QString& treePath,
-                            const ProgressFn& progress = {});
+bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates,
+                            const QString& treePath, const ProgressFn& progress = {});
 
 } // namespace velor

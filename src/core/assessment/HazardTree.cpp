@@ -16,7 +16,10 @@ int HazardNode::descendantCount() const
     return m_descendants;
 }
 
-HazardTree::HazardTree(HazardTree&& other) noexcept { *this = std::move(other); }
+HazardTree::HazardTree(HazardTree&& other) noexcept
+{
+    *this = std::move(other);
+}
 
 HazardTree& HazardTree::operator=(HazardTree&& other) noexcept
 {

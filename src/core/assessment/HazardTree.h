@@ -72,9 +72,9 @@ private:
     HazardNode* m_parent = nullptr;
     std::vector<HazardNode*> m_children;
     int m_level = 0;
-    size_t m_slot = 0;              // position in the tree's owning storage
-    mutable int m_index = 0;        // pre-order index, valid while the tree's order is
-    mutable int m_descendants = 0;  // likewise
+    size_t m_slot = 0;             // position in the tree's owning storage
+    mutable int m_index = 0;       // pre-order index, valid while the tree's order is
+    mutable int m_descendants = 0; // likewise
 };
 
 // Ordered forest of hazard nodes. The tree owns its nodes; the depth-first order is kept

@@ -29,8 +29,8 @@ const QString kParent = QStringLiteral("parent");
 const QString kLoadText = QStringLiteral("Lade Gefährdungsbaum ...");
 const QString kSaveText = QStringLiteral("Sichere Gefährdungsbaum ...");
 
-const std::array<QString, 3> kHintKeys = {QStringLiteral("erlaeuterung"), QStringLiteral("einstufung"),
-                                          QStringLiteral("erschwernis")};
+const std::array<QString, 3> kHintKeys = {
+    QStringLiteral("erlaeuterung"), QStringLiteral("einstufung"), QStringLiteral("erschwernis")};
 
 QString hintKey(int kind, int piece)
 {
@@ -154,14 +154,16 @@ TreeIndex readIndex(const SectionTable& table)
 QString indexEntry(const TreeIndex& index, int i)
 {
     const auto it = index.entries.constFind(i);
-    const QString text = it == index.entries.cend() ? QStringLiteral("0") : IniFile::decodeValue(*it).trimmed();
+    const QString text =
+        it == index.entries.cend() ? QStringLiteral("0") : IniFile::decodeValue(*it).trimmed();
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 // Hint key to (kind, piece): "erlaeuterung" is piece 1, "erlaeuterung2" piece 2, ...
 bool hintField(QByteArrayView key, int* kind, int* piece)
 {
-    static const std::array<QByteArrayView, 3> names = {"erlaeuterung", "einstufung", "erschwernis"};
+    static const std::array<QByteArrayView, 3> names = {"erlaeuterung", "einstufung",
+                                                        "erschwernis"};
     for (int k = 0; k < 3; ++k) {
         const QByteArrayView name = names[static_cast<size_t>(k)];
         if (key.size() == name.size() && keyEquals(key, name)) {
@@ -219,14 +221,16 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
                 bool& seen = pieceSeen[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
                 if (!seen) {
                     seen = true;
-                    hintOf(*record, kind)[static_cast<size_t>(piece - 1)] = IniFile::decodeValue(e.value);
+                    hintOf(*record, kind)[static_cast<size_t>(piece - 1)] =
+                        IniFile::decodeValue(e.value);
                 }
             }
         }
 
         HazardNode* node = nullptr;
         if (i == 0) {
-            node = tree.appendTopLevel(captionValue ? IniFile::decodeValue(*captionValue) : QStringLiteral("(leer)"));
+            node = tree.appendTopLevel(captionValue ? IniFile::decodeValue(*captionValue)
+                                                    : QStringLiteral("(leer)"));
             node->picture = NodePicture::ClosedFolder;
             record->parent = -1;
             firstNode = node;
@@ -277,7 +281,8 @@ std::vector<int> ReadTreeIndexIds(const QString& path)
     return ids;
 }
 
-std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree, const QString& assessmentPath)
+std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,
+                                               const QString& assessmentPath)
 {
     std::vector<int> ids;
     ids.reserve(static_cast<size_t>(tree.size()));

@@ -9,7 +9,7 @@
 
 namespace velor {
 
-extern const QString kTreeIndexSection;      // "~Baumknoten"
+extern const QString kTreeIndexSection; // "~Baumknoten"
 extern const QString kTreeCannotCreateMessage;
 
 // Reads a tree file. A missing file or a count that is not positive gives an empty tree.
@@ -37,6 +37,7 @@ bool SaveHazardTree(const HazardTree& tree, const QString& path,
 
 // The ids a save writes: the record ids, with a fresh id drawn for every node whose id
 // cannot stand in the file. Empty (after the message) when no id is left.
-std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree, const QString& assessmentPath);
+std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,
+                                               const QString& assessmentPath);
 
 } // namespace velor

@@ -8,8 +8,9 @@
 
 namespace velor {
 
-const QString kNoFreeNodeIdMessage = QStringLiteral(
-    "Es ist keine freie Knoten-ID mehr vorhanden.\r\n\r\nBitte teilen Sie den Gefährdungsbaum auf.");
+const QString kNoFreeNodeIdMessage =
+    QStringLiteral("Es ist keine freie Knoten-ID mehr vorhanden.\r\n\r\nBitte teilen Sie den "
+                   "Gefährdungsbaum auf.");
 
 namespace {
 constexpr int kIdRange = 10000;
@@ -42,7 +43,8 @@ void NodeIdPool::exclude(int id)
 
 bool NodeIdPool::isFree(int id) const
 {
-    return id > 0 && id < kIdRange && id != kScratchNodeId && !m_taken.test(static_cast<size_t>(id));
+    return id > 0 && id < kIdRange && id != kScratchNodeId &&
+           !m_taken.test(static_cast<size_t>(id));
 }
 
 int NodeIdPool::draw()

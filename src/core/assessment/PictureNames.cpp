@@ -10,7 +10,9 @@ namespace {
 
 QString hexName(long long value, const QString& extension)
 {
-    return QStringLiteral("%1").arg(static_cast<quint32>(value), 8, 16, QLatin1Char('0')).toUpper() +
+    return QStringLiteral("%1")
+               .arg(static_cast<quint32>(value), 8, 16, QLatin1Char('0'))
+               .toUpper() +
            extension;
 }
 

@@ -1,6 +1,9 @@
 #include "assessment/SectionTable.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
 
 namespace velor {
 
@@ -17,7 +20,8 @@ bool keyEquals(QByteArrayView key, QByteArrayView lowerName)
     if (key.size() != lowerName.size())
         return false;
     for (qsizetype i = 0; i < key.size(); ++i)
-        if (Cp1252::foldByte(static_cast<unsigned char>(key[i])) != static_cast<unsigned char>(lowerName[i]))
+        if (Cp1252::foldByte(static_cast<unsigned char>(key[i])) !=
+            static_cast<unsigned char>(lowerName[i]))
             return false;
     return true;
 }
@@ -29,6 +33,9 @@ int entryInteger(QByteArrayView value, int def)
 
 SectionTable::SectionTable(const IniFile& file) : m_scope(file)
 {
+    const qint64 size = Fs::stamp(Fs::resolve(file.fileName())).size;
+    m_entries.reserve(static_cast<size_t>(std::min<qint64>(size / 48 + 16, 4000000)));
+    m_ranges.reserve(static_cast<qsizetype>(std::min<qint64>(size / 512 + 16, 1000000)));
     const char* current = nullptr;
     QByteArray currentName;
     bool skipping = false;
@@ -56,17 +63,32 @@ SectionTable::SectionTable(const IniFile& file, const QStringList& sections) : m
 {
     for (const QString& name : sections) {
         const qsizetype begin = static_cast<qsizetype>(m_entries.size());
-        file.forEachEntry(name, [&](QByteArrayView key, QByteArrayView value) { m_entries.push_back({key, value}); });
-        m_ranges.insert(foldedName(Cp1252::encode(name.trimmed())), {begin, static_cast<qsizetype>(m_entries.size())});
+        file.forEachEntry(name, [&](QByteArrayView key, QByteArrayView value) {
+            m_entries.push_back({key, value});
+        });
+        m_ranges.insert(foldedName(Cp1252::encode(name.trimmed())),
+                        {begin, static_cast<qsizetype>(m_entries.size())});
     }
 }
 
 std::span<const RawEntry> SectionTable::find(QStringView section) const
 {
-    const auto it = m_ranges.constFind(foldedName(Cp1252::encode(section.trimmed())));
+    // Folded into a buffer on the stack: no allocation for the usual short names.
+    section = section.trimmed();
+    char small[64];
+    QByteArray large;
+    char* out = small;
+    if (section.size() > qsizetype(sizeof small)) {
+        large.resize(section.size());
+        out = large.data();
+    }
+    for (qsizetype i = 0; i < section.size(); ++i)
+        out[i] = static_cast<char>(Cp1252::foldByte(Cp1252::fromUnicode(section[i].unicode())));
+    const auto it = m_ranges.constFind(QByteArray::fromRawData(out, section.size()));
     if (it == m_ranges.cend())
         return {};
-    return std::span<const RawEntry>(m_entries.data() + it->first, static_cast<size_t>(it->second - it->first));
+    return std::span<const RawEntry>(m_entries.data() + it->first,
+                                     static_cast<size_t>(it->second - it->first));
 }
 
 } // namespace velor

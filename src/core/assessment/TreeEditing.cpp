@@ -122,9 +122,9 @@ bool AskRenameNode(HazardNode* node)
                               MsgIcon::Information, MsgButtons::OkCancel);
         return false;
     }
-    const auto answer = services().inputBox(QStringLiteral("Eintragbeschreibung bearbeiten"),
-                                            QStringLiteral("Bitte geben Sie den neuen Text ein:"),
-                                            node->caption);
+    const auto answer =
+        services().inputBox(QStringLiteral("Eintragbeschreibung bearbeiten"),
+                            QStringLiteral("Bitte geben Sie den neuen Text ein:"), node->caption);
     if (!answer)
         return false;
     RenameNode(node, *answer);

@@ -10,9 +10,9 @@ namespace velor {
 // the caption "Neuer Eintrag", the leaf picture and the unrated state. When no id is left
 // the message is shown and nothing changes.
 
-extern const QString kNewEntryCaption;       // "Neuer Eintrag"
-extern const QString kNewFolderCaption;      // "Neuer Ordner"
-extern const QString kThreeLevelsMessage;    // "Es können nur drei Ebenen erstellt werden."
+extern const QString kNewEntryCaption;    // "Neuer Eintrag"
+extern const QString kNewFolderCaption;   // "Neuer Ordner"
+extern const QString kThreeLevelsMessage; // "Es können nur drei Ebenen erstellt werden."
 
 // New sibling directly before the selected node; without selection a new last top-level node.
 HazardNode* InsertNodeBefore(HazardTree& tree, HazardNode* selected,

@@ -50,41 +50,47 @@ void RatingGrid::loadTexts()
 {
     m_headers.assign(static_cast<size_t>(columnCount()), {});
     m_labels.assign(static_cast<size_t>(rowCount()), {});
-    m_consequences = LanguageText(kSection, QStringLiteral("consequences"), QStringLiteral("Folgen"));
+    m_consequences =
+        LanguageText(kSection, QStringLiteral("consequences"), QStringLiteral("Folgen"));
     if (m_method == 0) {
         const std::vector<QStringList> defaults = {
             {QStringLiteral("keine"), QStringLiteral("Folgen")},
             {QStringLiteral("Bagatell-"), QStringLiteral("folgen")},
-            {QStringLiteral("Verletzungs-/"), QStringLiteral("Erkrankungs-"), QStringLiteral("folgen")},
-            {QStringLiteral("leichter"), QStringLiteral("bleibender"), QStringLiteral("Gesundheits-"),
-             QStringLiteral("schaden")},
-            {QStringLiteral("schwerer"), QStringLiteral("bleibender"), QStringLiteral("Gesundheits-"),
-             QStringLiteral("schaden, Tod")},
+            {QStringLiteral("Verletzungs-/"), QStringLiteral("Erkrankungs-"),
+             QStringLiteral("folgen")},
+            {QStringLiteral("leichter"), QStringLiteral("bleibender"),
+             QStringLiteral("Gesundheits-"), QStringLiteral("schaden")},
+            {QStringLiteral("schwerer"), QStringLiteral("bleibender"),
+             QStringLiteral("Gesundheits-"), QStringLiteral("schaden, Tod")},
         };
         for (int c = 2; c <= 6; ++c) {
             const QStringList& def = defaults[static_cast<size_t>(c - 2)];
             QStringList lines;
             for (int i = 0; i < 4; ++i) {
                 const QString key = QStringLiteral("0-0-%1%2").arg(c).arg(QChar(u'a' + i));
-                const QString text = LanguageText(kSection, key, i < def.size() ? def.at(i) : QString());
+                const QString text =
+                    LanguageText(kSection, key, i < def.size() ? def.at(i) : QString());
                 lines.append(text);
             }
             while (!lines.isEmpty() && lines.back().isEmpty())
                 lines.removeLast();
             m_headers[static_cast<size_t>(c)] = lines;
         }
-        const QStringList rows = {QStringLiteral("< 5 min"), QStringLiteral("5 - 30 min"),
-                                  QStringLiteral("30 min - 2 h"), QStringLiteral("> 2 h"),
-                                  LanguageText(kSection, QStringLiteral("0-6-0"), QStringLiteral("ständig"))};
+        const QStringList rows = {
+            QStringLiteral("< 5 min"), QStringLiteral("5 - 30 min"), QStringLiteral("30 min - 2 h"),
+            QStringLiteral("> 2 h"),
+            LanguageText(kSection, QStringLiteral("0-6-0"), QStringLiteral("ständig"))};
         for (int r = 2; r <= 6; ++r)
             m_labels[static_cast<size_t>(r)] = {rows.at(r - 2)};
         m_rowAxis = LanguageText(kSection, QStringLiteral("duration"), QStringLiteral("Dauer"));
     } else {
         m_headers[2] = {QStringLiteral("keine"), QStringLiteral("Folgen")};
         m_headers[3] = {QStringLiteral("Bagatell-"), QStringLiteral("unfälle")};
-        m_headers[4] = {QStringLiteral("Unfälle"), QStringLiteral("mit"), QStringLiteral("Ausfallzeit")};
+        m_headers[4] = {QStringLiteral("Unfälle"), QStringLiteral("mit"),
+                        QStringLiteral("Ausfallzeit")};
         m_headers[5] = {QStringLiteral("Todesfolgen /"), QStringLiteral("Rentenfälle")};
-        const QStringList rows = {QStringLiteral("nicht zu erwartende"), QStringLiteral("bedingt auftretende"),
+        const QStringList rows = {QStringLiteral("nicht zu erwartende"),
+                                  QStringLiteral("bedingt auftretende"),
                                   QStringLiteral("dauernd auftretende")};
         for (int r = 2; r <= 4; ++r)
             m_labels[static_cast<size_t>(r)] = {rows.at(r - 2), QStringLiteral("Gefährdungen")};
@@ -94,7 +100,8 @@ void RatingGrid::loadTexts()
 
 QStringList RatingGrid::headerLines(int column) const
 {
-    return column >= 0 && column < columnCount() ? m_headers[static_cast<size_t>(column)] : QStringList();
+    return column >= 0 && column < columnCount() ? m_headers[static_cast<size_t>(column)]
+                                                 : QStringList();
 }
 
 QStringList RatingGrid::labelLines(int row) const
@@ -138,8 +145,9 @@ QRect RatingGrid::cellRect(int column, int row) const
     const auto re = rowEdges();
     if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
         return {};
-    return QRect(QPoint(ce[static_cast<size_t>(column)], re[static_cast<size_t>(row)]),
-                 QPoint(ce[static_cast<size_t>(column + 1)] - 1, re[static_cast<size_t>(row + 1)] - 1));
+    return QRect(
+        QPoint(ce[static_cast<size_t>(column)], re[static_cast<size_t>(row)]),
+        QPoint(ce[static_cast<size_t>(column + 1)] - 1, re[static_cast<size_t>(row + 1)] - 1));
 }
 
 int RatingGrid::cellAt(const QPoint& pos, int* column, int* row) const
@@ -175,7 +183,8 @@ QString RatingGrid::cellText(int column, int row) const
 QColor RatingGrid::cellBackground(int column, int row) const
 {
     if (!isClassCell(column, row))
-        return (row == 1 && column >= 1) || (column == 1 && row >= 1) ? QColor(Qt::white) : kFrameFace;
+        return (row == 1 && column >= 1) || (column == 1 && row >= 1) ? QColor(Qt::white)
+                                                                      : kFrameFace;
     const int state = ClassState(m_method, GridClass(m_method, column - 1, row - 1));
     if (!isEnabled())
         return state == StateBand4 ? kGrey : kLightGrey;
@@ -221,7 +230,8 @@ QFont RatingGrid::labelFont(int row) const
     return f;
 }
 
-void RatingGrid::paintFrameCell(QPainter& p, const QRect& r, const QStringList& lines, const QFont& font)
+void RatingGrid::paintFrameCell(QPainter& p, const QRect& r, const QStringList& lines,
+                                const QFont& font)
 {
     p.fillRect(r, kFrameFace);
     // Raised frame: light top-left, dark bottom-right.
@@ -271,7 +281,8 @@ void RatingGrid::mousePressEvent(QMouseEvent* event)
 {
     int column = -1;
     int row = -1;
-    if (!isEnabled() || event->button() != Qt::LeftButton || !cellAt(event->position().toPoint(), &column, &row))
+    if (!isEnabled() || event->button() != Qt::LeftButton ||
+        !cellAt(event->position().toPoint(), &column, &row))
         return;
     Q_EMIT cellClicked(column - 1, row - 1);
 }

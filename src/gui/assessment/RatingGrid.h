@@ -57,7 +57,8 @@ private:
     int cellAt(const QPoint& pos, int* column, int* row) const;
     std::vector<int> columnEdges() const;
     std::vector<int> rowEdges() const;
-    void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines, const QFont& font);
+    void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines,
+                        const QFont& font);
 
     int m_method = 0;
     int m_spalte = -1;

@@ -40,9 +40,10 @@ QIcon nodeIcon(const QStyle* style, NodePicture picture, MarkKind mark)
         p.setPen(Qt::white);
         p.drawText(QRect(1, 2, 12, 12), Qt::AlignCenter, QStringLiteral("!"));
     }
-    const QStyle::StandardPixmap sp = picture == NodePicture::Leaf         ? QStyle::SP_FileIcon
-                                      : picture == NodePicture::OpenFolder ? QStyle::SP_DirOpenIcon
-                                                                           : QStyle::SP_DirClosedIcon;
+    const QStyle::StandardPixmap sp = picture == NodePicture::Leaf ? QStyle::SP_FileIcon
+                                      : picture == NodePicture::OpenFolder
+                                          ? QStyle::SP_DirOpenIcon
+                                          : QStyle::SP_DirClosedIcon;
     p.drawPixmap(17, 0, style->standardIcon(sp).pixmap(16, 16));
     return QIcon(pm);
 }
@@ -62,10 +63,11 @@ TFDoppelteKnoten::TFDoppelteKnoten(QWidget* parent) : QDialog(parent)
     logo->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     head->addWidget(logo, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    for (const QString& t : {QStringLiteral("Die rot markierten Knoten haben eine doppelte ID-Nummer."),
-                             QStringLiteral("Jeder Knoten hat eine interne ID-Nummer, die eindeutig sein muss."),
-                             QStringLiteral("Wenn Sie den Schalter [Korrigieren] anklicken, erhalten die "
-                                            "betroffenen Knoten eine neue ID-Nummer.")}) {
+    for (const QString& t :
+         {QStringLiteral("Die rot markierten Knoten haben eine doppelte ID-Nummer."),
+          QStringLiteral("Jeder Knoten hat eine interne ID-Nummer, die eindeutig sein muss."),
+          QStringLiteral("Wenn Sie den Schalter [Korrigieren] anklicken, erhalten die "
+                         "betroffenen Knoten eine neue ID-Nummer.")}) {
         auto* label = new QLabel(t, this);
         label->setWordWrap(true);
         texts->addWidget(label);
@@ -92,9 +94,12 @@ TFDoppelteKnoten::TFDoppelteKnoten(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(BtnKorrigieren, &QPushButton::clicked, this, &TFDoppelteKnoten::BtnKorrigierenClick);
-    connect(BtnNichtKorrigieren, &QPushButton::clicked, this, &TFDoppelteKnoten::BtnNichtKorrigierenClick);
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { updateIcon(item); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { updateIcon(item); });
+    connect(BtnNichtKorrigieren, &QPushButton::clicked, this,
+            &TFDoppelteKnoten::BtnNichtKorrigierenClick);
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { updateIcon(item); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { updateIcon(item); });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -111,12 +116,14 @@ QString TFDoppelteKnoten::treePath() const
 
 bool TFDoppelteKnoten::isDublette(int i) const
 {
-    return i >= 0 && static_cast<size_t>(i) < m_isDublette.size() && m_isDublette[static_cast<size_t>(i)];
+    return i >= 0 && static_cast<size_t>(i) < m_isDublette.size() &&
+           m_isDublette[static_cast<size_t>(i)];
 }
 
 bool TFDoppelteKnoten::hatDublette(int i) const
 {
-    return i >= 0 && static_cast<size_t>(i) < m_hatDublette.size() && m_hatDublette[static_cast<size_t>(i)];
+    return i >= 0 && static_cast<size_t>(i) < m_hatDublette.size() &&
+           m_hatDublette[static_cast<size_t>(i)];
 }
 
 void TFDoppelteKnoten::loadTree()
@@ -135,7 +142,8 @@ void TFDoppelteKnoten::loadTree()
     m_isDublette.assign(n, false);
     m_hatDublette.assign(n, false);
     for (size_t i = 0; i < n; ++i)
-        m_isDublette[i] = nodes[i]->data && DoppelteListe.contains(QString::number(nodes[i]->data->schluessel));
+        m_isDublette[i] =
+            nodes[i]->data && DoppelteListe.contains(QString::number(nodes[i]->data->schluessel));
     // Folders with a duplicate leaf anywhere below them, children before parents.
     std::vector<bool> leafBelow(n, false);
     for (size_t i = n; i-- > 0;) {
@@ -150,8 +158,9 @@ void TFDoppelteKnoten::loadTree()
     for (size_t i = 0; i < n; ++i) {
         const HazardNode* node = nodes[i];
         QTreeWidgetItem* item =
-            node->parent() ? new QTreeWidgetItem(m_items[static_cast<size_t>(node->parent()->absoluteIndex())])
-                           : new QTreeWidgetItem(TreeView1);
+            node->parent()
+                ? new QTreeWidgetItem(m_items[static_cast<size_t>(node->parent()->absoluteIndex())])
+                : new QTreeWidgetItem(TreeView1);
         item->setText(0, node->caption);
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         m_items[i] = item;
@@ -170,8 +179,8 @@ void TFDoppelteKnoten::updateIcon(QTreeWidgetItem* item)
     if (!node)
         return;
     const NodePicture picture = !node->hasChildren() ? NodePicture::Leaf
-                                : item->isExpanded()  ? NodePicture::OpenFolder
-                                                      : NodePicture::ClosedFolder;
+                                : item->isExpanded() ? NodePicture::OpenFolder
+                                                     : NodePicture::ClosedFolder;
     const MarkKind mark = isDublette(i) ? MarkDublette : hatDublette(i) ? MarkBelow : MarkNone;
     item->setIcon(0, nodeIcon(style(), picture, mark));
 }
@@ -189,7 +198,10 @@ void TFDoppelteKnoten::BtnKorrigierenClick()
     accept();
 }
 
-void TFDoppelteKnoten::BtnNichtKorrigierenClick() { reject(); }
+void TFDoppelteKnoten::BtnNichtKorrigierenClick()
+{
+    reject();
+}
 
 void TFDoppelteKnoten::done(int result)
 {
@@ -202,16 +214,17 @@ void TFDoppelteKnoten::done(int result)
                 TFFortschr progress(this);
                 progress.start(QStringLiteral("Schreibe Gefährdungsbaum ..."));
                 progress.setCancelEnabled(false);
-                m_repaired = RepairDuplicateNodeIds(m_tree, DoppelteListe, treePath(), [&](const QString& text,
-                                                                                            int percent) {
-                    progress.setHeading(text);
-                    progress.setPosition(percent);
-                    // The window is closed before a failure message is shown.
-                    if (percent >= 100)
-                        progress.finish();
-                    else
-                        progress.processEvents();
-                });
+                m_repaired = RepairDuplicateNodeIds(m_tree, DoppelteListe, treePath(),
+                                                    [&](const QString& text, int percent) {
+                                                        progress.setHeading(text);
+                                                        progress.setPosition(percent);
+                                                        // The window is closed before a failure
+                                                        // message is shown.
+                                                        if (percent >= 100)
+                                                            progress.finish();
+                                                        else
+                                                            progress.processEvents();
+                                                    });
                 progress.finish();
             }
         }

@@ -1,11 +1,11 @@
 #include "assessment/AssessmentFile.h"
+
+#include "ScriptedServices.h"
+#include "TempDir.h"
 #include "assessment/AssessmentLoader.h"
 #include "assessment/Classification.h"
 #include "assessment/HazardTreeFile.h"
 #include "ini/IniFile.h"
-
-#include "ScriptedServices.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,15 @@ TEST_F(AssessmentFileTest, HeaderDefaultsAndMethodClamp)
                           {"[Kopfdaten]\r\nBewertung=zwei\r\n", 0},
                           {"[Andere]\r\nx=1\r\n", 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(ReadAssessmentHeader(dir.write("h.dat", c.file)).bewertung, c.method) << c.file.constData();
+        EXPECT_EQ(ReadAssessmentHeader(dir.write("h.dat", c.file)).bewertung, c.method)
+            << c.file.constData();
 
     const AssessmentHeader missing = ReadAssessmentHeader(dir.file("fehlt.dat"));
     EXPECT_EQ(missing.datum, "  .  .    ");
     EXPECT_EQ(missing.mzusatz[2], "(unbelegt)");
 
-    const AssessmentHeader h = ReadAssessmentHeader(
-        dir.write("h.dat", "[Kopfdaten]\r\nDatum=01.02.2024\r\nBeschreibung=Halle 3\r\nMZusatz2=Umwelt\r\n"));
+    const AssessmentHeader h = ReadAssessmentHeader(dir.write(
+        "h.dat", "[Kopfdaten]\r\nDatum=01.02.2024\r\nBeschreibung=Halle 3\r\nMZusatz2=Umwelt\r\n"));
     EXPECT_EQ(h.datum, "01.02.2024");
     EXPECT_EQ(h.beschreibung, "Halle 3");
     EXPECT_EQ(h.mzusatz[0], "(unbelegt)");
@@ -56,8 +57,9 @@ TEST_F(AssessmentFileTest, HeaderKeyOrder)
     h.bewertung = 2;
     h.erlHoehe = 120;
     ASSERT_TRUE(WriteAssessmentHeader(dir.file("h.dat"), h));
-    EXPECT_EQ(dir.read("h.dat"), "[Kopfdaten]\r\ndatum=03.04.2025\r\nbeschreibung=Montage\r\nMZusatz1=A\r\n"
-                                 "MZusatz2=B\r\nMZusatz3=C\r\nBewertung=2\r\n[Ansicht]\r\nErlHoehe=120\r\n");
+    EXPECT_EQ(dir.read("h.dat"),
+              "[Kopfdaten]\r\ndatum=03.04.2025\r\nbeschreibung=Montage\r\nMZusatz1=A\r\n"
+              "MZusatz2=B\r\nMZusatz3=C\r\nBewertung=2\r\n[Ansicht]\r\nErlHoehe=120\r\n");
 }
 
 TEST_F(AssessmentFileTest, RatingKeyOrderOfANewSection)
@@ -76,14 +78,15 @@ TEST_F(AssessmentFileTest, RatingKeyOrderOfANewSection)
     r.spalte = 3;
     const QString path = dir.file("b.dat");
     ASSERT_TRUE(WriteNodeRating(path, 12, r));
-    EXPECT_EQ(dir.read("b.dat"),
-              "[Kopfdaten]\r\n[12]\r\nGefBeschr1=Kante\r\nGefBeschr2=scharf\r\nGefBeschrlines=2\r\n"
-              "bilddatei=0a1b2c3d.jpg\r\norgbilddatei=/home/u/foto.jpg\r\nMTe=1\r\nMOrg=0\r\nMPer=0\r\n"
-              "MZus1=0\r\nMZus2=0\r\nMZus3=1\r\nUntThema=0\r\nMVerantwortlich=Meier\r\nMPruefer=\r\n"
-              "MFestlegen=\r\nMDurchfuehren=\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage=40000\r\n"
-              "MBeschr1=Schutz\r\nMBeschrlines=1\r\nMAnmerkung1=eins\r\nMAnmerkung2=\r\n"
-              "MAnmerkung3=drei\r\nMAnmerkunglines=3\r\nzeile=2\r\nspalte=3\r\nseverity=-1\r\n"
-              "likelihood=-1\r\n");
+    EXPECT_EQ(
+        dir.read("b.dat"),
+        "[Kopfdaten]\r\n[12]\r\nGefBeschr1=Kante\r\nGefBeschr2=scharf\r\nGefBeschrlines=2\r\n"
+        "bilddatei=0a1b2c3d.jpg\r\norgbilddatei=/home/u/foto.jpg\r\nMTe=1\r\nMOrg=0\r\nMPer=0\r\n"
+        "MZus1=0\r\nMZus2=0\r\nMZus3=1\r\nUntThema=0\r\nMVerantwortlich=Meier\r\nMPruefer=\r\n"
+        "MFestlegen=\r\nMDurchfuehren=\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage=40000\r\n"
+        "MBeschr1=Schutz\r\nMBeschrlines=1\r\nMAnmerkung1=eins\r\nMAnmerkung2=\r\n"
+        "MAnmerkung3=drei\r\nMAnmerkunglines=3\r\nzeile=2\r\nspalte=3\r\nseverity=-1\r\n"
+        "likelihood=-1\r\n");
     const NodeRating back = ReadNodeRating(path, 12);
     EXPECT_EQ(back.gefBeschreibung, r.gefBeschreibung);
     EXPECT_EQ(back.manmerkung, r.manmerkung);
@@ -95,10 +98,12 @@ TEST_F(AssessmentFileTest, RatingKeyOrderOfANewSection)
 TEST_F(AssessmentFileTest, RewritingRemovesOldLinesLegacyKeysAndScratch)
 {
     const QString path = dir.write(
-        "b.dat", "[Kopfdaten]\r\n[081279]\r\nzeile=5\r\n[7]\r\nGefBeschreibung=a|b\r\nGefBeschrlines=1\r\n"
-                 "GefBeschr1=c\r\nbilddatei=x.jpg\r\nMAnmerkung=alt\r\nMAnmerkunglines=5\r\nMAnmerkung1=1\r\n"
-                 "MAnmerkung2=2\r\nMAnmerkung3=3\r\nMAnmerkung4=4\r\nMAnmerkung5=5\r\nLASI=bleibt\r\n"
-                 "[LASI]\r\nk=v\r\n");
+        "b.dat",
+        "[Kopfdaten]\r\n[081279]\r\nzeile=5\r\n[7]\r\nGefBeschreibung=a|b\r\nGefBeschrlines=1\r\n"
+        "GefBeschr1=c\r\nbilddatei=x.jpg\r\nMAnmerkung=alt\r\nMAnmerkunglines=5\r\nMAnmerkung1="
+        "1\r\n"
+        "MAnmerkung2=2\r\nMAnmerkung3=3\r\nMAnmerkung4=4\r\nMAnmerkung5=5\r\nLASI=bleibt\r\n"
+        "[LASI]\r\nk=v\r\n");
     NodeRating r = ReadNodeRating(path, 7);
     EXPECT_EQ(r.gefBeschreibung, "a\r\nb\r\nc");
     EXPECT_EQ(r.manmerkung, "alt\r\n1\r\n2\r\n3\r\n4\r\n5");
@@ -129,10 +134,11 @@ TEST_F(AssessmentFileTest, RewritingRemovesOldLinesLegacyKeysAndScratch)
 TEST_F(AssessmentFileTest, ValuesAsRead)
 {
     const QString path = dir.write(
-        "b.dat", "[Kopfdaten]\r\n[1]\r\nspalte=-2\r\n[2]\r\nMTe=5\r\nMOrg=0x0\r\nMPer=ja\r\nMErledigt=-1\r\n"
-                 "zeile=drei\r\nseverity=0x4\r\nMWiedervorlage=30000\r\n[3]\r\nMWiedervorlage=50000\r\n"
-                 "[4]\r\nMWiedervorlage=30001\r\nGefBeschrlines=99999999\r\nGefBeschr2=b\r\n[5]\r\n"
-                 "MBeschrlines=-4\r\nMBeschr1=x\r\n");
+        "b.dat",
+        "[Kopfdaten]\r\n[1]\r\nspalte=-2\r\n[2]\r\nMTe=5\r\nMOrg=0x0\r\nMPer=ja\r\nMErledigt=-1\r\n"
+        "zeile=drei\r\nseverity=0x4\r\nMWiedervorlage=30000\r\n[3]\r\nMWiedervorlage=50000\r\n"
+        "[4]\r\nMWiedervorlage=30001\r\nGefBeschrlines=99999999\r\nGefBeschr2=b\r\n[5]\r\n"
+        "MBeschrlines=-4\r\nMBeschr1=x\r\n");
     const NodeRating marked = ReadNodeRating(path, 1);
     EXPECT_EQ(marked.spalte, -2);
     EXPECT_EQ(marked.zeile, -1);
@@ -168,12 +174,14 @@ TEST_F(AssessmentFileTest, RefusedWrites)
 
 TEST_F(AssessmentFileTest, LoadTreeRatingsClassifiesUnderTheMethod)
 {
-    const QString tre = dir.write("t.tre", "[~Baumknoten]\r\nanzahl=4\r\n0=1\r\n1=2\r\n2=3\r\n3=4\r\n"
-                                           "[1]\r\ncaption=A\r\n[2]\r\nlevel=1\r\n[3]\r\nlevel=1\r\n"
-                                           "[4]\r\nlevel=1\r\n");
-    const QString dat = dir.write("t.dat", "[Kopfdaten]\r\nBewertung=2\r\n[1]\r\nseverity=9\r\nlikelihood=9\r\n"
-                                           "[2]\r\nseverity=4\r\nlikelihood=6\r\n[3]\r\nseverity=1\r\n"
-                                           "likelihood=2\r\nGefBeschr1=x\r\nGefBeschrlines=1\r\n");
+    const QString tre =
+        dir.write("t.tre", "[~Baumknoten]\r\nanzahl=4\r\n0=1\r\n1=2\r\n2=3\r\n3=4\r\n"
+                           "[1]\r\ncaption=A\r\n[2]\r\nlevel=1\r\n[3]\r\nlevel=1\r\n"
+                           "[4]\r\nlevel=1\r\n");
+    const QString dat =
+        dir.write("t.dat", "[Kopfdaten]\r\nBewertung=2\r\n[1]\r\nseverity=9\r\nlikelihood=9\r\n"
+                           "[2]\r\nseverity=4\r\nlikelihood=6\r\n[3]\r\nseverity=1\r\n"
+                           "likelihood=2\r\nGefBeschr1=x\r\nGefBeschrlines=1\r\n");
     HazardTree tree = LoadHazardTree(tre);
     std::vector<NodeRating> ratings;
     LoadTreeRatings(tree, dat, ReadAssessmentHeader(dat).bewertung, &ratings);

@@ -23,9 +23,9 @@ TEST(ClassificationTest, GridClassTables)
             EXPECT_EQ(GridClass(MethodMrl, s, z), mrl[z - 1][s - 1]) << z << "/" << s;
 
     const GridCase cases[] = {
-        {MethodNohl, 0, 3, -1},  {MethodNohl, 6, 1, -1},   {MethodNohl, 3, 0, -1},
-        {MethodNohl, -2, 9, -2}, {MethodNohl, -3, -1, -3}, {MethodNohl, -1, -1, -1},
-        {MethodMrl, 5, 1, -1},   {MethodMrl, 4, 4, -1},    {MethodMrl, -2, 2, -2},
+        {MethodNohl, 0, 3, -1},   {MethodNohl, 6, 1, -1},    {MethodNohl, 3, 0, -1},
+        {MethodNohl, -2, 9, -2},  {MethodNohl, -3, -1, -3},  {MethodNohl, -1, -1, -1},
+        {MethodMrl, 5, 1, -1},    {MethodMrl, 4, 4, -1},     {MethodMrl, -2, 2, -2},
         {MethodTalvik, 3, 3, -1}, {MethodTalvik, -1, 2, -1}, {MethodTalvik, -3, 0, -3},
     };
     for (const GridCase& c : cases)
@@ -40,13 +40,23 @@ struct ProductCase {
 TEST(ClassificationTest, ProductMethodClassesAndStates)
 {
     const ProductCase cases[] = {
-        {4, 6, 240, StateBand3},   {10, 10, 1000, StateBand4}, {1, 1, 10, StateBand1},
-        {5, 0, 5, StateUnrated},   {0, 7, 0, StateUnrated},    {-2, -1, -2, StateMarked},
-        {-3, -1, -3, StateIgnored}, {2, 5, 100, StateBand1},   {3, 5, 150, StateBand2},
-        {4, 5, 200, StateBand2},   {7, 3, 210, StateBand3},    {5, 8, 400, StateBand3},
+        {4, 6, 240, StateBand3},
+        {10, 10, 1000, StateBand4},
+        {1, 1, 10, StateBand1},
+        {5, 0, 5, StateUnrated},
+        {0, 7, 0, StateUnrated},
+        {-2, -1, -2, StateMarked},
+        {-3, -1, -3, StateIgnored},
+        {2, 5, 100, StateBand1},
+        {3, 5, 150, StateBand2},
+        {4, 5, 200, StateBand2},
+        {7, 3, 210, StateBand3},
+        {5, 8, 400, StateBand3},
         {41, 1, 410, StateBand4},
         // An unrated leaf stays unrated; an unrated likelihood leaves it unrated.
-        {-1, -1, -1, StateUnrated}, {6, -1, -1, StateUnrated}, {-1, 5, -1, StateUnrated},
+        {-1, -1, -1, StateUnrated},
+        {6, -1, -1, StateUnrated},
+        {-1, 5, -1, StateUnrated},
         {-2, 4, -2, StateMarked},
     };
     for (const ProductCase& c : cases) {
@@ -180,7 +190,6 @@ TEST(ClassificationTest, NestedFoldersCountEveryLeafBelow)
     AggregateParentState(MethodNohl, top);
     // (6 + 8 + 1 + 9) / 4 = 6
     EXPECT_EQ(top->state, StateBand3);
-
 }
 
 TEST(ClassificationTest, OnePassClassificationAgreesWithSingleAggregation)

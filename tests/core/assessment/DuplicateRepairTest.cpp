@@ -1,10 +1,10 @@
 #include "assessment/DuplicateRepair.h"
-#include "assessment/HazardTreeFile.h"
-#include "ini/IniFile.h"
-#include "platform/FileSystem.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "assessment/HazardTreeFile.h"
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -23,18 +23,22 @@ protected:
     {
         IniFile::dropCache();
         // Nodes 3 and 7 (absolute order) both carry id 42; node 5 carries 9 twice with node 6.
-        tre = dir.write("00001/ABCD0001.tre",
-                        "[~Baumknoten]\r\nanzahl=8\r\n0=1\r\n1=2\r\n2=3\r\n3=42\r\n4=4\r\n5=9\r\n6=9\r\n"
-                        "7=42\r\n[1]\r\ncaption=Mechanik\r\nlevel=0\r\n[2]\r\ncaption=Quetschen\r\nlevel=1\r\n"
-                        "erlaeuterung=Hinweis|Zeile 2\r\neinstufung3=drei\r\n[3]\r\ncaption=Ordner\r\n"
-                        "level=1\r\n[42]\r\ncaption=Doppelt\r\nlevel=2\r\n[4]\r\ncaption=Elektrik\r\n"
-                        "level=0\r\n[9]\r\ncaption=Neun\r\nlevel=1\r\n");
-        dat = dir.write("00001/ABCD0001.dat",
-                        "[Kopfdaten]\r\nBewertung=0\r\n[42]\r\nzeile=2\r\nspalte=3\r\nbilddatei=0000abcd.jpg\r\n"
-                        "MAnmerkunglines=1\r\nMAnmerkung1=Notiz\r\n[9]\r\nzeile=1\r\n[77]\r\nzeile=5\r\n"
-                        "[LASI]\r\nx=1\r\n");
-        lmr = dir.write("00001/ABCD0001.lmr", "[~Baumknoten]\r\nanzahl=2\r\n3=42\r\n7=42\r\n[42]\r\n"
-                                              "status=1\r\ntabmin=2\r\ntabmax=8\r\n");
+        tre = dir.write(
+            "00001/ABCD0001.tre",
+            "[~Baumknoten]\r\nanzahl=8\r\n0=1\r\n1=2\r\n2=3\r\n3=42\r\n4=4\r\n5=9\r\n6=9\r\n"
+            "7=42\r\n[1]\r\ncaption=Mechanik\r\nlevel=0\r\n[2]\r\ncaption=Quetschen\r\nlevel=1\r\n"
+            "erlaeuterung=Hinweis|Zeile 2\r\neinstufung3=drei\r\n[3]\r\ncaption=Ordner\r\n"
+            "level=1\r\n[42]\r\ncaption=Doppelt\r\nlevel=2\r\n[4]\r\ncaption=Elektrik\r\n"
+            "level=0\r\n[9]\r\ncaption=Neun\r\nlevel=1\r\n");
+        dat = dir.write(
+            "00001/ABCD0001.dat",
+            "[Kopfdaten]\r\nBewertung=0\r\n[42]\r\nzeile=2\r\nspalte=3\r\nbilddatei=0000abcd."
+            "jpg\r\n"
+            "MAnmerkunglines=1\r\nMAnmerkung1=Notiz\r\n[9]\r\nzeile=1\r\n[77]\r\nzeile=5\r\n"
+            "[LASI]\r\nx=1\r\n");
+        lmr =
+            dir.write("00001/ABCD0001.lmr", "[~Baumknoten]\r\nanzahl=2\r\n3=42\r\n7=42\r\n[42]\r\n"
+                                            "status=1\r\ntabmin=2\r\ntabmax=8\r\n");
         dir.write("00001/Bilder/0000ABCD.jpg", "bild");
         dir.write("00001/Bilder/Org/0000ABCD.jpg", "original");
     }
@@ -88,7 +92,8 @@ TEST_F(DuplicateRepairTest, RepairsTreeAssessmentPicturesAndMarks)
     EXPECT_EQ(ini.readString("100", "bilddatei"), "0000abcd.jpg");
     const QString copy = ini.readString("103", "bilddatei");
     EXPECT_NE(copy.toLower(), "0000abcd.jpg");
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}\\.jpg$").match(copy).hasMatch()) << copy.toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}\\.jpg$").match(copy).hasMatch())
+        << copy.toStdString();
     EXPECT_EQ(*Fs::readAll(dir.file("00001/Bilder/" + copy)), "bild");
     EXPECT_EQ(*Fs::readAll(dir.file("00001/Bilder/Org/" + copy)), "original");
     EXPECT_EQ(*Fs::readAll(dir.file("00001/Bilder/0000ABCD.jpg")), "bild");

@@ -1,13 +1,12 @@
 #include "assessment/HazardTreeFile.h"
-#include "ini/IniFile.h"
-#include "platform/FileSystem.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 
 using namespace velor;
 using velor::test::ScriptedServices;
@@ -16,9 +15,11 @@ using velor::test::TempDir;
 namespace {
 
 // A tree file from (id, level, caption) rows; a null caption leaves the key out.
-QByteArray treeFile(std::initializer_list<std::tuple<int, int, const char*>> rows, int anzahl = INT_MIN)
+QByteArray treeFile(std::initializer_list<std::tuple<int, int, const char*>> rows,
+                    int anzahl = INT_MIN)
 {
-    QByteArray index = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(anzahl == INT_MIN ? int(rows.size()) : anzahl) + "\r\n";
+    QByteArray index = "[~Baumknoten]\r\nanzahl=" +
+                       QByteArray::number(anzahl == INT_MIN ? int(rows.size()) : anzahl) + "\r\n";
     QByteArray sections;
     int i = 0;
     for (const auto& [id, level, caption] : rows) {
@@ -63,12 +64,13 @@ TEST_F(HazardTreeFileTest, LevelsDecideTheShape)
          "A .B ..D C .E ..F"},
         {"a stored level 3 gives a fourth level",
          treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, 2, "C"}, {4, 3, "D"}}), "A .B ..C ...D"},
-        {"a negative level reads as 0", treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, -4, "C"}}), "A .B C"},
+        {"a negative level reads as 0", treeFile({{1, 0, "A"}, {2, 1, "B"}, {3, -4, "C"}}),
+         "A .B C"},
         {"missing captions", treeFile({{1, 0, nullptr}, {2, 1, nullptr}}), "(leer) .(namenlos)"},
         {"zero count", treeFile({{1, 0, "A"}}, 0), ""},
         {"negative count", treeFile({{1, 0, "A"}}, -3), ""},
-        {"hostile count is clamped to the entries", treeFile({{1, 0, "A"}, {2, 1, "B"}}, 2000000000),
-         "A .B"},
+        {"hostile count is clamped to the entries",
+         treeFile({{1, 0, "A"}, {2, 1, "B"}}, 2000000000), "A .B"},
     };
     for (const Case& c : cases) {
         const QString path = dir.write("t.tre", c.file);
@@ -170,7 +172,8 @@ TEST_F(HazardTreeFileTest, NodeWithIdZeroIsSavedUnderAFreshId)
 TEST_F(HazardTreeFileTest, FailedSaveKeepsTheOldFile)
 {
     ScriptedServices script;
-    script.expectMessage("Die Datei zur Sicherung des Gefährdungsbaumes kann nicht angelegt werden.");
+    script.expectMessage(
+        "Die Datei zur Sicherung des Gefährdungsbaumes kann nicht angelegt werden.");
     const QString path = dir.write("t.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
     Fs::setWriteFaultHook([](const QString&) { return 28; });
     HazardTree tree;
@@ -190,11 +193,10 @@ TEST_F(HazardTreeFileTest, ProgressIsReported)
         n->data->schluessel = i + 1;
     }
     std::vector<int> positions;
-    ASSERT_TRUE(SaveHazardTree(tree, dir.file("t.tre"), {},
-                               [&](const QString& text, int p) {
-                                   EXPECT_EQ(text, "Sichere Gefährdungsbaum ...");
-                                   positions.push_back(p);
-                               }));
+    ASSERT_TRUE(SaveHazardTree(tree, dir.file("t.tre"), {}, [&](const QString& text, int p) {
+        EXPECT_EQ(text, "Sichere Gefährdungsbaum ...");
+        positions.push_back(p);
+    }));
     EXPECT_EQ(positions, (std::vector<int>{0, 25, 50, 75, 100}));
     positions.clear();
     LoadHazardTree(dir.file("t.tre"), [&](const QString& text, int p) {
@@ -212,7 +214,8 @@ TEST_F(HazardTreeFileTest, DegenerateFilesLoad)
     for (int i = 0; i < 40000; ++i) {
         index += QByteArray::number(i) + "=" + QByteArray::number(i % 5000) + "\r\n";
         if (i < 5000)
-            sections += "[" + QByteArray::number(i) + "]\r\nlevel=" + QByteArray::number(i) + "\r\n";
+            sections +=
+                "[" + QByteArray::number(i) + "]\r\nlevel=" + QByteArray::number(i) + "\r\n";
     }
     const HazardTree tree = LoadHazardTree(dir.write("t.tre", index + sections));
     ASSERT_EQ(tree.size(), 40000);

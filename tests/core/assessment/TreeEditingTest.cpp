@@ -1,12 +1,12 @@
+#include "assessment/TreeEditing.h"
+
+#include "ScriptedServices.h"
+#include "TempDir.h"
 #include "assessment/Classification.h"
 #include "assessment/HazardTreeFile.h"
 #include "assessment/HintText.h"
 #include "assessment/NodeIds.h"
-#include "assessment/TreeEditing.h"
 #include "ini/IniFile.h"
-
-#include "ScriptedServices.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,8 @@ TEST(HintTextTest, SplitsAndJoins)
 
     // Measured in Windows-1252 characters; characters outside it become "?", control
     // characters disappear.
-    const HintPieces umlauts = SplitHintText(QString(251, u'ä') + QChar(0x4E2D) + QChar(0x01) + "!");
+    const HintPieces umlauts =
+        SplitHintText(QString(251, u'ä') + QChar(0x4E2D) + QChar(0x01) + "!");
     EXPECT_EQ(umlauts[0], QString(250, u'ä'));
     EXPECT_EQ(umlauts[1], "ä?!");
 }

@@ -1,10 +1,9 @@
 #include "gui/assessment/RatingGrid.h"
 
-#include "app/PrgSettings.h"
-#include "ini/IniFile.h"
-
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "app/PrgSettings.h"
+#include "ini/IniFile.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,8 +29,8 @@ protected:
     void click(RatingGrid& grid, int column, int row)
     {
         const QPointF at = grid.cellRect(column, row).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&grid, &press);
     }
 
@@ -48,7 +47,8 @@ TEST_F(RatingGridTest, DefaultTextsOfBothMethods)
     EXPECT_EQ(grid.rowCount(), 7);
     EXPECT_EQ(grid.headerLines(2), (QStringList{"keine", "Folgen"}));
     EXPECT_EQ(grid.headerLines(4), (QStringList{"Verletzungs-/", "Erkrankungs-", "folgen"}));
-    EXPECT_EQ(grid.headerLines(6), (QStringList{"schwerer", "bleibender", "Gesundheits-", "schaden, Tod"}));
+    EXPECT_EQ(grid.headerLines(6),
+              (QStringList{"schwerer", "bleibender", "Gesundheits-", "schaden, Tod"}));
     EXPECT_EQ(grid.labelLines(2), QStringList{"< 5 min"});
     EXPECT_EQ(grid.labelLines(6), QStringList{"ständig"});
     EXPECT_EQ(grid.consequencesCaption(), "Folgen");
@@ -67,9 +67,10 @@ TEST_F(RatingGridTest, DefaultTextsOfBothMethods)
 
 TEST_F(RatingGridTest, TextsFromTheLanguageFile)
 {
-    dir.write("Testsprache.lif", "[ClassHazards]\r\n0-0-2a=no\r\n0-0-2b=harm\r\n0-0-3c=extra\r\n"
-                                 "0-6-0=always\r\nconsequences=Consequences\r\nduration=Duration\r\n"
-                                 "danger=Hazard\r\n");
+    dir.write("Testsprache.lif",
+              "[ClassHazards]\r\n0-0-2a=no\r\n0-0-2b=harm\r\n0-0-3c=extra\r\n"
+              "0-6-0=always\r\nconsequences=Consequences\r\nduration=Duration\r\n"
+              "danger=Hazard\r\n");
     RatingGrid grid;
     EXPECT_EQ(grid.headerLines(2), (QStringList{"no", "harm"}));
     EXPECT_EQ(grid.headerLines(3), (QStringList{"Bagatell-", "folgen", "extra"}));
@@ -118,7 +119,8 @@ TEST_F(RatingGridTest, ClickReportsSpalteAndZeile)
     RatingGrid grid;
     grid.resize(700, 420);
     std::vector<std::pair<int, int>> clicks;
-    QObject::connect(&grid, &RatingGrid::cellClicked, [&](int s, int z) { clicks.emplace_back(s, z); });
+    QObject::connect(&grid, &RatingGrid::cellClicked,
+                     [&](int s, int z) { clicks.emplace_back(s, z); });
     click(grid, 4, 3);
     click(grid, 6, 6);
     click(grid, 0, 0);

@@ -1,12 +1,11 @@
 #include "gui/assessment/TFDoppelteKnoten.h"
 
+#include "ScriptedServices.h"
+#include "TempDir.h"
 #include "app/PrgSettings.h"
 #include "assessment/DuplicateRepair.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
-
-#include "ScriptedServices.h"
-#include "TempDir.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -26,10 +25,11 @@ protected:
         saved = prg();
         prg().aktprojekt = dir.path() + "/00001/";
         // "Oben" > folder "Doppelt" (id 42) > leaf 6; "Zwei" > leaf with id 42 again; "Sieben".
-        tre = dir.write("00001/KEY.tre", "[~Baumknoten]\r\nanzahl=6\r\n0=1\r\n1=42\r\n2=6\r\n3=2\r\n4=42\r\n5=7\r\n"
-                                         "[1]\r\ncaption=Oben\r\n[42]\r\ncaption=Doppelt\r\nlevel=1\r\n"
-                                         "[6]\r\ncaption=Blatt\r\nlevel=2\r\n[2]\r\ncaption=Zwei\r\nlevel=0\r\n"
-                                         "[7]\r\ncaption=Sieben\r\nlevel=0\r\n");
+        tre = dir.write("00001/KEY.tre",
+                        "[~Baumknoten]\r\nanzahl=6\r\n0=1\r\n1=42\r\n2=6\r\n3=2\r\n4=42\r\n5=7\r\n"
+                        "[1]\r\ncaption=Oben\r\n[42]\r\ncaption=Doppelt\r\nlevel=1\r\n"
+                        "[6]\r\ncaption=Blatt\r\nlevel=2\r\n[2]\r\ncaption=Zwei\r\nlevel=0\r\n"
+                        "[7]\r\ncaption=Sieben\r\nlevel=0\r\n");
         dat = dir.write("00001/KEY.dat", "[Kopfdaten]\r\n[42]\r\nzeile=3\r\nspalte=3\r\n");
     }
     void TearDown() override { prg() = saved; }
