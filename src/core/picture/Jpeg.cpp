@@ -29,7 +29,12 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}
+// Messages are not printed; warnings (level -1) are counted, as the codec's own handler does.
+void onMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 
 struct RawPicture {
     unsigned char* pixels = nullptr; // malloc'd, 24-bit RGB rows of `stride` bytes
@@ -40,9 +45,11 @@ struct RawPicture {
 
 void freePixels(void* p) { std::free(p); }
 
-// scaleNum: n of n/8, 0 for the header only. Returns false on any codec error.
+// Decodes at the smallest n/8 scale that covers minWidth x minHeight (full size when they
+// are 0). Returns false on any codec error; with `strict` also for damaged data the codec
+// could only patch over (a truncated file, corrupt entropy data).
 bool readJpeg(const unsigned char* data, size_t size, int minWidth, int minHeight, bool headerOnly,
-              RawPicture* out)
+              bool strict, RawPicture* out)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -123,8 +130,13 @@ bool readJpeg(const unsigned char* data, size_t size, int minWidth, int minHeigh
         }
     }
     jpeg_finish_decompress(&cinfo);
+    const bool damaged = err.pub.num_warnings > 0;
     jpeg_destroy_decompress(&cinfo);
     std::free(cmykRow);
+    if (strict && damaged) {
+        std::free(pixels);
+        return false;
+    }
     out->pixels = pixels;
     out->width = static_cast<int>(w);
     out->height = static_cast<int>(h);
@@ -181,13 +193,13 @@ QImage toImage(RawPicture& raw)
     return image;
 }
 
-QImage decode(const QByteArray& data, int minWidth, int minHeight)
+QImage decode(const QByteArray& data, int minWidth, int minHeight, bool strict = false)
 {
     if (data.size() < 4)
         return {};
     RawPicture raw;
     if (!readJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-                  minWidth, minHeight, false, &raw))
+                  minWidth, minHeight, false, strict, &raw))
         return {};
     return toImage(raw);
 }
@@ -211,7 +223,7 @@ std::optional<QSize> jpegSize(const QByteArray& data)
         return std::nullopt;
     RawPicture raw;
     if (!readJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()), 0,
-                  0, true, &raw))
+                  0, true, false, &raw))
         return std::nullopt;
     return QSize(raw.width, raw.height);
 }
@@ -328,7 +340,8 @@ std::optional<QByteArray> ShrinkJpegData(const QByteArray& data, int maxWidth)
     const int newWidth = maxWidth;
     const int newHeight =
         std::max<int>(1, static_cast<int>(static_cast<qint64>(maxWidth) * size->height() / size->width()));
-    const QImage decoded = decodeJpegScaled(data, QSize(2 * newWidth, 2 * newHeight));
+    // A damaged picture is left as it is rather than replaced by what the codec patched up.
+    const QImage decoded = decode(data, 2 * newWidth, 2 * newHeight, true);
     if (decoded.isNull())
         return std::nullopt;
     return encodeJpeg(ResampleBitmap(decoded, QSize(newWidth, newHeight)), 75);

@@ -34,7 +34,7 @@ void ResampleBitmap(const QImage& source, QImage& destination);
 QImage ResampleBitmap(const QImage& source, QSize size);
 
 // The JPEG reduced to maxWidth pixels (height in proportion, quality 75); nullopt when it
-// is no readable JPEG or not wider than maxWidth. Decodes with DCT scaling to at least
+// is no readable, undamaged JPEG or not wider than maxWidth. Decodes with DCT scaling to at least
 // twice the target size, then resamples.
 std::optional<QByteArray> ShrinkJpegData(const QByteArray& data, int maxWidth);
 // Rewrites the file (atomically) when it is wider than maxWidth; a narrower or unreadable
