@@ -1,0 +1,22 @@
+#include "gui/text/ScreenFonts.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+
+namespace velor {
+
+QStringList ScreenFontNames()
+{
+    QStringList names = QFontDatabase::families();
+    for (const char* alias : {"Arial", "Times New Roman", "Courier New", "MS Sans Serif"}) {
+        const QString a = QString::fromLatin1(alias);
+        if (!names.contains(a, Qt::CaseInsensitive))
+            names.append(a);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& x, const QString& y) {
+        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+} // namespace velor
