@@ -6,6 +6,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
 namespace velor {
 
 QString LinkedFileCopyPath(const TVerknuepfung& row, const QString& filesDir)
@@ -52,6 +57,60 @@ bool WriteLinkedFiles(const QString& file, const QString& section,
         table.push_back({r.bezeichnung, r.dateiname, r.applikation});
     LineList::writeRows(ini, section, table, 3);
     return true;
+}
+
+QString NextLinkedCopyName(const QString& filesDir, const QString& fileName)
+{
+    if (!Path::isBareName(fileName))
+        return QString();
+    const QString lower = fileName.toLower();
+    const QString ext = Path::extension(lower);
+    const QString base = lower.left(lower.size() - ext.size());
+    QString name = lower;
+    for (int n = 1; Fs::exists(Path::join(filesDir, name)); ++n)
+        name = base + QString::number(n) + ext;
+    return name;
+}
+
+bool IsUsableApplication(const QString& application)
+{
+    if (application.trimmed().isEmpty() || Path::isForeignAbsolute(application) ||
+        !application.startsWith(u'/'))
+        return false;
+    const QFileInfo info(Fs::resolve(application));
+    return info.isFile() && info.isExecutable();
+}
+
+namespace {
+
+bool launchDocument(const QString& application, const QString& document)
+{
+    if (!application.isEmpty()) {
+        const QString program = Fs::resolve(application);
+        return QProcess::startDetached(program, {document}, Path::directoryOf(program));
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+}
+
+DocumentLauncher& launcherSlot()
+{
+    static DocumentLauncher launcher = launchDocument;
+    return launcher;
+}
+
+} // namespace
+
+bool OpenLinkedDocument(const QString& application, const QString& document)
+{
+    const QString app = IsUsableApplication(application) ? application : QString();
+    return launcherSlot()(app, Fs::resolve(document));
+}
+
+DocumentLauncher setDocumentLauncher(DocumentLauncher launcher)
+{
+    DocumentLauncher previous = std::move(launcherSlot());
+    launcherSlot() = launcher ? std::move(launcher) : DocumentLauncher(launchDocument);
+    return previous;
 }
 
 } // namespace velor

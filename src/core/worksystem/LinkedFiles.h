@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace velor {
@@ -26,5 +27,24 @@ std::vector<TVerknuepfung> ReadLinkedFiles(const QString& file, const QString& s
 // more. False (after the message) when the file cannot be created.
 bool WriteLinkedFiles(const QString& file, const QString& section,
                       const std::vector<TVerknuepfung>& rows, const QString& failureMessage);
+
+// Name for a new copy of `fileName` in the files directory: the name in lower case, or,
+// while a file of that name exists (under any case), with 1, 2, ... inserted before the
+// extension ("bericht1.pdf"). Empty when fileName is not a bare name.
+QString NextLinkedCopyName(const QString& filesDir, const QString& fileName);
+
+// A stored application is used only when it names an existing executable file on this
+// machine (never a path of another system).
+bool IsUsableApplication(const QString& application);
+
+// Opens a linked document: with the stored application when it is usable (started directly
+// with the document as its only argument, in the application's directory, no shell), else
+// with the desktop's default application for the document. False when nothing was started.
+bool OpenLinkedDocument(const QString& application, const QString& document);
+
+// Tests replace the launcher so no program is started; returns the previous one. The
+// launcher receives the application only when it is usable, else an empty string.
+using DocumentLauncher = std::function<bool(const QString& application, const QString& document)>;
+DocumentLauncher setDocumentLauncher(DocumentLauncher launcher);
 
 } // namespace velor
