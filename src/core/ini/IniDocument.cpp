@@ -161,6 +161,7 @@ void IniDocument::buildIndex() const
     }
     m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
     m_keySlots.assign(static_cast<size_t>(tableSize(entryCount)), Slot{});
+    m_keyUsed = entryCount;
     const size_t smask = m_sectionSlots.size() - 1;
     const size_t kmask = m_keySlots.size() - 1;
 
@@ -248,9 +249,9 @@ qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
     const std::uint64_t hash = key.hash(static_cast<std::uint64_t>(section) + 1);
     const size_t mask = m_keySlots.size() - 1;
-    for (size_t slot = hash & mask; m_keySlots[slot].index >= 0; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask; m_keySlots[slot].index != kEmptySlot; slot = (slot + 1) & mask) {
         const Slot& o = m_keySlots[slot];
-        if (o.hash != hash)
+        if (o.index < 0 || o.hash != hash)
             continue;
         const Line& l = m_lines[static_cast<size_t>(o.index)];
         if (foldEqual(lineData(l) + l.keyOff, l.keyLen, key.data, key.size))
@@ -395,7 +396,70 @@ void IniDocument::insertLine(qint32 at, QByteArray text)
     m_owned.push_back(std::move(text));
     classify(m_owned.back().constData(), l);
     m_lines.insert(m_lines.begin() + at, l);
-    m_indexValid = false;
+    if (m_indexValid)
+        indexInsertedLine(at);
+}
+
+// Keeps the index in step with one inserted line instead of rebuilding it: a batch that
+// adds many keys to a large file would otherwise rebuild the whole index per key.
+void IniDocument::indexInsertedLine(qint32 at)
+{
+    const Line& l = m_lines[static_cast<size_t>(at)];
+    const bool header = l.kind == Header;
+    if (header && at != static_cast<qint32>(m_lines.size()) - 1) {
+        m_indexValid = false; // new sections are only ever appended
+        return;
+    }
+    for (Section& sec : m_sections) {
+        if (sec.header >= at) {
+            ++sec.header;
+            ++sec.end;
+        } else if (sec.end >= at && !header) {
+            ++sec.end;
+        }
+    }
+    for (Slot& slot : m_keySlots)
+        if (slot.index >= at)
+            ++slot.index;
+    if (header) {
+        if (static_cast<qsizetype>(m_sections.size() + 1) * 2 > static_cast<qsizetype>(m_sectionSlots.size())) {
+            m_indexValid = false;
+            return;
+        }
+        const qint32 s = static_cast<qint32>(m_sections.size());
+        m_sections.push_back({at, at + 1});
+        const std::uint64_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, 0);
+        const size_t mask = m_sectionSlots.size() - 1;
+        size_t slot = hash & mask;
+        while (m_sectionSlots[slot].index >= 0)
+            slot = (slot + 1) & mask;
+        m_sectionSlots[slot] = {hash, s};
+        return;
+    }
+    if (l.kind != Entry)
+        return;
+    qint32 s = -1;
+    for (qint32 i = static_cast<qint32>(m_sections.size()) - 1; i >= 0; --i) {
+        const Section& sec = m_sections[static_cast<size_t>(i)];
+        if (sec.header < at && at < sec.end) {
+            s = i;
+            break;
+        }
+    }
+    if (s < 0)
+        return; // before the first section: no data
+    if ((m_keyUsed + 1) * 2 > static_cast<qsizetype>(m_keySlots.size())) {
+        m_indexValid = false;
+        return;
+    }
+    // The caller adds only keys the section does not hold yet.
+    const std::uint64_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, static_cast<std::uint64_t>(s) + 1);
+    const size_t mask = m_keySlots.size() - 1;
+    size_t slot = hash & mask;
+    while (m_keySlots[slot].index >= 0)
+        slot = (slot + 1) & mask;
+    m_keySlots[slot] = {hash, at};
+    ++m_keyUsed;
 }
 
 bool IniDocument::set(QStringView section, QStringView key, QStringView value)
@@ -444,8 +508,37 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
     const qint32 li = findKey(s, Folded(key));
     if (li < 0)
         return false;
+    const Line removed = m_lines[static_cast<size_t>(li)];
+    const QByteArray removedKey(lineData(removed) + removed.keyOff, removed.keyLen);
     m_lines.erase(m_lines.begin() + li);
-    m_indexValid = false;
+    if (!m_indexValid)
+        return true;
+    for (Section& sec : m_sections) {
+        if (sec.header > li) {
+            --sec.header;
+            --sec.end;
+        } else if (sec.end > li) {
+            --sec.end;
+        }
+    }
+    for (Slot& slot : m_keySlots) {
+        if (slot.index == li)
+            slot.index = kDeletedSlot;
+        else if (slot.index > li)
+            --slot.index;
+    }
+    // A second entry of the same key in the section becomes the visible one: rebuild.
+    const Section& sec = m_sections[static_cast<size_t>(s)];
+    QByteArray folded = removedKey;
+    for (char& c : folded)
+        c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
+    for (qint32 i = sec.header + 1; i < sec.end; ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        if (l.kind == Entry && foldEqual(lineData(l) + l.keyOff, l.keyLen, folded.constData(), folded.size())) {
+            m_indexValid = false;
+            break;
+        }
+    }
     return true;
 }
 

@@ -63,9 +63,11 @@ private:
         qint32 header; // line index
         qint32 end;    // one past the last line of the section
     };
+    static constexpr qint32 kEmptySlot = -1;
+    static constexpr qint32 kDeletedSlot = -2;
     struct Slot {
         std::uint64_t hash = 0;
-        qint32 index = -1; // section index or line index
+        qint32 index = kEmptySlot; // section index or line index; kDeletedSlot after a removal
     };
 
     const char* lineData(const Line& l) const;
@@ -77,6 +79,7 @@ private:
     qint32 findKey(qint32 section, const Folded& key) const;
     void replaceLine(qint32 index, QByteArray text);
     void insertLine(qint32 at, QByteArray text);
+    void indexInsertedLine(qint32 at);
 
     QByteArray m_buf;
     std::vector<QByteArray> m_owned;
@@ -86,6 +89,7 @@ private:
     mutable std::vector<Section> m_sections;
     mutable std::vector<Slot> m_sectionSlots;
     mutable std::vector<Slot> m_keySlots;
+    mutable qsizetype m_keyUsed = 0; // key slots in use, deleted ones included
     // Consecutive reads mostly ask for the same section.
     mutable QByteArray m_lastSectionName;
     mutable qint32 m_lastSection = -1;

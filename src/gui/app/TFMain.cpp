@@ -2,17 +2,23 @@
 
 #include "app/PrgSettings.h"
 #include "app/Startup.h"
+#include "app/WorkSystemInfo.h"
 #include "gui/app/Help.h"
 #include "gui/app/TFInfo.h"
+#include "gui/app/TFOpenBewertung.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
+#include "platform/Services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -22,39 +28,63 @@ namespace velor {
 
 const QString TFMain::kStartTitle = QStringLiteral(" VELOR - Gefährdungsbeurteilungen für Windows");
 
+namespace {
+
+// Tool panel: button, command, caption and hint.
+struct ToolSpec {
+    const char* button;
+    const char* command;
+    const char* caption;
+    const char* hint;
+};
+const ToolSpec kTools[] = {
+    {"SBtnNeu", "DateiNeuItem", "Neues Arbeitssystem", "Neues Arbeitssystem anlegen"},
+    {"SBtnOeffnen", "DateiOeffnenItem", "Arbeitssystem öffnen ...", "Vorhandenes Arbeitssystem öffnen"},
+    {"SBtnAPDaten", "BearbAPDatenItem", "Daten des Arbeitssystems", "Daten des Arbeitssystems bearbeiten"},
+    {"SBtnAblaeufe", "BearbAblaeufeItem", "Arbeitsabläufe", "Allgemeine Beschreibung der Arbeitsabläufe"},
+    {"SBtnEinstufen", "BewertungOeffnenItem", "Gefährdungen einstufen", "Gefährdungsfaktoren einstufen"},
+    {"SBtnHUT", "BewertungHUTItem", "Leitmerkmalmethode", "Lastensituation nach der LMM bewerten"},
+    {"SBtnGefStoffe", "BewertungGefStoffeItem", "Gefahrstoffe", "Gefahrstoffe erfassen"},
+    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung festlegen"},
+    {"SBtnBericht", "BewertungBerichtItem", "SiTe. Bewertung",
+     "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen"},
+    {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen", "Profil der bewerteten Gefährdungen ausgeben"},
+    {"SBtnProtokollDrucker", "BewertungProtokollDruckItem", "Protokoll drucken", "Protokoll ausdrucken"},
+    {"SBtnProtokollPDF", "BewertungProtokollPDFItem", "Protokoll als PDF-Datei", "Protokoll als PDF-Datei ausgeben"},
+    {"SBtnAPSchliessen", "DateiSchliessenItem", "Arbeitssystem schließen", "Aktuelles Arbeitssystem schließen"},
+};
+
+void setPanelFilled(QLabel* panel, bool filled)
+{
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, filled ? QApplication::palette().color(QPalette::ToolTipBase)
+                                          : QApplication::palette().color(QPalette::Button));
+    panel->setPalette(pal);
+}
+
+} // namespace
+
 TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFInfo* info, QWidget* parent)
     : QMainWindow(parent), m_executable(executablePath), m_arguments(arguments), m_info(info)
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(kStartTitle);
-
-    DateiMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
-    DateiMenu->setObjectName(QStringLiteral("DateiMenu"));
-    DateiBeendenItem = DateiMenu->addAction(QStringLiteral("VELOR &beenden"));
-    DateiBeendenItem->setObjectName(QStringLiteral("DateiBeendenItem"));
-    HilfeMenu = menuBar()->addMenu(QStringLiteral("&?"));
-    HilfeMenu->setObjectName(QStringLiteral("HilfeMenu"));
-    HilfeThemenItem = HilfeMenu->addAction(QStringLiteral("&Hilfethemen"));
-    HilfeThemenItem->setObjectName(QStringLiteral("HilfeThemenItem"));
-    HilfeThemenItem->setShortcut(QKeySequence::HelpContents);
-    HilfeVerwendenItem = HilfeMenu->addAction(QStringLiteral("Hilfe &verwenden"));
-    HilfeVerwendenItem->setObjectName(QStringLiteral("HilfeVerwendenItem"));
-    HilfeMenu->addSeparator();
-    HilfeInfoItem = HilfeMenu->addAction(QStringLiteral("Inf&o..."));
-    HilfeInfoItem->setObjectName(QStringLiteral("HilfeInfoItem"));
-    connect(DateiBeendenItem, &QAction::triggered, this, &TFMain::DateiBeendenItemClick);
-    connect(HilfeThemenItem, &QAction::triggered, this, &TFMain::HilfeThemenItemClick);
-    connect(HilfeVerwendenItem, &QAction::triggered, this, &TFMain::HilfeVerwendenItemClick);
-    connect(HilfeInfoItem, &QAction::triggered, this, &TFMain::HilfeInfoItemClick);
+    buildMenus();
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("PanelMain"));
-    auto* layout = new QVBoxLayout(central);
+    auto* outer = new QHBoxLayout(central);
+    auto* tools = new QVBoxLayout;
+    buildToolPanel(tools);
+    outer->addLayout(tools);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildMerkzettel());
     auto* logo = new QLabel(central);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setPixmap(programLogo(QSize(240, 200)));
     logo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(logo, 1);
+    right->addWidget(logo, 1);
+    outer->addLayout(right, 1);
     setCentralWidget(central);
 
     StatusBar1 = statusBar();
@@ -68,7 +98,197 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
         m_panels[i] = panel;
     }
 
+    // Opening a work system: the browser replaces this directory dialog once it exists.
+    chooseWorkSystem = [] {
+        FileDialogRequest r;
+        r.caption = QStringLiteral("Arbeitssystem öffnen");
+        r.directory = prg().projektpfad;
+        return services().directoryName(r);
+    };
+    runChooser = [](TFOpenBewertung& dlg) { return dlg.exec(); };
+
     FormCreate();
+    UpdateMenuState();
+    setWindowTitle(kStartTitle);
+}
+
+QAction* TFMain::addCommand(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(false);
+    m_wired[a] = false;
+    return a;
+}
+
+void TFMain::wire(QAction* action, void (TFMain::*slot)())
+{
+    m_wired[action] = true;
+    connect(action, &QAction::triggered, this, [this, slot] { runGuarded([&] { (this->*slot)(); }); });
+}
+
+bool TFMain::isWired(const QAction* action) const
+{
+    const auto it = m_wired.find(action);
+    return it != m_wired.end() && it->second;
+}
+
+void TFMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    DateiMenu = menu("DateiMenu", QStringLiteral("&Datei"));
+    DateiNeuItem = addCommand(DateiMenu, "DateiNeuItem", QStringLiteral("&Neues Arbeitssystem anlegen"));
+    DateiOeffnenItem = addCommand(DateiMenu, "DateiOeffnenItem", QStringLiteral("Arbeitssystem &öffnen..."));
+    DateiSpeichernItem = addCommand(DateiMenu, "DateiSpeichernItem", QStringLiteral("Arbeitssystem &speichern"));
+    DateiSpeichernunterItem =
+        addCommand(DateiMenu, "DateiSpeichernunterItem", QStringLiteral("Arbeitssystem speichern &unter..."));
+    DateiLoeschenItem = addCommand(DateiMenu, "DateiLoeschenItem", QStringLiteral("Arbeitssystem löschen"));
+    DateiSchliessenItem = addCommand(DateiMenu, "DateiSchliessenItem", QStringLiteral("Arbeitssystem schlie&ßen"));
+    DateiMenu->addSeparator();
+    DateiMassnItem = addCommand(DateiMenu, "DateiMassnItem", QStringLiteral("Maßnahmen-Übersicht mehrerer Bewertungen"));
+    DateiLaufzettelItem = addCommand(DateiMenu, "DateiLaufzettelItem", QStringLiteral("Laufzettel aller Projekte auflisten"));
+    DateiBetriebItem = addCommand(DateiMenu, "DateiBetriebItem", QStringLiteral("Betriebsstruktur"));
+    DateiBackupItem = addCommand(DateiMenu, "DateiBackupItem", QStringLiteral("Datensicherung"));
+    DateiMenu->addSeparator();
+    DateiBeendenItem = addCommand(DateiMenu, "DateiBeendenItem", QStringLiteral("VELOR &beenden"));
+
+    BearbeitenMenu = menu("BearbeitenMenu", QStringLiteral("&Bearbeiten"));
+    BearbRueckgItem = addCommand(BearbeitenMenu, "BearbRueckgItem", QStringLiteral("&Rückgängig"));
+    BearbWiderrufenItem = addCommand(BearbeitenMenu, "BearbWiderrufenItem", QStringLiteral("&Widerrufen"));
+    BearbeitenMenu->addSeparator();
+    BearbAusschneidenItem = addCommand(BearbeitenMenu, "BearbAusschneidenItem", QStringLiteral("A&usschneiden"));
+    BearbKopierenItem = addCommand(BearbeitenMenu, "BearbKopierenItem", QStringLiteral("&Kopieren"));
+    BearbEinfuegenItem = addCommand(BearbeitenMenu, "BearbEinfuegenItem", QStringLiteral("&Einfügen"));
+    BearbLoeschenItem = addCommand(BearbeitenMenu, "BearbLoeschenItem", QStringLiteral("&Löschen"));
+    BearbeitenMenu->addSeparator();
+    BearbAPDatenItem = addCommand(BearbeitenMenu, "BearbAPDatenItem", QStringLiteral("&Daten des Arbeitssystems"));
+    BearbAblaeufeItem = addCommand(BearbeitenMenu, "BearbAblaeufeItem", QStringLiteral("&Beschreibung der Arbeitsabläufe"));
+    BearbAufloesungItem =
+        addCommand(BearbeitenMenu, "BearbAufloesungItem", QStringLiteral("Bild&qualität für den Druck einstellen"));
+    BearbTBSVerwaltenItem = addCommand(BearbeitenMenu, "BearbTBSVerwaltenItem", QStringLiteral("Textbausteine verwalten"));
+
+    BewertenMenu = menu("BewertenMenu", QStringLiteral("Be&wertung"));
+    BewertungNeuItem = addCommand(BewertenMenu, "BewertungNeuItem", QStringLiteral("&Neue Bewertung anlegen..."));
+    BewertenMenu->addSeparator();
+    BewertungOeffnenItem = addCommand(BewertenMenu, "BewertungOeffnenItem", QStringLiteral("&Einstufen der Gefährdungen"));
+    BewertungHUTItem = addCommand(BewertenMenu, "BewertungHUTItem", QStringLiteral("&Leitmerkmalmethode"));
+    BewertungGefStoffeItem = addCommand(BewertenMenu, "BewertungGefStoffeItem", QStringLiteral("&Gefahrstoffe"));
+    BewertungPSAItem = addCommand(BewertenMenu, "BewertungPSAItem", QStringLiteral("Pe&rs. Schutzausüstung"));
+    BewertungBerichtItem = addCommand(BewertenMenu, "BewertungBerichtItem", QStringLiteral("&Sicherheitstechn. Bewertung"));
+    BewertungProfilItem = addCommand(BewertenMenu, "BewertungProfilItem", QStringLiteral("&Profil der Gefährdungen"));
+    BewertenMenu->addSeparator();
+    BewertungProtokollDruckItem =
+        addCommand(BewertenMenu, "BewertungProtokollDruckItem", QStringLiteral("Protokoll &drucken..."));
+    BewertungProtokollPDFItem =
+        addCommand(BewertenMenu, "BewertungProtokollPDFItem", QStringLiteral("Protokoll als PDF-Datei ausgeben"));
+    BewertungLaufzettelItem = addCommand(BewertenMenu, "BewertungLaufzettelItem", QStringLiteral("La&ufzettel"));
+    BewertenMenu->addSeparator();
+    BewertungAlleMItem = addCommand(BewertenMenu, "BewertungAlleMItem", QStringLiteral("&Alle Maßnahmen"));
+    BewertungOffeneMItem = addCommand(BewertenMenu, "BewertungOffeneMItem", QStringLiteral("&Offene Maßnahmen"));
+    BewertungErledigteMItem = addCommand(BewertenMenu, "BewertungErledigteMItem", QStringLiteral("Erledigte &Maßnahmen"));
+    BewertungWiedervorlageItem = addCommand(BewertenMenu, "BewertungWiedervorlageItem", QStringLiteral("&Wiedervorlage"));
+
+    ArchivMenu = menu("ArchivMenu", QStringLiteral("&Archiv"));
+    ArchivEinstellenItem = addCommand(ArchivMenu, "ArchivEinstellenItem", QStringLiteral("Bewertung &archivieren..."));
+    ArchivOeffnenItem = addCommand(ArchivMenu, "ArchivOeffnenItem", QStringLiteral("Archiv &öffnen..."));
+    ArchivSchliessenItem = addCommand(ArchivMenu, "ArchivSchliessenItem", QStringLiteral("Archiv &schließen"));
+
+    VorlagenMenu = menu("VorlagenMenu", QStringLiteral("&Vorlagen"));
+    VorlageBearbeitenItem = addCommand(VorlagenMenu, "VorlageBearbeitenItem", QStringLiteral("Vorlage &bearbeiten"));
+    VorlageLoeschenItem = addCommand(VorlagenMenu, "VorlageLoeschenItem", QStringLiteral("Vorlage &löschen"));
+
+    EinstellungenMenu = menu("EinstellungenMenu", QStringLiteral("&Einstellungen"));
+    EinstProgrammItem = addCommand(EinstellungenMenu, "EinstProgrammItem", QStringLiteral("&Programmoptionen"));
+
+    HilfeMenu = menu("HilfeMenu", QStringLiteral("&Hilfe"));
+    HilfeThemenItem = addCommand(HilfeMenu, "HilfeThemenItem", QStringLiteral("&Hilfethemen"));
+    HilfeThemenItem->setShortcut(QKeySequence::HelpContents);
+    HilfeVerwendenItem = addCommand(HilfeMenu, "HilfeVerwendenItem", QStringLiteral("Hilfe &verwenden"));
+    HilfeMenu->addSeparator();
+    HilfeInfoItem = addCommand(HilfeMenu, "HilfeInfoItem", QStringLiteral("Inf&o..."));
+
+    wire(DateiNeuItem, &TFMain::DateiNeuItemClick);
+    wire(DateiOeffnenItem, &TFMain::DateiOeffnenItemClick);
+    wire(DateiSchliessenItem, &TFMain::DateiSchliessenItemClick);
+    wire(DateiLoeschenItem, &TFMain::DateiLoeschenItemClick);
+    wire(DateiBeendenItem, &TFMain::DateiBeendenItemClick);
+    // Saving has nothing to do: every dialog writes its data when it is confirmed.
+    m_wired[DateiSpeichernItem] = true;
+    wire(BearbAusschneidenItem, &TFMain::BearbAusschneidenItemClick);
+    wire(BearbKopierenItem, &TFMain::BearbKopierenItemClick);
+    wire(BearbEinfuegenItem, &TFMain::BearbEinfuegenItemClick);
+    wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
+    wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
+    wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
+    for (QAction* a : {DateiBeendenItem, HilfeThemenItem, HilfeVerwendenItem, HilfeInfoItem})
+        a->setEnabled(true);
+}
+
+void TFMain::buildToolPanel(QVBoxLayout* layout)
+{
+    auto* heading = new QLabel(QStringLiteral("Funktionen"), this);
+    heading->setObjectName(QStringLiteral("LabelFunktionen"));
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    layout->addWidget(heading);
+    for (const ToolSpec& t : kTools) {
+        auto* action = findChild<QAction*>(QString::fromLatin1(t.command));
+        auto* b = new QPushButton(QString::fromUtf8(t.caption), this);
+        b->setObjectName(QString::fromLatin1(t.button));
+        b->setToolTip(QString::fromUtf8(t.hint));
+        b->setMinimumWidth(190);
+        b->setEnabled(action->isEnabled());
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, b, &QPushButton::setEnabled);
+        layout->addWidget(b);
+        m_toolButtons[QString::fromLatin1(t.button)] = b;
+    }
+    layout->addStretch(1);
+}
+
+QWidget* TFMain::buildMerkzettel()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("PanelMerkzettel"));
+    auto* grid = new QHBoxLayout(box);
+    auto* caption = new QLabel(QStringLiteral("Merkzettel:"), box);
+    grid->addWidget(caption);
+    auto panel = [&](const char* name, int stretch) {
+        auto* p = new QLabel(box);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setFrameShape(QFrame::StyledPanel);
+        p->setAutoFillBackground(true);
+        p->setMinimumWidth(80);
+        setPanelFilled(p, false);
+        grid->addWidget(p, stretch);
+        return p;
+    };
+    PanelMZKodierung = panel("PanelMZKodierung", 1);
+    PanelMZBeschreibung = panel("PanelMZBeschreibung", 3);
+    PanelMZStand = panel("PanelMZStand", 1);
+    BtnMerkzettelAdd = new QPushButton(QStringLiteral("Bewertung eintragen"), box);
+    BtnMerkzettelAdd->setObjectName(QStringLiteral("BtnMerkzettelAdd"));
+    BtnMerkzettelLeeren = new QPushButton(QStringLiteral("Merkzettel leeren"), box);
+    BtnMerkzettelLeeren->setObjectName(QStringLiteral("BtnMerkzettelLeeren"));
+    BtnMerkzettelAdd->setEnabled(false);
+    BtnMerkzettelLeeren->setEnabled(false);
+    grid->addWidget(BtnMerkzettelAdd);
+    grid->addWidget(BtnMerkzettelLeeren);
+    connect(BtnMerkzettelAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { BtnMerkzettelAddClick(); }); });
+    connect(BtnMerkzettelLeeren, &QPushButton::clicked, this, &TFMain::BtnMerkzettelLeerenClick);
+    return box;
+}
+
+QPushButton* TFMain::toolButton(const QString& name) const
+{
+    const auto it = m_toolButtons.find(name);
+    return it == m_toolButtons.end() ? nullptr : it->second;
 }
 
 void TFMain::setLastStatusPanel(const QString& text) { m_panels.back()->setText(text); }
@@ -119,6 +339,76 @@ void TFMain::closeEvent(QCloseEvent* event)
         m_info->hide();
     event->accept();
 }
+
+QString TFMain::workSystemTitle() const { return WorkSystemName(prg().aktprojekt); }
+
+void TFMain::UpdateMenuState()
+{
+    const TPrgSettings& s = prg();
+    const bool open = s.aktprojekt.size() >= 2;
+    auto set = [this](QAction* a, bool on) { a->setEnabled(on && isWired(a)); };
+    for (QAction* a : {DateiNeuItem, DateiOeffnenItem, DateiBackupItem})
+        set(a, !open);
+    for (QAction* a : {DateiSpeichernItem, DateiSpeichernunterItem, DateiLoeschenItem, DateiSchliessenItem,
+                       BearbAusschneidenItem, BearbKopierenItem, BearbEinfuegenItem, BearbAPDatenItem,
+                       BearbAblaeufeItem, BearbAufloesungItem, BewertungNeuItem, BewertungOeffnenItem,
+                       BewertungHUTItem, BewertungGefStoffeItem, BewertungPSAItem, BewertungBerichtItem,
+                       BewertungProfilItem, BewertungProtokollDruckItem, BewertungProtokollPDFItem,
+                       BewertungLaufzettelItem, BewertungAlleMItem, BewertungOffeneMItem,
+                       BewertungErledigteMItem, BewertungWiedervorlageItem})
+        set(a, open);
+    set(ArchivEinstellenItem, open && !s.isarchiv);
+    set(ArchivOeffnenItem, open && !s.isarchiv);
+    set(ArchivSchliessenItem, open && s.isarchiv);
+    // Commands available in every state.
+    for (QAction* a : {DateiMassnItem, DateiLaufzettelItem, DateiBetriebItem, BearbTBSVerwaltenItem,
+                       EinstProgrammItem})
+        set(a, true);
+    for (QAction* a : {BearbRueckgItem, BearbWiderrufenItem, BearbLoeschenItem, VorlageBearbeitenItem,
+                       VorlageLoeschenItem})
+        a->setEnabled(false);
+
+    if (open) {
+        QString title = QStringLiteral("VELOR - ") + workSystemTitle();
+        if (s.isarchiv)
+            title += QStringLiteral(" [Archiv - nur lesen]");
+        setWindowTitle(title);
+    } else {
+        setWindowTitle(LanguageText(QStringLiteral("Main"), QStringLiteral("longtitle"), kLongTitle));
+    }
+}
+
+void TFMain::fillMerkzettel(const QString& key, const QString& beschreibung, const QString& stand)
+{
+    PanelMZKodierung->setText(u' ' + key);
+    PanelMZBeschreibung->setText(u' ' + beschreibung);
+    PanelMZStand->setText(u' ' + stand);
+    for (QLabel* p : {PanelMZKodierung, PanelMZBeschreibung, PanelMZStand})
+        setPanelFilled(p, true);
+    BtnMerkzettelAdd->setEnabled(true);
+    BtnMerkzettelLeeren->setEnabled(true);
+}
+
+void TFMain::clearMerkzettel()
+{
+    for (QLabel* p : {PanelMZKodierung, PanelMZBeschreibung, PanelMZStand}) {
+        p->clear();
+        setPanelFilled(p, false);
+    }
+    BtnMerkzettelLeeren->setEnabled(false);
+}
+
+void TFMain::BtnMerkzettelLeerenClick() { clearMerkzettel(); }
+
+void TFMain::sendToFocus(const char* method)
+{
+    if (QWidget* w = QApplication::focusWidget())
+        QMetaObject::invokeMethod(w, method);
+}
+
+void TFMain::BearbAusschneidenItemClick() { sendToFocus("cut"); }
+void TFMain::BearbKopierenItemClick() { sendToFocus("copy"); }
+void TFMain::BearbEinfuegenItemClick() { sendToFocus("paste"); }
 
 void TFMain::DateiBeendenItemClick() { close(); }
 

@@ -3,18 +3,33 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <map>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
+class QVBoxLayout;
 
 namespace velor {
 
 class TFInfo;
+class TFOpenBewertung;
 
-// The main window. Creating it fills the program settings from the executable's location
-// and the settings file and prepares the program directories; showing it applies the
-// command line and the remaining settings; closing it writes the settings back.
+// How a command that works on an assessment behaves when the work system has none yet.
+struct TBewertungsBefehl {
+    QString fehlerMeldung; // shown when there is no assessment
+    bool neueBewertung = false; // first create one quietly (when that command exists)
+    bool weiter = false;        // and go on with it
+    bool dublettenPruefung = false;
+};
+
+// The main window: the hub of the program. It holds at most one open work system
+// (aktprojekt), remembers one assessment of it in the Merkzettel, and opens every other
+// window. Creating it fills the program settings from the executable's location and the
+// settings file; showing it applies the command line and the remaining settings; closing it
+// writes the settings back.
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -27,40 +42,141 @@ public:
     QString helpfile; // the manual, handed to the dialogs
 
     QMenu* DateiMenu;
+    QMenu* BearbeitenMenu;
+    QMenu* BewertenMenu;
+    QMenu* ArchivMenu;
+    QMenu* VorlagenMenu;
+    QMenu* EinstellungenMenu;
     QMenu* HilfeMenu;
+
+    QAction* DateiNeuItem;
+    QAction* DateiOeffnenItem;
+    QAction* DateiSpeichernItem;
+    QAction* DateiSpeichernunterItem;
+    QAction* DateiLoeschenItem;
+    QAction* DateiSchliessenItem;
+    QAction* DateiMassnItem;
+    QAction* DateiLaufzettelItem;
+    QAction* DateiBetriebItem;
+    QAction* DateiBackupItem;
     QAction* DateiBeendenItem;
+    QAction* BearbRueckgItem;
+    QAction* BearbWiderrufenItem;
+    QAction* BearbAusschneidenItem;
+    QAction* BearbKopierenItem;
+    QAction* BearbEinfuegenItem;
+    QAction* BearbLoeschenItem;
+    QAction* BearbAPDatenItem;
+    QAction* BearbAblaeufeItem;
+    QAction* BearbAufloesungItem;
+    QAction* BearbTBSVerwaltenItem;
+    QAction* BewertungNeuItem;
+    QAction* BewertungOeffnenItem;
+    QAction* BewertungHUTItem;
+    QAction* BewertungGefStoffeItem;
+    QAction* BewertungPSAItem;
+    QAction* BewertungBerichtItem;
+    QAction* BewertungProfilItem;
+    QAction* BewertungProtokollDruckItem;
+    QAction* BewertungProtokollPDFItem;
+    QAction* BewertungLaufzettelItem;
+    QAction* BewertungAlleMItem;
+    QAction* BewertungOffeneMItem;
+    QAction* BewertungErledigteMItem;
+    QAction* BewertungWiedervorlageItem;
+    QAction* ArchivEinstellenItem;
+    QAction* ArchivOeffnenItem;
+    QAction* ArchivSchliessenItem;
+    QAction* VorlageBearbeitenItem;
+    QAction* VorlageLoeschenItem;
+    QAction* EinstProgrammItem;
     QAction* HilfeThemenItem;
     QAction* HilfeVerwendenItem;
     QAction* HilfeInfoItem;
     QStatusBar* StatusBar1;
 
+    QLabel* PanelMZKodierung;
+    QLabel* PanelMZBeschreibung;
+    QLabel* PanelMZStand;
+    QPushButton* BtnMerkzettelAdd;
+    QPushButton* BtnMerkzettelLeeren;
+
     // The six panels of the status bar; only the last one is written.
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<size_t>(index)); }
     void setLastStatusPanel(const QString& text);
     TFInfo* info() const { return m_info; }
+    // The tool button of a command (SBtnNeu, ...), nullptr when it has none.
+    QPushButton* toolButton(const QString& name) const;
 
     // Steps run when the window is created, shown the first time and closed.
     void FormCreate();
     void FormShow();
     void FormClose();
 
+    // Enables the commands for the current state (no work system / work system open /
+    // archive open) and sets the title. Commands whose window does not exist yet stay off.
+    void UpdateMenuState();
+    // Whether a command has a handler (otherwise it stays disabled).
+    bool isWired(const QAction* action) const;
+
+    // The assessment the Merkzettel names, the only one, or "123" for several.
+    QString DefaultAssessmentOf(const QString& dir) const;
+    // The key a command works on, or empty when the command stops.
+    QString ChooseAssessment(const TBewertungsBefehl& befehl);
+    void fillMerkzettel(const QString& key, const QString& beschreibung, const QString& stand);
+    void clearMerkzettel();
+
+    // Shows the assessment chooser; replaceable by tests.
+    std::function<int(TFOpenBewertung&)> runChooser;
+    // Picks a work-system directory to open (the browser, until then a directory dialog);
+    // returns the directory or empty.
+    std::function<QString()> chooseWorkSystem;
+    // Creates an assessment without opening the editor (new-assessment command); true when
+    // one was created. Unset while that command does not exist.
+    std::function<bool()> newAssessmentQuiet;
+
 public Q_SLOTS:
+    void DateiNeuItemClick();
+    void DateiOeffnenItemClick();
+    void DateiSchliessenItemClick();
+    void DateiLoeschenItemClick();
     void DateiBeendenItemClick();
+    void BearbAusschneidenItemClick();
+    void BearbKopierenItemClick();
+    void BearbEinfuegenItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();
+    void BtnMerkzettelAddClick();
+    void BtnMerkzettelLeerenClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolPanel(QVBoxLayout* layout);
+    QWidget* buildMerkzettel();
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
+    void wire(QAction* action, void (TFMain::*slot)());
+    void sendToFocus(const char* method);
+    // Leaves an open archive first (close, delete and exit work on the work system).
+    void leaveArchive();
+    // The work system has become the open one: picture directories, lock file, state.
+    bool openWorkSystem(const QString& dir);
+    void workSystemClosed();
+    QString workSystemTitle() const;
+
     QString m_executable;
     QStringList m_arguments;
     TFInfo* m_info;
     std::array<QLabel*, 6> m_panels{};
+    std::map<const QAction*, bool> m_wired;
+    std::map<QString, QPushButton*> m_toolButtons;
     bool m_shown = false;
     bool m_closed = false;
+    bool m_started = false; // a work system was open once: the long title replaces the start title
 };
 
 } // namespace velor
