@@ -3,7 +3,6 @@
 
 #include "assessment/AssessmentFile.h"
 #include "assessment/AssessmentLoader.h"
-#include "assessment/HazardTreeFile.h"
 #include "assessment/HintText.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -49,10 +48,10 @@ int runAssessment(CliContext& ctx)
 
     const QString treeFile = pick(tre, QStringLiteral(".~tr"), workingCopy);
     const QString datFile = pick(dat, QStringLiteral(".~da"), workingCopy);
-    const AssessmentHeader header = ReadAssessmentHeader(datFile);
-    HazardTree tree = LoadHazardTree(treeFile);
-    std::vector<NodeRating> ratings;
-    LoadTreeRatings(tree, datFile, header.bewertung, &ratings);
+    const LoadedAssessment loaded = LoadAssessment(treeFile, datFile);
+    const AssessmentHeader& header = loaded.header;
+    const HazardTree& tree = loaded.tree;
+    const std::vector<NodeRating>& ratings = loaded.ratings;
 
     const auto& nodes = tree.nodes();
     if (json) {

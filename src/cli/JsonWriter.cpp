@@ -1,13 +1,17 @@
 #include "cli/JsonWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace velor::cli {
 
 void JsonWriter::newline()
 {
+    static const char kBlanks[] = "                                                                ";
     m_out.append('\n');
-    m_out.append(QByteArray(static_cast<qsizetype>(m_hasItems.size()) * 4, ' '));
+    for (qsizetype n = static_cast<qsizetype>(m_hasItems.size()) * 4; n > 0; n -= 64)
+        m_out.append(kBlanks, std::min<qsizetype>(n, 64));
 }
 
 void JsonWriter::beforeValue()
@@ -45,7 +49,9 @@ void JsonWriter::close(char bracket)
 void JsonWriter::key(const char* name)
 {
     beforeValue();
-    m_out.append('"').append(name).append("\": ");
+    m_out.append('"');
+    m_out.append(name, static_cast<qsizetype>(std::strlen(name)));
+    m_out.append("\": ", 3);
     m_afterKey = true;
 }
 
