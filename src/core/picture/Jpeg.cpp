@@ -91,6 +91,12 @@ bool readJpeg(const unsigned char* data, size_t size, int minWidth, int minHeigh
             cinfo.scale_num = 8;
         }
     }
+    if (cinfo.scale_num < 8) {
+        // A reduced picture is resampled afterwards: the plain upsampling of the colour
+        // components and the fast integer transform lose nothing visible there.
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.dct_method = JDCT_IFAST;
+    }
     jpeg_calc_output_dimensions(&cinfo);
     const qint64 w = cinfo.output_width;
     const qint64 h = cinfo.output_height;
