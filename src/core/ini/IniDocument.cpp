@@ -11,14 +11,15 @@ constexpr qsizetype kMaxRead = 2047;
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::uint64_t foldHash(const char* p, qsizetype n, std::uint64_t seed)
+std::uint32_t foldHash(const char* p, qsizetype n, std::uint64_t seed)
 {
     std::uint64_t h = 1469598103934665603ull ^ (seed * 0x9E3779B97F4A7C15ull);
     for (qsizetype i = 0; i < n; ++i) {
         h ^= Cp1252::foldByte(static_cast<unsigned char>(p[i]));
         h *= 1099511628211ull;
     }
-    return h ? h : 1;
+    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+    return folded ? folded : 1;
 }
 
 bool foldEqual(const char* a, qsizetype an, const char* folded, qsizetype fn)
@@ -45,16 +46,17 @@ qsizetype tableSize(qsizetype n)
 // stay on the stack.
 struct IniDocument::Folded {
     char small[128];
-    QByteArray large;
+    std::vector<char> large;
     const char* data = small;
     qsizetype size = 0;
 
     explicit Folded(QStringView text)
     {
-        text = text.trimmed();
+        if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+            text = text.trimmed();
         char* out = small;
         if (text.size() > qsizetype(sizeof small)) {
-            large.resize(text.size());
+            large.resize(static_cast<size_t>(text.size()));
             out = large.data();
         }
         const char16_t* src = text.utf16();
@@ -67,7 +69,7 @@ struct IniDocument::Folded {
         size = text.size();
     }
     Folded(const Folded&) = delete;
-    std::uint64_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
+    std::uint32_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
 };
 
 IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
@@ -147,6 +149,7 @@ void IniDocument::ensureIndex() const
 void IniDocument::buildIndex() const
 {
     m_lastSection = -1;
+    m_lastSectionQuery.clear();
     m_sections.clear();
     qsizetype entryCount = 0;
     for (qint32 i = 0; i < static_cast<qint32>(m_lines.size()); ++i) {
@@ -168,7 +171,7 @@ void IniDocument::buildIndex() const
     for (qint32 s = 0; s < static_cast<qint32>(m_sections.size()); ++s) {
         const Line& h = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(s)].header)];
         const char* hp = lineData(h) + h.keyOff;
-        const std::uint64_t hash = foldHash(hp, h.keyLen, 0);
+        const std::uint32_t hash = foldHash(hp, h.keyLen, 0);
         size_t slot = hash & smask;
         bool duplicate = false;
         while (m_sectionSlots[slot].index >= 0) {
@@ -195,7 +198,7 @@ void IniDocument::buildIndex() const
             if (l.kind != Entry)
                 continue;
             const char* kp = lineData(l) + l.keyOff;
-            const std::uint64_t kh = foldHash(kp, l.keyLen, static_cast<std::uint64_t>(s) + 1);
+            const std::uint32_t kh = foldHash(kp, l.keyLen, static_cast<std::uint64_t>(s) + 1);
             size_t ks = kh & kmask;
             bool dupKey = false;
             while (m_keySlots[ks].index >= 0) {
@@ -229,7 +232,7 @@ qint32 IniDocument::findSection(const Folded& name) const
     if (m_lastSection >= 0 && name.size == m_lastSectionName.size() &&
         std::memcmp(name.data, m_lastSectionName.constData(), static_cast<size_t>(name.size)) == 0)
         return m_lastSection;
-    const std::uint64_t hash = name.hash(0);
+    const std::uint32_t hash = name.hash(0);
     const size_t mask = m_sectionSlots.size() - 1;
     for (size_t slot = hash & mask; m_sectionSlots[slot].index >= 0; slot = (slot + 1) & mask) {
         const Slot& o = m_sectionSlots[slot];
@@ -247,7 +250,7 @@ qint32 IniDocument::findSection(const Folded& name) const
 
 qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
-    const std::uint64_t hash = key.hash(static_cast<std::uint64_t>(section) + 1);
+    const std::uint32_t hash = key.hash(static_cast<std::uint64_t>(section) + 1);
     const size_t mask = m_keySlots.size() - 1;
     for (size_t slot = hash & mask; m_keySlots[slot].index != kEmptySlot; slot = (slot + 1) & mask) {
         const Slot& o = m_keySlots[slot];
@@ -262,7 +265,15 @@ qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 
 bool IniDocument::findView(QStringView section, QStringView key, const char** data, qsizetype* size) const
 {
-    const qint32 s = findSection(Folded(section));
+    // Loaders read many keys of one section in a row: the same text needs no folding.
+    qint32 s;
+    if (m_indexValid && m_lastSection >= 0 && section == QStringView(m_lastSectionQuery)) {
+        s = m_lastSection;
+    } else {
+        s = findSection(Folded(section));
+        if (s >= 0)
+            m_lastSectionQuery = section.toString();
+    }
     if (s < 0)
         return false;
     const qint32 li = findKey(s, Folded(key));
@@ -428,7 +439,7 @@ void IniDocument::indexInsertedLine(qint32 at)
         }
         const qint32 s = static_cast<qint32>(m_sections.size());
         m_sections.push_back({at, at + 1});
-        const std::uint64_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, 0);
+        const std::uint32_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, 0);
         const size_t mask = m_sectionSlots.size() - 1;
         size_t slot = hash & mask;
         while (m_sectionSlots[slot].index >= 0)
@@ -453,7 +464,7 @@ void IniDocument::indexInsertedLine(qint32 at)
         return;
     }
     // The caller adds only keys the section does not hold yet.
-    const std::uint64_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, static_cast<std::uint64_t>(s) + 1);
+    const std::uint32_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, static_cast<std::uint64_t>(s) + 1);
     const size_t mask = m_keySlots.size() - 1;
     size_t slot = hash & mask;
     while (m_keySlots[slot].index >= 0)

@@ -66,7 +66,7 @@ private:
     static constexpr qint32 kEmptySlot = -1;
     static constexpr qint32 kDeletedSlot = -2;
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         qint32 index = kEmptySlot; // section index or line index; kDeletedSlot after a removal
     };
 
@@ -92,6 +92,7 @@ private:
     mutable qsizetype m_keyUsed = 0; // key slots in use, deleted ones included
     // Consecutive reads mostly ask for the same section.
     mutable QByteArray m_lastSectionName;
+    mutable QString m_lastSectionQuery; // the caller's text that found m_lastSection
     mutable qint32 m_lastSection = -1;
 };
 

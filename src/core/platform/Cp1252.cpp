@@ -1,7 +1,6 @@
 #include "platform/Cp1252.h"
 
 #include <QStringList>
-#include <array>
 
 namespace velor::Cp1252 {
 namespace {
@@ -12,24 +11,7 @@ constexpr char16_t kHigh[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-struct FoldTable {
-    std::array<unsigned char, 256> fold{};
-    constexpr FoldTable()
-    {
-        for (int i = 0; i < 256; ++i)
-            fold[i] = static_cast<unsigned char>(i);
-        for (int c = 'A'; c <= 'Z'; ++c)
-            fold[c] = static_cast<unsigned char>(c + 32);
-        for (int c = 0xC0; c <= 0xDE; ++c)
-            if (c != 0xD7)
-                fold[c] = static_cast<unsigned char>(c + 32);
-        fold[0x8A] = 0x9A; // S caron
-        fold[0x8C] = 0x9C; // OE
-        fold[0x8E] = 0x9E; // Z caron
-        fold[0x9F] = 0xFF; // Y diaeresis
-    }
-};
-constexpr FoldTable kFold;
+
 
 } // namespace
 
@@ -52,12 +34,18 @@ unsigned char fromUnicode(char16_t ch)
 
 QString decode(const char* data, qsizetype size)
 {
+    const auto* src = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size && (src[i] & 0xE0) != 0x80)
+        ++i;
+    // Outside 0x80..0x9F the code page is Latin-1, which Qt converts fastest.
+    if (i == size)
+        return QString::fromLatin1(data, size);
     QString out(size, Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    const auto* src = reinterpret_cast<const unsigned char*>(data);
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = src[i];
-        dst[i] = (b & 0x80) ? toUnicode(b) : b;
+    for (qsizetype k = 0; k < size; ++k) {
+        const unsigned char b = src[k];
+        dst[k] = (b & 0x80) ? toUnicode(b) : b;
     }
     return out;
 }
@@ -91,7 +79,6 @@ QByteArray encode(QStringView text)
     return out;
 }
 
-unsigned char foldByte(unsigned char byte) { return kFold.fold[byte]; }
 
 QStringList splitLines(const QString& text)
 {

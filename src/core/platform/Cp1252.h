@@ -22,9 +22,30 @@ QByteArray encode(QStringView text);
 // Appends the encoded text to out (no allocation beyond out's growth).
 void encodeAppend(QStringView text, QByteArray& out);
 
+namespace detail {
+struct FoldTable {
+    unsigned char fold[256]{};
+    constexpr FoldTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            fold[i] = static_cast<unsigned char>(i);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            fold[c] = static_cast<unsigned char>(c + 32);
+        for (int c = 0xC0; c <= 0xDE; ++c)
+            if (c != 0xD7)
+                fold[c] = static_cast<unsigned char>(c + 32);
+        fold[0x8A] = 0x9A; // S caron
+        fold[0x8C] = 0x9C; // OE
+        fold[0x8E] = 0x9E; // Z caron
+        fold[0x9F] = 0xFF; // Y diaeresis
+    }
+};
+inline constexpr FoldTable kFold{};
+} // namespace detail
+
 // Lower-case fold of one byte for case-insensitive comparison of names (ASCII and the
-// Latin letters of the code page).
-unsigned char foldByte(unsigned char byte);
+// Latin letters of the code page). Inline: name lookups call it for every byte.
+inline unsigned char foldByte(unsigned char byte) { return detail::kFold.fold[byte]; }
 
 // Splits text into lines; accepts CR LF, LF and a lone CR. A final line break does not
 // add an empty line.
