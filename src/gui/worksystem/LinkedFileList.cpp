@@ -134,7 +134,8 @@ void LinkedFileList::refresh()
             auto* item = new QTableWidgetItem(cells[c]);
             if (m_readOnly)
                 item->setForeground(grey);
-            else if (c == 4 && st != QStringLiteral("ok"))
+            else if (c == 4 && st != QStringLiteral("ok") &&
+                     st != QStringLiteral("Keine Applikation"))
                 item->setForeground(Qt::red);
             grid->setItem(r, c, item);
         }

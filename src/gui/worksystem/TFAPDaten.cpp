@@ -275,7 +275,6 @@ void TFAPDaten::loadData()
         l->setReadOnly(ro);
     Bild->setReadOnly(ro);
     TextModules->setReadOnly(ro);
-    BtnTexteditor->setEnabled(!ro);
 
     m_loading = false;
     marker()->clear();
@@ -334,6 +333,7 @@ void TFAPDaten::updatePageMarks()
 void TFAPDaten::pageChanged()
 {
     TextModules->setField(currentMemo());
+    BtnTexteditor->setEnabled(currentMemo() && !prg().isarchiv);
 }
 
 bool TFAPDaten::eventFilter(QObject* watched, QEvent* event)
