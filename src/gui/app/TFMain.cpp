@@ -9,6 +9,11 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
+#include "gui/text/RunDialog.h"
+#include "gui/text/TFRTFEdit.h"
+#include "gui/text/TFTBSOpenDlg.h"
+#include "gui/worksystem/TFAPDaten.h"
+#include "platform/Path.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -222,6 +227,9 @@ void TFMain::buildMenus()
     wire(BearbAusschneidenItem, &TFMain::BearbAusschneidenItemClick);
     wire(BearbKopierenItem, &TFMain::BearbKopierenItemClick);
     wire(BearbEinfuegenItem, &TFMain::BearbEinfuegenItemClick);
+    wire(BearbAPDatenItem, &TFMain::BearbAPDatenItemClick);
+    wire(BearbAblaeufeItem, &TFMain::BearbAblaeufeItemClick);
+    wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
@@ -409,6 +417,24 @@ void TFMain::sendToFocus(const char* method)
 void TFMain::BearbAusschneidenItemClick() { sendToFocus("cut"); }
 void TFMain::BearbKopierenItemClick() { sendToFocus("copy"); }
 void TFMain::BearbEinfuegenItemClick() { sendToFocus("paste"); }
+
+void TFMain::BearbAPDatenItemClick()
+{
+    TFAPDaten dlg(this);
+    runDialog(dlg);
+    UpdateMenuState();
+}
+
+void TFMain::BearbAblaeufeItemClick()
+{
+    TFRTFEdit editor(this);
+    editor.FFileName = Path::join(prg().aktprojekt, QStringLiteral("Vorgaenge.txt"));
+    editor.nodbtitel = QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe");
+    editor.allowrtf = false;
+    runDialog(editor);
+}
+
+void TFMain::BearbTBSVerwaltenItemClick() { ManageTextModules(this); }
 
 void TFMain::DateiBeendenItemClick() { close(); }
 

@@ -144,6 +144,9 @@ public Q_SLOTS:
     void BearbAusschneidenItemClick();
     void BearbKopierenItemClick();
     void BearbEinfuegenItemClick();
+    void BearbAPDatenItemClick();
+    void BearbAblaeufeItemClick();
+    void BearbTBSVerwaltenItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();

@@ -1,6 +1,9 @@
 #include "app/PrgSettings.h"
 #include "gui/app/TFMain.h"
 #include "gui/app/TFOpenBewertung.h"
+#include "gui/text/RunDialog.h"
+#include "gui/text/TFRTFEdit.h"
+#include "gui/worksystem/TFAPDaten.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -27,9 +31,15 @@ protected:
     TempDir home;
     ScriptedServices ui;
     std::unique_ptr<TFMain> main;
+    QStringList dialogs; // class names of the dialogs the commands opened
+    std::function<int(QDialog&)> onDialog;
 
     void SetUp() override
     {
+        setDialogRunner([this](QDialog& d) {
+            dialogs.append(QString::fromLatin1(d.metaObject()->className()));
+            return onDialog ? onDialog(d) : int(QDialog::Rejected);
+        });
         IniFile::dropCache();
         prg() = TPrgSettings{};
         qputenv("VELOR_HOME", QFile::encodeName(home.path()));
@@ -40,6 +50,7 @@ protected:
         ui.expectMessage("Bitte denken Sie an Ihre Datensicherung.");
         main->FormClose();
         main.reset();
+        setDialogRunner({});
         qunsetenv("VELOR_HOME");
         prg() = TPrgSettings{};
     }
@@ -67,6 +78,7 @@ TEST_F(MainWindowTest, NewCloseReopenDelete)
 {
     main->DateiNeuItem->trigger();
     const QString ws = data("00001/");
+    EXPECT_EQ(dialogs, QStringList{"velor::TFAPDaten"}); // a new work system is described at once
     EXPECT_EQ(prg().aktprojekt, ws);
     EXPECT_EQ(main->windowTitle(), "VELOR - namenlos");
     EXPECT_EQ(panelText(), " Arbeitssystem: " + ws);
@@ -199,4 +211,30 @@ TEST_F(MainWindowTest, ChooseAssessmentAndMerkzettel)
     main->DateiSchliessenItem->trigger();
     EXPECT_TRUE(main->PanelMZKodierung->text().isEmpty());
     EXPECT_FALSE(main->BtnMerkzettelAdd->isEnabled());
+}
+
+TEST_F(MainWindowTest, WorkSystemDataAndWorkFlowCommands)
+{
+    main->DateiNeuItem->trigger();
+    EXPECT_TRUE(main->BearbAPDatenItem->isEnabled());
+    EXPECT_TRUE(main->toolButton("SBtnAblaeufe")->isEnabled());
+    onDialog = [](QDialog& d) {
+        auto* apd = qobject_cast<TFAPDaten*>(&d);
+        apd->loadData();
+        apd->EditAPlatz->setText("Dreherei");
+        apd->okClicked();
+        return apd->result();
+    };
+    main->BearbAPDatenItem->trigger();
+    EXPECT_EQ(main->windowTitle(), "VELOR - Dreherei");
+
+    onDialog = [&](QDialog& d) {
+        auto* ed = qobject_cast<TFRTFEdit*>(&d);
+        EXPECT_EQ(ed->FFileName, prg().aktprojekt + "Vorgaenge.txt");
+        EXPECT_EQ(ed->nodbtitel, "Allgemeine Beschreibung der Arbeitsabläufe");
+        EXPECT_FALSE(ed->allowrtf);
+        return int(QDialog::Rejected);
+    };
+    main->toolButton("SBtnAblaeufe")->click();
+    EXPECT_EQ(dialogs.last(), "velor::TFRTFEdit");
 }
