@@ -16,6 +16,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -310,12 +311,7 @@ void TFMain::FormCreate()
 void TFMain::FormShow()
 {
     const TPrgSettings& s = prg();
-    if (QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect avail = scr->availableGeometry();
-        resize(static_cast<int>(std::nearbyint(avail.width() * 0.95)),
-               static_cast<int>(std::nearbyint(avail.height() * 0.95)));
-        move(avail.center() - QPoint(width() / 2, height() / 2));
-    }
+    resizeToScreen(this, 0.95, 0.95, true);
     runGuarded([&] { ProcessCommandLine(m_arguments); });
     helpfile = HelpFile();
     runGuarded([&] { LoadProgramSettings(); });

@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "worksystem/WorkSystemLifecycle.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,8 +75,8 @@ TFOpenBewertung::TFOpenBewertung(QWidget* parent) : QDialog(parent)
     connect(BtnKopieren, &QPushButton::clicked, this, &TFOpenBewertung::BtnKopierenClick);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { done(mrOk); });
 
-    if (QScreen* scr = QGuiApplication::primaryScreen())
-        resize(static_cast<int>(std::nearbyint(scr->availableGeometry().width() * 0.8)), 400);
+    resize(width(), 400);
+    resizeToScreen(this, 0.8, 0);
 }
 
 void TFOpenBewertung::showEvent(QShowEvent* event)

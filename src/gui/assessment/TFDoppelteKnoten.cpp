@@ -7,6 +7,7 @@
 #include "gui/common/TFFortschr.h"
 #include "platform/Path.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -101,10 +102,7 @@ TFDoppelteKnoten::TFDoppelteKnoten(QWidget* parent) : QDialog(parent)
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { updateIcon(item); });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(qRound(area.width() * 0.70), qRound(area.height() * 0.95));
-    }
+    resizeToScreen(this, 0.70, 0.95);
 }
 
 TFDoppelteKnoten::~TFDoppelteKnoten() = default;

@@ -6,6 +6,7 @@
 #include "gui/text/ScreenFonts.h"
 #include "gui/text/TextModuleButtons.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -78,10 +79,7 @@ void TFMemoEditor::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = scr->availableGeometry();
-        resize(static_cast<int>(g.width() * 0.85), static_cast<int>(g.height() * 0.75));
-    }
+    resizeToScreen(this, 0.85, 0.75);
     updating = true;
     const int index = CBSchriftname->findText(prg().editorschriftname, Qt::MatchFixedString);
     CBSchriftname->setCurrentIndex(index >= 0 ? index : 0);

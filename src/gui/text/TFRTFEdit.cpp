@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "text/DocumentFormat.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -301,10 +302,7 @@ void TFRTFEdit::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = scr->availableGeometry();
-        resize(static_cast<int>(g.width() * 0.85), static_cast<int>(g.height() * 0.9));
-    }
+    resizeToScreen(this, 0.85, 0.9);
     m_archive = prg().isarchiv;
     m_format = (allowrtf && richTextFormat()) ? richTextFormat() : &plainTextFormat();
     const bool rich = m_format->isRich();

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "text/TextModules.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -106,10 +107,7 @@ void TFTBSOpenDlg::showEvent(QShowEvent* event)
     m_shown = true;
     HourglassCursor hourglass;
     okpressed = false;
-    if (QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = scr->availableGeometry();
-        resize(static_cast<int>(g.width() * 0.8), static_cast<int>(g.height() * 0.95));
-    }
+    resizeToScreen(this, 0.8, 0.95);
     BtnOK->setEnabled(false);
     const QString tbs = prg().tbspfad;
     if (!Fs::isDir(tbs) && !Fs::makePath(tbs))

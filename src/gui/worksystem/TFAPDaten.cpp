@@ -11,6 +11,7 @@
 #include "platform/Path.h"
 #include "worksystem/ApInfo.h"
 
+#include "gui/common/ScreenSize.h"
 #include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
@@ -216,10 +217,7 @@ void TFAPDaten::showEvent(QShowEvent* event)
     EditDialog::showEvent(event);
     if (m_loaded)
         return;
-    if (QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = scr->availableGeometry();
-        resize(static_cast<int>(g.width() * 0.95), static_cast<int>(g.height() * 0.9));
-    }
+    resizeToScreen(this, 0.95, 0.9);
     loadData();
 }
 
