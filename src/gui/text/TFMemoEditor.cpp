@@ -79,7 +79,7 @@ void TFMemoEditor::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    resizeToScreen(this, 0.85, 0.75);
+    resizeToScreen(this, 0.85, 0.75, true);
     updating = true;
     const int index = CBSchriftname->findText(prg().editorschriftname, Qt::MatchFixedString);
     CBSchriftname->setCurrentIndex(index >= 0 ? index : 0);

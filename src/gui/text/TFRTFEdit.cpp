@@ -302,7 +302,7 @@ void TFRTFEdit::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    resizeToScreen(this, 0.85, 0.9);
+    resizeToScreen(this, 0.85, 0.9, true);
     m_archive = prg().isarchiv;
     m_format = (allowrtf && richTextFormat()) ? richTextFormat() : &plainTextFormat();
     const bool rich = m_format->isRich();

@@ -107,7 +107,7 @@ void TFTBSOpenDlg::showEvent(QShowEvent* event)
     m_shown = true;
     HourglassCursor hourglass;
     okpressed = false;
-    resizeToScreen(this, 0.8, 0.95);
+    resizeToScreen(this, 0.8, 0.95, true);
     BtnOK->setEnabled(false);
     const QString tbs = prg().tbspfad;
     if (!Fs::isDir(tbs) && !Fs::makePath(tbs))

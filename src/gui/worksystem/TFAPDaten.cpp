@@ -217,7 +217,7 @@ void TFAPDaten::showEvent(QShowEvent* event)
     EditDialog::showEvent(event);
     if (m_loaded)
         return;
-    resizeToScreen(this, 0.95, 0.9);
+    resizeToScreen(this, 0.95, 0.9, true);
     loadData();
 }
 
