@@ -79,9 +79,11 @@ IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
     m_lines.reserve(static_cast<size_t>(n / 24 + 1));
     qsizetype pos = 0;
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        // The line ends at the next LF, or earlier at a lone CR; memchr keeps this fast.
+        const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
+        qsizetype end = lf ? lf - data : n;
+        if (const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
+            end = cr - data;
         Line l;
         l.off = static_cast<qint32>(pos);
         l.len = static_cast<qint32>(end - pos);
