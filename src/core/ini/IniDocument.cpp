@@ -153,25 +153,26 @@ void IniDocument::buildIndex() const
     m_lastSection = -1;
     m_lastSectionQuery.clear();
     m_sections.clear();
-    qsizetype entryCount = 0;
+    std::vector<qint32> entries; // per section
     for (qint32 i = 0; i < static_cast<qint32>(m_lines.size()); ++i) {
         const Line& l = m_lines[static_cast<size_t>(i)];
         if (l.kind == Header) {
             if (!m_sections.empty())
                 m_sections.back().end = i;
             m_sections.push_back({i, static_cast<qint32>(m_lines.size())});
+            entries.push_back(0);
         } else if (l.kind == Entry && !m_sections.empty()) {
-            ++entryCount;
+            ++entries.back();
         }
     }
     m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
-    m_keySlots.assign(static_cast<size_t>(tableSize(entryCount)), Slot{});
-    m_keyUsed = entryCount;
     const size_t smask = m_sectionSlots.size() - 1;
-    const size_t kmask = m_keySlots.size() - 1;
+    qint32 totalSlots = 0;
+    m_keySlots.clear();
 
     for (qint32 s = 0; s < static_cast<qint32>(m_sections.size()); ++s) {
-        const Line& h = m_lines[static_cast<size_t>(m_sections[static_cast<size_t>(s)].header)];
+        Section& sec = m_sections[static_cast<size_t>(s)];
+        const Line& h = m_lines[static_cast<size_t>(sec.header)];
         const char* hp = lineData(h) + h.keyOff;
         const std::uint32_t hash = foldHash(hp, h.keyLen, 0);
         size_t slot = hash & smask;
@@ -190,21 +191,26 @@ void IniDocument::buildIndex() const
             }
             slot = (slot + 1) & smask;
         }
+        sec.slotOff = totalSlots;
         if (duplicate)
-            continue;
+            continue; // never looked into: a read finds the first section of the name
         m_sectionSlots[slot] = {hash, s};
+        sec.slotCap = static_cast<qint32>(tableSize(entries[static_cast<size_t>(s)] + 2));
+        totalSlots += sec.slotCap;
+        m_keySlots.resize(static_cast<size_t>(totalSlots));
 
-        const Section& sec = m_sections[static_cast<size_t>(s)];
+        const size_t kmask = static_cast<size_t>(sec.slotCap) - 1;
+        Slot* table = m_keySlots.data() + sec.slotOff;
         for (qint32 i = sec.header + 1; i < sec.end; ++i) {
             const Line& l = m_lines[static_cast<size_t>(i)];
             if (l.kind != Entry)
                 continue;
             const char* kp = lineData(l) + l.keyOff;
-            const std::uint32_t kh = foldHash(kp, l.keyLen, static_cast<std::uint64_t>(s) + 1);
+            const std::uint32_t kh = foldHash(kp, l.keyLen, 1);
             size_t ks = kh & kmask;
             bool dupKey = false;
-            while (m_keySlots[ks].index >= 0) {
-                const Slot& o = m_keySlots[ks];
+            while (table[ks].index >= 0) {
+                const Slot& o = table[ks];
                 if (o.hash == kh) {
                     const Line& ol = m_lines[static_cast<size_t>(o.index)];
                     if (ol.keyLen == l.keyLen) {
@@ -221,8 +227,10 @@ void IniDocument::buildIndex() const
                 }
                 ks = (ks + 1) & kmask;
             }
-            if (!dupKey)
-                m_keySlots[ks] = {kh, i};
+            if (!dupKey) {
+                table[ks] = {kh, i};
+                ++sec.slotUsed;
+            }
         }
     }
     m_indexValid = true;
@@ -252,10 +260,14 @@ qint32 IniDocument::findSection(const Folded& name) const
 
 qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
-    const std::uint32_t hash = key.hash(static_cast<std::uint64_t>(section) + 1);
-    const size_t mask = m_keySlots.size() - 1;
-    for (size_t slot = hash & mask; m_keySlots[slot].index != kEmptySlot; slot = (slot + 1) & mask) {
-        const Slot& o = m_keySlots[slot];
+    const Section& sec = m_sections[static_cast<size_t>(section)];
+    if (sec.slotCap == 0)
+        return -1;
+    const Slot* table = m_keySlots.data() + sec.slotOff;
+    const std::uint32_t hash = key.hash(1);
+    const size_t mask = static_cast<size_t>(sec.slotCap) - 1;
+    for (size_t slot = hash & mask; table[slot].index != kEmptySlot; slot = (slot + 1) & mask) {
+        const Slot& o = table[slot];
         if (o.index < 0 || o.hash != hash)
             continue;
         const Line& l = m_lines[static_cast<size_t>(o.index)];
@@ -440,7 +452,9 @@ void IniDocument::indexInsertedLine(qint32 at)
             return;
         }
         const qint32 s = static_cast<qint32>(m_sections.size());
-        m_sections.push_back({at, at + 1});
+        const auto off = static_cast<qint32>(m_keySlots.size());
+        m_sections.push_back({at, at + 1, off, 8, 0});
+        m_keySlots.resize(m_keySlots.size() + 8);
         const std::uint32_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, 0);
         const size_t mask = m_sectionSlots.size() - 1;
         size_t slot = hash & mask;
@@ -461,18 +475,20 @@ void IniDocument::indexInsertedLine(qint32 at)
     }
     if (s < 0)
         return; // before the first section: no data
-    if ((m_keyUsed + 1) * 2 > static_cast<qsizetype>(m_keySlots.size())) {
-        m_indexValid = false;
+    Section& sec = m_sections[static_cast<size_t>(s)];
+    if (sec.slotCap == 0 || (sec.slotUsed + 1) * 2 > sec.slotCap) {
+        m_indexValid = false; // the section's table is full: rebuild with room
         return;
     }
     // The caller adds only keys the section does not hold yet.
-    const std::uint32_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, static_cast<std::uint64_t>(s) + 1);
-    const size_t mask = m_keySlots.size() - 1;
+    Slot* table = m_keySlots.data() + sec.slotOff;
+    const std::uint32_t hash = foldHash(lineData(l) + l.keyOff, l.keyLen, 1);
+    const size_t mask = static_cast<size_t>(sec.slotCap) - 1;
     size_t slot = hash & mask;
-    while (m_keySlots[slot].index >= 0)
+    while (table[slot].index >= 0)
         slot = (slot + 1) & mask;
-    m_keySlots[slot] = {hash, at};
-    ++m_keyUsed;
+    table[slot] = {hash, at};
+    ++sec.slotUsed;
 }
 
 bool IniDocument::set(QStringView section, QStringView key, QStringView value)

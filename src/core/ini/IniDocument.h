@@ -62,6 +62,11 @@ private:
     struct Section {
         qint32 header; // line index
         qint32 end;    // one past the last line of the section
+        // The section's own key table in m_keySlots (a power of two, empty for a repeated
+        // section name): keys of one section are found in one small, cache-friendly block.
+        qint32 slotOff = 0;
+        qint32 slotCap = 0;
+        qint32 slotUsed = 0; // deleted slots included
     };
     static constexpr qint32 kEmptySlot = -1;
     static constexpr qint32 kDeletedSlot = -2;
@@ -89,7 +94,6 @@ private:
     mutable std::vector<Section> m_sections;
     mutable std::vector<Slot> m_sectionSlots;
     mutable std::vector<Slot> m_keySlots;
-    mutable qsizetype m_keyUsed = 0; // key slots in use, deleted ones included
     // Consecutive reads mostly ask for the same section.
     mutable QByteArray m_lastSectionName;
     mutable QString m_lastSectionQuery; // the caller's text that found m_lastSection

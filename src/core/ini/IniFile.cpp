@@ -200,8 +200,11 @@ std::optional<int> IniFile::parseInteger(const QString& text)
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    QString value;
-    return rawValue(section, key, &value) ? value : def;
+    const char* data = nullptr;
+    qsizetype size = 0;
+    if (!entry().doc->findView(section, key, &data, &size))
+        return def;
+    return IniDocument::unprotectValue(data, size);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const

@@ -12,9 +12,14 @@ TEST(IniDocumentTest, IncrementalIndexMatchesAFreshParse)
 {
     std::mt19937 rng(4711);
     IniDocument doc(QByteArray("[A]\r\nk1=a\r\nK1=hidden duplicate\r\n\r\n[B]\r\nx=1\r\n[a]\r\nk1=hidden section\r\n"));
-    const QStringList sections = {"A", "b", "C", "D", "Gr\u00f6\u00dfe"};
-    const QStringList keys = {"k1", "K2", "k3", "Line1", "Line2", "\u00c4nderung"};
-    for (int step = 0; step < 600; ++step) {
+    QStringList sections = {"A", "b", "C", "D", "Gr\u00f6\u00dfe"};
+    QStringList keys = {"k1", "K2", "k3", "Line1", "Line2", "\u00c4nderung"};
+    // Enough names that sections and their key tables outgrow their first capacity.
+    for (int i = 0; i < 14; ++i) {
+        sections.append(QStringLiteral("S%1").arg(i));
+        keys.append(QStringLiteral("key%1").arg(i));
+    }
+    for (int step = 0; step < 2000; ++step) {
         const QString section = sections.at(rng() % sections.size());
         const QString key = keys.at(rng() % keys.size());
         switch (rng() % 4) {
