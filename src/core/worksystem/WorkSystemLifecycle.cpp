@@ -22,13 +22,6 @@ namespace {
 const QString kDirFailSuffix =
     QStringLiteral(" konnte nicht angelegt werden.\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator.");
 
-bool isFiveDigits(const QString& name)
-{
-    if (name.size() != 5)
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // Deletes everything below an open directory descriptor without following links.
 bool removeContents(int dirFd)
 {
@@ -63,6 +56,12 @@ bool removeContents(int dirFd)
 }
 
 } // namespace
+
+bool IsWorkSystemDirName(const QString& name)
+{
+    return name.size() == 5 &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 bool WriteLockFile(const QString& workSystemDir)
 {
@@ -175,7 +174,7 @@ bool DeleteWorkSystemDirectory(const QString& dataRoot, const QString& workSyste
     const QString name = Path::fileName(dir);
     const QString root = Fs::resolve(Path::dir(dataRoot));
     const QString parent = Fs::resolve(Path::directoryOf(dir));
-    if (!isFiveDigits(name) || Path::dir(parent) != Path::dir(root))
+    if (!IsWorkSystemDirName(name) || Path::dir(parent) != Path::dir(root))
         return false;
     const QByteArray rootNative = QFile::encodeName(Path::dir(root));
     const int rootFd = ::open(rootNative.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

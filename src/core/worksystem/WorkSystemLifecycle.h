@@ -38,6 +38,9 @@ QString MethodLabel(int method);
 // again. Returns the directory (with "/") or empty.
 QString CreateWorkSystem(const QString& dataRoot);
 
+// A work-system directory is named by five decimal digits ("00001" ...).
+bool IsWorkSystemDirName(const QString& name);
+
 // Removes a work-system directory with everything below it. Only a direct child of the data
 // root with a five-digit name is touched; symbolic links are removed, never followed. True
 // when the directory no longer exists.

@@ -14,7 +14,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 namespace velor {
 namespace {
@@ -27,8 +26,7 @@ bool isWorkSystemDir(const QString& dir)
     QString d = dir;
     while (d.endsWith(u'/'))
         d.chop(1);
-    const QString name = Path::fileName(d);
-    if (name.size() != 5 || !std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); }))
+    if (!IsWorkSystemDirName(Path::fileName(d)))
         return false;
     const QString root = Fs::resolve(Path::dir(prg().projektpfad));
     return Path::dir(Fs::resolve(Path::directoryOf(d))) == Path::dir(root) && Fs::isDir(d);
