@@ -333,17 +333,9 @@ QStringList IniDocument::sectionNames() const
 std::vector<std::pair<QByteArray, QByteArray>> IniDocument::entries(QStringView section) const
 {
     std::vector<std::pair<QByteArray, QByteArray>> out;
-    const qint32 s = findSection(Folded(section));
-    if (s < 0)
-        return out;
-    const Section& sec = m_sections[static_cast<size_t>(s)];
-    for (qint32 i = sec.header + 1; i < sec.end; ++i) {
-        const Line& l = m_lines[static_cast<size_t>(i)];
-        if (l.kind != Entry)
-            continue;
-        const char* p = lineData(l);
-        out.emplace_back(QByteArray(p + l.keyOff, l.keyLen), QByteArray(p + l.valOff, l.valLen));
-    }
+    forEachEntry(section, [&](QByteArrayView key, QByteArrayView value) {
+        out.emplace_back(key.toByteArray(), value.toByteArray());
+    });
     return out;
 }
 
