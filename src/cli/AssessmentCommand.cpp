@@ -8,6 +8,7 @@
 #include "platform/Path.h"
 
 #include "cli/JsonWriter.h"
+#include "cli/KimJson.h"
 
 namespace velor::cli {
 namespace {
@@ -119,6 +120,8 @@ int runAssessment(CliContext& ctx)
             j.endObject();
         }
         j.endArray();
+        j.key("kim");
+        writeKimJson(j, datFile);
         j.endObject();
         printJson(ctx.out, j);
         return ExitOk;

@@ -231,6 +231,7 @@ void TFMain::buildMenus()
     wire(BearbAPDatenItem, &TFMain::BearbAPDatenItemClick);
     wire(BearbAblaeufeItem, &TFMain::BearbAblaeufeItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
+    wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);

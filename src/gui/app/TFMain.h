@@ -147,6 +147,7 @@ public Q_SLOTS:
     void BearbAPDatenItemClick();
     void BearbAblaeufeItemClick();
     void BearbTBSVerwaltenItemClick();
+    void BewertungHUTItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();
