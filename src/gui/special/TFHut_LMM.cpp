@@ -431,7 +431,7 @@ void TFHut_LMM::saveData()
     IniFile file(m_copy->path());
     LasiFile::write(file, eingabe(), MemoHUT->toPlainText());
     if (!m_copy->commit())
-        throw WriteError(m_copy->committedPath());
+        throw WriteError(Fs::resolve(m_copy->committedPath()));
 }
 
 void TFHut_LMM::closeData()
