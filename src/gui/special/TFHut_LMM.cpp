@@ -214,7 +214,7 @@ TFHut_LMM::TFHut_LMM(QWidget* parent) : EditDialog(parent), m_pictures(loadPictu
         box->setFrameShadow(QFrame::Sunken);
         box->setMargin(4);
         box->setAutoFillBackground(true);
-        box->setMinimumHeight(90);
+        box->setMinimumSize(200, 90);
         einstufung->addWidget(head, 0, column);
         einstufung->addWidget(caption, 1, column);
         einstufung->addWidget(box, 2, column);
@@ -232,13 +232,13 @@ TFHut_LMM::TFHut_LMM(QWidget* parent) : EditDialog(parent), m_pictures(loadPictu
     MemoHUT->installEventFilter(this);
     MemoHUT->viewport()->installEventFilter(this);
     remarksLayout->addWidget(MemoHUT, 1);
+    TextModules = new TextModuleButtons(remarks);
+    TextModules->BtnTBSEinfuegen->setObjectName(QStringLiteral("BtnTextEinfuegen"));
+    TextModules->BtnTBSSpeichern->setObjectName(QStringLiteral("BtnTextSpeichern"));
+    remarksLayout->addWidget(TextModules, 0, Qt::AlignLeft);
     right->addWidget(remarks, 1);
 
     auto* bottom = new QHBoxLayout;
-    TextModules = new TextModuleButtons(this);
-    TextModules->BtnTBSEinfuegen->setObjectName(QStringLiteral("BtnTextEinfuegen"));
-    TextModules->BtnTBSSpeichern->setObjectName(QStringLiteral("BtnTextSpeichern"));
-    bottom->addWidget(TextModules);
     bottom->addStretch(1);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
