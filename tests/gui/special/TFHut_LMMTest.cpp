@@ -86,6 +86,13 @@ TEST_F(TFHut_LMMTest, ShowsTheStoredRatingAndCancelLeavesTheFileAlone)
         EXPECT_EQ(d.ComboBoxAusf->currentText(), " Instabilität des Lastschwerpunktes");
         EXPECT_EQ(d.ScrollBarHaltung->value(), 1);
         EXPECT_EQ(d.ImageHaltung->pixmap().toImage(), d.ImageListLASI()[1].toImage());
+        // The pictures come from the program's resources, 220 x 115 each.
+        for (int i = 0; i < 4; ++i) {
+            const QImage res(QStringLiteral(":/lasi/LASI%1.bmp").arg(i + 1));
+            EXPECT_EQ(res.size(), QSize(220, 115));
+            EXPECT_EQ(d.ImageListLASI()[size_t(i)].toImage().convertToFormat(QImage::Format_RGB32),
+                      res.convertToFormat(QImage::Format_RGB32));
+        }
         EXPECT_EQ(d.PanelZW[0]->text(), "4");
         EXPECT_EQ(d.PanelZW[1]->text(), "0");
         EXPECT_EQ(d.PanelLastM->text(), "2");
