@@ -1,7 +1,6 @@
 // The key indicator method in the JSON of "velor-cli assessment".
-#include "platform/Cp1252.h"
-
 #include "TempDir.h"
+#include "platform/Cp1252.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +17,8 @@ QJsonObject kimOf(const TempDir& home, const QStringList& extra = {})
     QProcess p;
     p.setProgram(QStringLiteral(VELOR_CLI));
     p.setArguments(QStringList{"--home", home.path(), "--data", home.file("daten"), "assessment",
-                               "00001", "ab12cd34", "--json"} + extra);
+                               "00001", "ab12cd34", "--json"} +
+                   extra);
     p.start();
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -55,7 +55,8 @@ TEST(KimCliTest, AssessmentJsonCarriesTheKeyIndicatorResult)
     EXPECT_EQ(kim["scores"].toObject()["frauen"].toInt(), 44);
     EXPECT_EQ(kim["ranges"].toObject()["maenner"].toInt(), 2);
     EXPECT_EQ(kim["ranges"].toObject()["frauen"].toInt(), 3);
-    EXPECT_TRUE(kim["classification"].toObject()["frauen"].toString().startsWith("Wesentlich erhöhte"));
+    EXPECT_TRUE(
+        kim["classification"].toObject()["frauen"].toString().startsWith("Wesentlich erhöhte"));
     EXPECT_EQ(kim["remarks"].toString(), "Rollwagen nutzen");
 
     // The working copy, when asked for: incomplete there, so no scores and no ranges.

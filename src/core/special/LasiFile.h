@@ -41,7 +41,7 @@ struct THutDaten {
     // Points as shown: time (the largest), load men / women, posture, execution.
     QString punkteZeit, punkteLastM, punkteLastF, punkteHaltung, punkteAusf;
     QString summeM, summeF;
-    QString punktwertM, punktwertF; // number or "-"
+    QString punktwertM, punktwertF;           // number or "-"
     QString bereichCaptionM, bereichCaptionF; // "Risikobereich: " ...
     QString bereichTextM, bereichTextF;
     QString bemerkungen; // remarks, "\n" between lines

@@ -12,13 +12,16 @@ constexpr std::array<int, kLastEintraege> kLastF = {0, 1, 2, 4, 7, 7, 25, 25, 25
 constexpr std::array<int, kHaltungen> kHaltungBasis = {1, 2, 4, 8};
 constexpr std::array<int, kAusfEintraege> kAusf = {0, 1, 1, 2, 2};
 
-template <size_t N>
-int at(const std::array<int, N>& table, int position)
+template <size_t N> int at(const std::array<int, N>& table, int position)
 {
-    return position >= 0 && position < static_cast<int>(N) ? table[static_cast<size_t>(position)] : 0;
+    return position >= 0 && position < static_cast<int>(N) ? table[static_cast<size_t>(position)]
+                                                           : 0;
 }
 
-int inRange(int value, int count) { return value >= 0 && value < count ? value : 0; }
+int inRange(int value, int count)
+{
+    return value >= 0 && value < count ? value : 0;
+}
 
 } // namespace
 
@@ -28,9 +31,10 @@ const QStringList& zeitTexte(int list)
         {QStringLiteral(" (keine Angabe)"), QStringLiteral(" < 10"), QStringLiteral(" 10 bis < 40"),
          QStringLiteral(" 40 bis < 200"), QStringLiteral(" 200 bis < 500"),
          QStringLiteral(" 500 bis < 1000"), QStringLiteral(" >= 1000")},
-        {QStringLiteral(" (keine Angabe)"), QStringLiteral(" < 5 min"), QStringLiteral(" 5 bis 15 min"),
-         QStringLiteral(" 15 min bis < 1 Std."), QStringLiteral(" 1 Std. bis < 2 Std."),
-         QStringLiteral(" 2 Std. bis < 4 Std."), QStringLiteral(" >= 4 Std.")},
+        {QStringLiteral(" (keine Angabe)"), QStringLiteral(" < 5 min"),
+         QStringLiteral(" 5 bis 15 min"), QStringLiteral(" 15 min bis < 1 Std."),
+         QStringLiteral(" 1 Std. bis < 2 Std."), QStringLiteral(" 2 Std. bis < 4 Std."),
+         QStringLiteral(" >= 4 Std.")},
         {QStringLiteral(" (keine Angabe)"), QStringLiteral(" < 300 m"),
          QStringLiteral(" 300 m bis < 1 km"), QStringLiteral(" 1 km bis < 4 km"),
          QStringLiteral(" 4 km bis < 8 km"), QStringLiteral(" 8 km bis < 16 km"),
@@ -52,12 +56,11 @@ const QStringList& lastTexte()
 
 const QStringList& ausfTexte()
 {
-    static const QStringList texts = {
-        QStringLiteral(" gute ergonomische Bedingungen"),
-        QStringLiteral(" ungünstige ergonomische Bedingungen"),
-        QStringLiteral(" Einschränkung der Bewegungsfreiheit"),
-        QStringLiteral(" Instabilität des Lastschwerpunktes"),
-        QStringLiteral(" stark eingeschränkte Bewegungsfreiheit")};
+    static const QStringList texts = {QStringLiteral(" gute ergonomische Bedingungen"),
+                                      QStringLiteral(" ungünstige ergonomische Bedingungen"),
+                                      QStringLiteral(" Einschränkung der Bewegungsfreiheit"),
+                                      QStringLiteral(" Instabilität des Lastschwerpunktes"),
+                                      QStringLiteral(" stark eingeschränkte Bewegungsfreiheit")};
     return texts;
 }
 
@@ -77,11 +80,26 @@ const QStringList& zeitHints()
     return texts;
 }
 
-int zeitPunkte(int position) { return at(kZeitPunkte, position); }
-int lastPunkteM(int position) { return at(kLastM, position); }
-int lastPunkteF(int position) { return at(kLastF, position); }
-int haltungBasis(int haltung) { return at(kHaltungBasis, inRange(haltung, kHaltungen)); }
-int ausfPunkte(int position) { return at(kAusf, position); }
+int zeitPunkte(int position)
+{
+    return at(kZeitPunkte, position);
+}
+int lastPunkteM(int position)
+{
+    return at(kLastM, position);
+}
+int lastPunkteF(int position)
+{
+    return at(kLastF, position);
+}
+int haltungBasis(int haltung)
+{
+    return at(kHaltungBasis, inRange(haltung, kHaltungen));
+}
+int ausfPunkte(int position)
+{
+    return at(kAusf, position);
+}
 
 int haltungPunkte(int haltung, int aufschlag)
 {
@@ -97,7 +115,8 @@ TLasiEingabe bereinigt(const TLasiEingabe& in)
     out.zw2 = inRange(in.zw2, kZeitEintraege);
     out.zw3 = inRange(in.zw3, kZeitEintraege);
     out.last = inRange(in.last, kLastEintraege);
-    out.aufschlag = in.aufschlag >= kAufschlagMin && in.aufschlag <= kAufschlagMax ? in.aufschlag : 0;
+    out.aufschlag =
+        in.aufschlag >= kAufschlagMin && in.aufschlag <= kAufschlagMax ? in.aufschlag : 0;
     out.haltung = inRange(in.haltung, kHaltungen);
     out.ausf = inRange(in.ausf, kAusfEintraege);
     return out;

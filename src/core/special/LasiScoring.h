@@ -23,13 +23,13 @@ struct TLasiEingabe {
 
 // Points, sums, scores and risk ranges for men and women.
 struct TLasiErgebnis {
-    int zeit = 0;        // T: the largest of the three time lists
+    int zeit = 0;                 // T: the largest of the three time lists
     int zeitListe[3] = {0, 0, 0}; // the points of each time list
     int lastM = 0, lastF = 0;
-    int haltung = 1;     // base + surcharge, at least 1
+    int haltung = 1; // base + surcharge, at least 1
     int ausf = 0;
     int summeM = 0, summeF = 0;
-    bool vollstaendig = false; // time and load chosen
+    bool vollstaendig = false;          // time and load chosen
     int punktwertM = 0, punktwertF = 0; // only meaningful when complete
     int bereichM = 0, bereichF = 0;     // 1..4; 0 when incomplete
 };

@@ -61,7 +61,8 @@ void box(QPainter& p, const QRectF& r, double angleDeg = 0)
     p.drawRect(local);
     // A band of tape across the lid.
     p.setPen(QPen(kLoad.lighter(140), 1.5));
-    p.drawLine(QPointF(local.left(), local.center().y()), QPointF(local.right(), local.center().y()));
+    p.drawLine(QPointF(local.left(), local.center().y()),
+               QPointF(local.right(), local.center().y()));
     p.restore();
 }
 

@@ -1,6 +1,5 @@
 // The main window's command for the key indicator method of an assessment.
 #include "gui/app/TFMain.h"
-
 #include "gui/special/TFHut_LMM.h"
 #include "gui/text/RunDialog.h"
 
@@ -9,8 +8,8 @@ namespace velor {
 void TFMain::BewertungHUTItemClick()
 {
     TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral(
-        "Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an.");
+    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
+                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
     befehl.neueBewertung = true;
     befehl.weiter = true;
     befehl.dublettenPruefung = true;

@@ -29,8 +29,8 @@
 namespace velor {
 namespace {
 
-const QString kKeineEinstufungsdatei = FileMessages::cannotCreate(
-    QStringLiteral("Die Datei zur Sicherung der Einstufungen"));
+const QString kKeineEinstufungsdatei =
+    FileMessages::cannotCreate(QStringLiteral("Die Datei zur Sicherung der Einstufungen"));
 
 QLabel* pointsPanel(QWidget* parent, const QString& name)
 {
@@ -44,7 +44,8 @@ QLabel* pointsPanel(QWidget* parent, const QString& name)
     return p;
 }
 
-QComboBox* listBox(QWidget* parent, const QString& name, const QStringList& items, const QString& hint)
+QComboBox* listBox(QWidget* parent, const QString& name, const QStringList& items,
+                   const QString& hint)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -130,7 +131,8 @@ TFHut_LMM::TFHut_LMM(QWidget* parent) : EditDialog(parent), m_pictures(loadPictu
     left->addWidget(last);
 
     // Posture: a picture chosen with the scroll bar, and a surcharge.
-    auto* haltung = group(this, QStringLiteral("GroupBoxHaltung"), QStringLiteral("Wichtung der Haltung"));
+    auto* haltung =
+        group(this, QStringLiteral("GroupBoxHaltung"), QStringLiteral("Wichtung der Haltung"));
     auto* haltungRow = new QHBoxLayout(haltung);
     ImageHaltung = new QLabel(haltung);
     ImageHaltung->setObjectName(QStringLiteral("ImageHaltung"));
@@ -192,7 +194,8 @@ TFHut_LMM::TFHut_LMM(QWidget* parent) : EditDialog(parent), m_pictures(loadPictu
     calcRow(QStringLiteral("Punkte Lastwichtung"), "PanelBewLast", PanelBewLastM, PanelBewLastF);
     calcRow(QStringLiteral("Punkte Haltungswichtung"), "PanelBewHaltung", PanelBewHaltungM,
             PanelBewHaltungF);
-    calcRow(QStringLiteral("Punkte Ausführungswichtung"), "PanelBewAusf", PanelBewAusfM, PanelBewAusfF);
+    calcRow(QStringLiteral("Punkte Ausführungswichtung"), "PanelBewAusf", PanelBewAusfM,
+            PanelBewAusfF);
     calcRow(QStringLiteral("Summe"), "PanelSumme", PanelSummeM, PanelSummeF);
     calcRow(QStringLiteral("Punktwert"), "PanelPunktwert", PanelPunktwertM, PanelPunktwertF);
     for (QLabel* p : {PanelSummeM, PanelSummeF, PanelPunktwertM, PanelPunktwertF})
@@ -225,7 +228,8 @@ TFHut_LMM::TFHut_LMM(QWidget* parent) : EditDialog(parent), m_pictures(loadPictu
     einstufung->setColumnStretch(1, 1);
     right->addLayout(einstufung);
 
-    auto* remarks = group(this, QStringLiteral("GroupBoxBemerkungen"), QStringLiteral("Bemerkungen"));
+    auto* remarks =
+        group(this, QStringLiteral("GroupBoxBemerkungen"), QStringLiteral("Bemerkungen"));
     auto* remarksLayout = new QVBoxLayout(remarks);
     MemoHUT = new QPlainTextEdit(remarks);
     MemoHUT->setObjectName(QStringLiteral("MemoHUT"));
@@ -297,8 +301,9 @@ void TFHut_LMM::loadData()
     ReadHUTdaten();
 
     QString caption = QStringLiteral("Leitmerkmalmethode");
-    const QString aplatz = IniFile(Path::join(s.aktprojekt, QStringLiteral("apinfo.dat")))
-                               .readString(QStringLiteral("Arbeitssystem"), QStringLiteral("aplatz"));
+    const QString aplatz =
+        IniFile(Path::join(s.aktprojekt, QStringLiteral("apinfo.dat")))
+            .readString(QStringLiteral("Arbeitssystem"), QStringLiteral("aplatz"));
     if (!aplatz.isEmpty())
         caption += QStringLiteral(" - ") + aplatz;
     setWindowTitle(caption);

@@ -1,10 +1,9 @@
 #include "special/LasiFile.h"
-#include "special/PosturePictures.h"
-
-#include "ini/IniFile.h"
-#include "platform/Cp1252.h"
 
 #include "TempDir.h"
+#include "ini/IniFile.h"
+#include "platform/Cp1252.h"
+#include "special/PosturePictures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,7 +16,10 @@ namespace {
 class LasiFileTest : public ::testing::Test {
 protected:
     void SetUp() override { IniFile::dropCache(); }
-    QString write(const QString& name, QStringView text) { return dir.write(name, Cp1252::encode(text)); }
+    QString write(const QString& name, QStringView text)
+    {
+        return dir.write(name, Cp1252::encode(text));
+    }
     TempDir dir;
 };
 
@@ -40,7 +42,7 @@ TEST_F(LasiFileTest, LoadingCleansValuesOutsideTheirRanges)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.section);
         const QString path = write("a.dat", QString(u"[Kopfdaten]\r\nbewertung=0\r\n[LASI]\r\n" +
-                                                        QString::fromLatin1(f.section)));
+                                                    QString::fromLatin1(f.section)));
         IniFile::dropCache();
         EXPECT_EQ(LasiFile::read(IniFile(path)), f.expected);
     }
@@ -48,30 +50,34 @@ TEST_F(LasiFileTest, LoadingCleansValuesOutsideTheirRanges)
 
 TEST_F(LasiFileTest, SavedSectionsKeepOtherDataAndTheirKeyOrder)
 {
-    const QString path = write("B.dat", u"[Kopfdaten]\r\nbewertung=1\r\n[LASImemo]\r\nLines=3\r\n"
-                                        u"Line1=alt\r\nLine2=alt\r\nLine3=alt\r\n[000001]\r\nwert=5\r\n");
+    const QString path =
+        write("B.dat", u"[Kopfdaten]\r\nbewertung=1\r\n[LASImemo]\r\nLines=3\r\n"
+                       u"Line1=alt\r\nLine2=alt\r\nLine3=alt\r\n[000001]\r\nwert=5\r\n");
     IniFile file(path);
     LasiFile::write(file, {3, 0, 0, 4, -1, 1, 3}, QStringLiteral("Kisten bis 18 kg\n\nÜber Kopf"));
-    EXPECT_EQ(dir.read("B.dat"),
-              Cp1252::encode(u"[Kopfdaten]\r\nbewertung=1\r\n[000001]\r\nwert=5\r\n"
-                             u"[LASI]\r\nzw1=3\r\nzw2=0\r\nzw3=0\r\nlast=4\r\naufschlag=-1\r\n"
-                             u"haltung=1\r\nausf=3\r\n"
-                             u"[LASImemo]\r\nLine1=Kisten bis 18 kg\r\nLine2=\r\nLine3=Über Kopf\r\n"
-                             u"Lines=3\r\n"));
+    EXPECT_EQ(
+        dir.read("B.dat"),
+        Cp1252::encode(u"[Kopfdaten]\r\nbewertung=1\r\n[000001]\r\nwert=5\r\n"
+                       u"[LASI]\r\nzw1=3\r\nzw2=0\r\nzw3=0\r\nlast=4\r\naufschlag=-1\r\n"
+                       u"haltung=1\r\nausf=3\r\n"
+                       u"[LASImemo]\r\nLine1=Kisten bis 18 kg\r\nLine2=\r\nLine3=Über Kopf\r\n"
+                       u"Lines=3\r\n"));
     EXPECT_EQ(LasiFile::readMemo(file), "Kisten bis 18 kg\n\nÜber Kopf");
 
     // Empty remarks leave no section; the seven keys are updated in place.
     LasiFile::write(file, {}, QString());
-    EXPECT_EQ(dir.read("B.dat"),
-              "[Kopfdaten]\r\nbewertung=1\r\n[000001]\r\nwert=5\r\n"
-              "[LASI]\r\nzw1=0\r\nzw2=0\r\nzw3=0\r\nlast=0\r\naufschlag=0\r\nhaltung=0\r\nausf=0\r\n");
+    EXPECT_EQ(
+        dir.read("B.dat"),
+        "[Kopfdaten]\r\nbewertung=1\r\n[000001]\r\nwert=5\r\n"
+        "[LASI]\r\nzw1=0\r\nzw2=0\r\nzw3=0\r\nlast=0\r\naufschlag=0\r\nhaltung=0\r\nausf=0\r\n");
 }
 
 TEST_F(LasiFileTest, ReadHUTdatenReturnsWhatTheProtocolPrints)
 {
     // Written by another program: other case for section and count key.
-    const QString path = write("c.dat", u"[lasi]\r\nZW1=3\r\nlast=4\r\nhaltung=1\r\nausf=3\r\n"
-                                        u"[LASIMemo]\r\nlines=2\r\nline1=Regal unten\r\nline2=Rollwagen\r\n");
+    const QString path =
+        write("c.dat", u"[lasi]\r\nZW1=3\r\nlast=4\r\nhaltung=1\r\nausf=3\r\n"
+                       u"[LASIMemo]\r\nlines=2\r\nline1=Regal unten\r\nline2=Rollwagen\r\n");
     const THutDaten d = ReadHUTdaten(path);
     EXPECT_EQ(d.zeitText[0], " 40 bis < 200");
     EXPECT_EQ(d.zeitText[1], "");
@@ -102,7 +108,8 @@ TEST_F(LasiFileTest, ReadHUTdatenReturnsWhatTheProtocolPrints)
     EXPECT_EQ(leer.punkteHaltung, "1");
     EXPECT_EQ(leer.punktwertM, "-");
     EXPECT_EQ(leer.bereichCaptionF, "Risikobereich: - -");
-    EXPECT_EQ(leer.bereichTextM, "Die Eingaben sind unvollständig. Es ist keine Einstufung möglich.");
+    EXPECT_EQ(leer.bereichTextM,
+              "Die Eingaben sind unvollständig. Es ist keine Einstufung möglich.");
     EXPECT_EQ(leer.bemerkungen, "");
 }
 
@@ -126,9 +133,11 @@ TEST_F(LasiFileTest, PosturePictures)
 
     // The shipped copies are the drawn pictures.
     for (int i = 0; i < 4; ++i) {
-        const QImage shipped(QStringLiteral(VELOR_SOURCE_DIR "/data/Vorlagen/LASI%1.bmp").arg(i + 1));
+        const QImage shipped(
+            QStringLiteral(VELOR_SOURCE_DIR "/data/Vorlagen/LASI%1.bmp").arg(i + 1));
         ASSERT_FALSE(shipped.isNull()) << i;
-        EXPECT_EQ(shipped.convertToFormat(QImage::Format_RGB32), drawn[i]) << "renew with target lasi_pictures";
+        EXPECT_EQ(shipped.convertToFormat(QImage::Format_RGB32), drawn[i])
+            << "renew with target lasi_pictures";
     }
 
     // Print takes the file of the template directory, and the drawing without one.

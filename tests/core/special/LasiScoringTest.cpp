@@ -23,8 +23,23 @@ TEST(LasiScoringTest, WorkedCases)
     const Fall faelle[] = {
         {"nothing chosen", {}, 0, 1, 1, "-", "-", 0, 0},
         {"example: lifting 40-200, 15-20 kg, slightly bent, unstable load",
-         {3, 0, 0, 4, 0, 1, 3}, 4, 6, 11, "24", "44", 2, 3},
-        {"T is the largest of the three time lists", {3, 4, 0, 1, 0, 0, 0}, 6, 2, 2, "12", "12", 2, 2},
+         {3, 0, 0, 4, 0, 1, 3},
+         4,
+         6,
+         11,
+         "24",
+         "44",
+         2,
+         3},
+        {"T is the largest of the three time lists",
+         {3, 4, 0, 1, 0, 0, 0},
+         6,
+         2,
+         2,
+         "12",
+         "12",
+         2,
+         2},
         {"T from the third list", {1, 0, 6, 1, 0, 0, 0}, 10, 2, 2, "20", "20", 2, 2},
         {"posture 0 with -3 gives 1, not -2", {1, 0, 0, 1, -3, 0, 0}, 1, 2, 2, "2", "2", 1, 1},
         {"posture 3 with +3", {1, 0, 0, 1, 3, 3, 0}, 1, 12, 12, "12", "12", 2, 2},
@@ -52,19 +67,22 @@ TEST(LasiScoringTest, WorkedCases)
 
 TEST(LasiScoringTest, RangeBoundariesCaptionsTextsAndColours)
 {
-    const std::pair<int, int> grenzen[] = {{0, 1},  {9, 1},  {10, 2}, {24, 2}, {25, 3},
-                                           {49, 3}, {50, 4}, {350, 4}};
+    const std::pair<int, int> grenzen[] = {{0, 1},  {9, 1},  {10, 2}, {24, 2},
+                                           {25, 3}, {49, 3}, {50, 4}, {350, 4}};
     for (const auto& [punktwert, bereich] : grenzen)
         EXPECT_EQ(Lasi::risikobereich(punktwert), bereich) << punktwert;
 
     EXPECT_EQ(Lasi::bereichCaption(0), "Risikobereich: - -");
     EXPECT_EQ(Lasi::bereichCaption(3), "Risikobereich: 3");
-    EXPECT_EQ(Lasi::bereichText(0), "Die Eingaben sind unvollständig. Es ist keine Einstufung möglich.");
+    EXPECT_EQ(Lasi::bereichText(0),
+              "Die Eingaben sind unvollständig. Es ist keine Einstufung möglich.");
     EXPECT_TRUE(Lasi::bereichText(1).startsWith("Geringe Beanspruchung."));
-    EXPECT_TRUE(Lasi::bereichText(2).endsWith("Für diesen Personenkreis sind Gestaltungsmaßnahmen sinnvoll."));
+    EXPECT_TRUE(Lasi::bereichText(2).endsWith(
+        "Für diesen Personenkreis sind Gestaltungsmaßnahmen sinnvoll."));
     EXPECT_TRUE(Lasi::bereichText(3).startsWith("Wesentlich erhöhte Belastung."));
-    EXPECT_EQ(Lasi::bereichText(4), "Hohe Belastung. Körperliche Überbeanspruchung ist wahrscheinlich. "
-                                    "Gestaltungsmaßnahmen sind erforderlich.");
+    EXPECT_EQ(Lasi::bereichText(4),
+              "Hohe Belastung. Körperliche Überbeanspruchung ist wahrscheinlich. "
+              "Gestaltungsmaßnahmen sind erforderlich.");
     EXPECT_EQ(Lasi::bereichFarbe(1), QColor(0, 255, 0));
     EXPECT_EQ(Lasi::bereichFarbe(2), QColor(255, 255, 0));
     EXPECT_EQ(Lasi::bereichFarbe(3), QColor(255, 128, 0));

@@ -121,7 +121,8 @@ TEST_F(TFHut_LMMTest, ShowsTheStoredRatingAndCancelLeavesTheFileAlone)
         EXPECT_EQ(d.LabelRisikoF->text(), "Risikobereich: - -");
         EXPECT_EQ(d.PanelEinstufungM->text(),
                   "Die Eingaben sind unvollständig. Es ist keine Einstufung möglich.");
-        EXPECT_EQ(d.PanelEinstufungM->palette().color(QPalette::Window), d.palette().color(QPalette::Button));
+        EXPECT_EQ(d.PanelEinstufungM->palette().color(QPalette::Window),
+                  d.palette().color(QPalette::Button));
 
         ui.expectMessage("Wollen Sie die Änderungen speichern ?", mrCancel);
         d.BtnAbbrechen->click();
@@ -169,10 +170,11 @@ TEST_F(TFHut_LMMTest, OkWritesTheSectionsIntoTheAssessmentFile)
         EXPECT_FALSE(Fs::exists(ws("aaaa0001.~da")));
     }
     EXPECT_EQ(dir.read("00001/AAAA0001.dat"),
-              Cp1252::encode(u"[Kopfdaten]\r\nbewertung=0\r\nbeschreibung=Lager\r\n"
-                             u"[LASI]\r\nzw1=3\r\nzw2=4\r\nzw3=0\r\nlast=4\r\naufschlag=-3\r\n"
-                             u"haltung=0\r\nausf=3\r\n[000001]\r\nwert=5\r\n"
-                             u"[LASImemo]\r\nLine1=Hubhilfe prüfen\r\nLine2=zweite Zeile\r\nLines=2\r\n"));
+              Cp1252::encode(
+                  u"[Kopfdaten]\r\nbewertung=0\r\nbeschreibung=Lager\r\n"
+                  u"[LASI]\r\nzw1=3\r\nzw2=4\r\nzw3=0\r\nlast=4\r\naufschlag=-3\r\n"
+                  u"haltung=0\r\nausf=3\r\n[000001]\r\nwert=5\r\n"
+                  u"[LASImemo]\r\nLine1=Hubhilfe prüfen\r\nLine2=zweite Zeile\r\nLines=2\r\n"));
     EXPECT_EQ(Fs::entries(ws("")), (QStringList{"AAAA0001.dat", "apinfo.dat"}));
 
     // Reopened, the remark and the surcharge are back.
@@ -303,8 +305,10 @@ TEST(TFHut_LMMMainTest, MainWindowCommand)
         EXPECT_TRUE(opened.isEmpty());
 
         const QString ws = prg().aktprojekt;
-        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.dat", "[Kopfdaten]\r\nbewertung=0\r\n");
-        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
+        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.dat",
+                   "[Kopfdaten]\r\nbewertung=0\r\n");
+        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.tre",
+                   "[~Baumknoten]\r\nanzahl=0\r\n");
         onDialog = [](QDialog& dlg) {
             auto& d = dynamic_cast<TFHut_LMM&>(dlg);
             EXPECT_EQ(d.bewertungsid, "cafe0001");
