@@ -21,7 +21,10 @@ const QString kMessages = QStringLiteral("Messages");
 constexpr int kMinFontSize = 4;
 constexpr int kMaxFontSize = 96;
 
-QString apinfoOf(const QString& dir) { return Path::join(dir, QStringLiteral("apinfo.dat")); }
+QString apinfoOf(const QString& dir)
+{
+    return Path::join(dir, QStringLiteral("apinfo.dat"));
+}
 
 } // namespace
 
@@ -125,8 +128,8 @@ TSchrift ChosenFont(const TSchrift& stored, const QString& storedDrawnFamily,
 
 const std::array<QString, 3>& BezeichnungKeys()
 {
-    static const std::array<QString, 3> keys = {QStringLiteral("erlaeuterung"), QStringLiteral("einstufung"),
-                                                QStringLiteral("erschw_bed")};
+    static const std::array<QString, 3> keys = {
+        QStringLiteral("erlaeuterung"), QStringLiteral("einstufung"), QStringLiteral("erschw_bed")};
     return keys;
 }
 
@@ -158,20 +161,26 @@ bool WriteBezeichnungen(const QString& workSystemDir, const TBezeichnungen& name
     return true;
 }
 
-bool OptionsWorkSystemOpen(const TPrgSettings& s) { return s.aktprojekt.size() > 3; }
+bool OptionsWorkSystemOpen(const TPrgSettings& s)
+{
+    return s.aktprojekt.size() > 3;
+}
 
 QString OptionsSaveQuestion()
 {
-    return LanguageText(kMessages, QStringLiteral("msg01"), QStringLiteral("Wollen Sie die Änderungen speichern ?"));
+    return LanguageText(kMessages, QStringLiteral("msg01"),
+                        QStringLiteral("Wollen Sie die Änderungen speichern ?"));
 }
 
 QString OptionsBezeichnungFailure()
 {
     const LanguageFile lif(prg().language);
     return lif.text(kMessages, QStringLiteral("msg02"),
-                    QStringLiteral("Die Datei zur Sicherung der Projekteinstellungen kann nicht angelegt werden.")) +
+                    QStringLiteral("Die Datei zur Sicherung der Projekteinstellungen kann nicht "
+                                   "angelegt werden.")) +
            QStringLiteral("\r\n\r\n") +
-           lif.text(kMessages, QStringLiteral("msg03"), QStringLiteral("Bitte sprechen Sie mit ihrem Administrator."));
+           lif.text(kMessages, QStringLiteral("msg03"),
+                    QStringLiteral("Bitte sprechen Sie mit ihrem Administrator."));
 }
 
 bool StoreProgramOptions(const TProgrammOptionen& options)
@@ -189,9 +198,13 @@ bool StoreProgramOptions(const TProgrammOptionen& options)
 
 QString EmptyRootQuestion()
 {
-    return QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.\r\n\r\nWollen Sie ihn trotzdem verwenden?");
+    return QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.\r\n\r\nWollen Sie ihn "
+                          "trotzdem verwenden?");
 }
 
-bool HoldsWorkSystems(const QString& dir) { return !ListWorkSystemDirs(dir).isEmpty(); }
+bool HoldsWorkSystems(const QString& dir)
+{
+    return !ListWorkSystemDirs(dir).isEmpty();
+}
 
 } // namespace velor

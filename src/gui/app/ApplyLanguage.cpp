@@ -33,11 +33,14 @@ const std::vector<TSprachSchluessel>& MainWindowLanguageKeys()
         {"Toolbar", "hnew", "SBtnNeu", Z::Hint, "Neues Arbeitssystem anlegen|"},
         {"Toolbar", "hopen", "SBtnOeffnen", Z::Hint, "Vorhandenes Arbeitssystem öffnen|"},
         {"Toolbar", "hapdata", "SBtnAPDaten", Z::Hint, "Daten des Arbeitssystems bearbeiten|"},
-        {"Toolbar", "hflow", "SBtnAblaeufe", Z::Hint, "Allgemeine Beschreibung der Arbeitsabläufe|"},
+        {"Toolbar", "hflow", "SBtnAblaeufe", Z::Hint,
+         "Allgemeine Beschreibung der Arbeitsabläufe|"},
         {"Toolbar", "hrating", "SBtnEinstufen", Z::Hint, "Gefährdungsfaktoren einstufen"},
         {"Toolbar", "hlift", "SBtnHUT", Z::Hint, "Lastensituation nach der LMM bewerten|"},
-        {"Toolbar", "htext", "SBtnBericht", Z::Hint, "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen|"},
-        {"Toolbar", "hprofil", "SBtnProfil", Z::Hint, "Profil der bewerteten Gefährdungen ausgeben|"},
+        {"Toolbar", "htext", "SBtnBericht", Z::Hint,
+         "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen|"},
+        {"Toolbar", "hprofil", "SBtnProfil", Z::Hint,
+         "Profil der bewerteten Gefährdungen ausgeben|"},
         {"Toolbar", "hreport", "SBtnProtokollDrucker", Z::Hint, "Protokoll ausdrucken|"},
         {"Toolbar", "hpdf", "SBtnProtokollPDF", Z::Hint, "Protokoll als PDF-Datei ausgeben|"},
         {"Toolbar", "hclose", "SBtnAPSchliessen", Z::Hint, "Aktuelles Arbeitssystem schließen|"},
@@ -46,7 +49,8 @@ const std::vector<TSprachSchluessel>& MainWindowLanguageKeys()
         {"MainMenu", "filenew", "DateiNeuItem", Z::Action, "&Neues Arbeitssystem anlegen"},
         {"MainMenu", "fileopen", "DateiOeffnenItem", Z::Action, "Arbeitssystem &öffnen..."},
         {"MainMenu", "filesave", "DateiSpeichernItem", Z::Action, "Arbeitssystem &speichern"},
-        {"MainMenu", "filesaveas", "DateiSpeichernunterItem", Z::Action, "Arbeitssystem speichern &unter..."},
+        {"MainMenu", "filesaveas", "DateiSpeichernunterItem", Z::Action,
+         "Arbeitssystem speichern &unter..."},
         {"MainMenu", "fileclose", "DateiSchliessenItem", Z::Action, "Arbeitssystem schlie&ßen"},
         {"MainMenu", "fileexit", "DateiBeendenItem", Z::Action, "VELOR &beenden"},
         {"MainMenu", "editmenu", "BearbeitenMenu", Z::Menu, "&Bearbeiten"},
@@ -62,16 +66,20 @@ const std::vector<TSprachSchluessel>& MainWindowLanguageKeys()
         {"MainMenu", "assneu", "BewertungNeuItem", Z::Action, "&Neue Bewertung anlegen..."},
         {"MainMenu", "assopen", "BewertungOeffnenItem", Z::Action, "&Einstufen der Gefährdungen"},
         {"MainMenu", "asslift", "BewertungHUTItem", Z::Action, "&Leitmerkmalmethode"},
-        {"MainMenu", "assrecord", "BewertungBerichtItem", Z::Action, "&Sicherheitstechn. Bewertung"},
+        {"MainMenu", "assrecord", "BewertungBerichtItem", Z::Action,
+         "&Sicherheitstechn. Bewertung"},
         {"MainMenu", "asshistogram", "BewertungProfilItem", Z::Action, "&Profil der Gefährdungen"},
-        {"MainMenu", "assprotocol", "BewertungProtokollDruckItem", Z::Action, "Protokoll &drucken..."},
-        {"MainMenu", "asspdf", "BewertungProtokollPDFItem", Z::Action, "Protokoll als PDF-Datei ausgeben"},
+        {"MainMenu", "assprotocol", "BewertungProtokollDruckItem", Z::Action,
+         "Protokoll &drucken..."},
+        {"MainMenu", "asspdf", "BewertungProtokollPDFItem", Z::Action,
+         "Protokoll als PDF-Datei ausgeben"},
         {"MainMenu", "assactionall", "BewertungAlleMItem", Z::Action, "&Alle Maßnahmen"},
         {"MainMenu", "assactionopen", "BewertungOffeneMItem", Z::Action, "&Offene Maßnahmen"},
         {"MainMenu", "assactiondone", "BewertungErledigteMItem", Z::Action, "Erledigte &Maßnahmen"},
         {"MainMenu", "assre", "BewertungWiedervorlageItem", Z::Action, "&Wiedervorlage"},
         {"MainMenu", "archivemenu", "ArchivMenu", Z::Menu, "&Archiv"},
-        {"MainMenu", "archivestore", "ArchivEinstellenItem", Z::Action, "Bewertung &archivieren..."},
+        {"MainMenu", "archivestore", "ArchivEinstellenItem", Z::Action,
+         "Bewertung &archivieren..."},
         {"MainMenu", "archiveopen", "ArchivOeffnenItem", Z::Action, "Archiv &öffnen..."},
         {"MainMenu", "archiveclose", "ArchivSchliessenItem", Z::Action, "Archiv &schließen"},
         {"MainMenu", "settingsmenu", "EinstellungenMenu", Z::Menu, "&Einstellungen"},
@@ -147,7 +155,8 @@ void ApplyLanguage(TFMain& main, const QString& language)
     if (!lif.exists())
         return;
     const TSprachSchluessel& title = MainWindowLanguageKeys().front();
-    main.longtitle = lif.text(QString::fromLatin1(title.section), QString::fromLatin1(title.key), title.defaultText());
+    main.longtitle = lif.text(QString::fromLatin1(title.section), QString::fromLatin1(title.key),
+                              title.defaultText());
     RelabelFromLanguage(main, lif, MainWindowLanguageKeys());
 }
 

@@ -85,7 +85,8 @@ const std::vector<TSprachSchluessel>& TFPrgOptionen::LanguageKeys()
         {"Settings", "lang", "LabelSprache", Z::Label, "Sprache"},
         {"Settings", "tab2", "TabSheetAnsicht", Z::Tab, "Ansicht"},
         {"Settings", "gbtree", "GroupBoxGBaum", Z::Gruppe, "Schrift Gefährdungsbaum"},
-        {"Settings", "gbfields", "GroupBoxMemoFelder", Z::Gruppe, "Schrift mehrzeiliger Textfelder"},
+        {"Settings", "gbfields", "GroupBoxMemoFelder", Z::Gruppe,
+         "Schrift mehrzeiliger Textfelder"},
         {"Settings", "gbeditor", "GroupBoxEditor", Z::Gruppe, "Schrift Memo-Editor"},
         {"Settings", "tab3", "TabSheetBezeichnungen", Z::Tab, "Bezeichnungen"},
         {"Settings", "gbregist", "GroupBoxRegister", Z::Gruppe, "Bewertungs-Register"},
@@ -126,7 +127,8 @@ TFPrgOptionen::TFPrgOptionen(QWidget* parent) : EditDialog(parent)
     hf.setPointSizeF(hf.pointSizeF() * 1.4);
     heading->setFont(hf);
     titles->addWidget(heading);
-    titles->addWidget(label(this, "LabelUnterueberschrift", "Hier finden Sie die zentralen Einstellungen des VELOR."));
+    titles->addWidget(label(this, "LabelUnterueberschrift",
+                            "Hier finden Sie die zentralen Einstellungen des VELOR."));
     head->addLayout(titles, 1);
     contentLayout()->addLayout(head);
 
@@ -149,9 +151,12 @@ TFPrgOptionen::TFPrgOptionen(QWidget* parent) : EditDialog(parent)
     BtnASVerzeichnis = button(folders, "BtnASVerzeichnis", "...");
     SetHint(BtnASVerzeichnis, QStringLiteral("Pfad für Arbeitssysteme auswählen"));
     BtnBZOPfad = button(folders, "BtnBZOPfad", "...");
+    for (QPushButton* b : {BtnASVerzeichnis, BtnBZOPfad})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     SetHint(BtnBZOPfad, QStringLiteral("Pfad für Betriebsstruktur auswählen"));
     CheckBoxTBFLokal = new QCheckBox(
-        QStringLiteral("Tabellenfilter im Verzeichnis des aktuellen Arbeitssystems speichern"), folders);
+        QStringLiteral("Tabellenfilter im Verzeichnis des aktuellen Arbeitssystems speichern"),
+        folders);
     CheckBoxTBFLokal->setObjectName(QStringLiteral("CheckBoxTBFLokal"));
     int row = 0;
     auto pathRow = [&](QLabel* caption, QLabel* panel, QWidget* extra) {
@@ -211,7 +216,8 @@ TFPrgOptionen::TFPrgOptionen(QWidget* parent) : EditDialog(parent)
     };
     const FontGroup fontGroups[kSchriftAnzahl] = {
         {"GroupBoxGBaum", "Schrift Gefährdungsbaum", "PanelGBaum", "BtnGBaumSchrift"},
-        {"GroupBoxMemoFelder", "Schrift mehrzeiliger Textfelder", "PanelMemoFelder", "BtnMemoFelderSchrift"},
+        {"GroupBoxMemoFelder", "Schrift mehrzeiliger Textfelder", "PanelMemoFelder",
+         "BtnMemoFelderSchrift"},
         {"GroupBoxEditor", "Schrift Memo-Editor", "PanelEditor", "BtnEditorSchrift"},
         {"GroupBoxTabelle", "Schrift Tabellen", "PanelTabelle", "BtnTabelleSchrift"},
     };
@@ -240,8 +246,9 @@ TFPrgOptionen::TFPrgOptionen(QWidget* parent) : EditDialog(parent)
     auto* namesLayout = new QVBoxLayout(m_tabBezeichnungen);
     auto* register_ = group(m_tabBezeichnungen, "GroupBoxRegister", "Bewertungs-Register");
     auto* rg = new QGridLayout(register_);
-    const char* const regLabels[3][2] = {
-        {"LabelReg1", "Erläuterung"}, {"LabelReg2", "Einstufung"}, {"LabelReg3", "Erschwerende Bedingungen"}};
+    const char* const regLabels[3][2] = {{"LabelReg1", "Erläuterung"},
+                                         {"LabelReg2", "Einstufung"},
+                                         {"LabelReg3", "Erschwerende Bedingungen"}};
     QLineEdit** edits[3] = {&EditReg1, &EditReg2, &EditReg3};
     for (int i = 0; i < 3; ++i) {
         auto* l = label(register_, regLabels[i][0], regLabels[i][1]);
@@ -275,7 +282,8 @@ TFPrgOptionen::TFPrgOptionen(QWidget* parent) : EditDialog(parent)
     connect(BtnASVerzeichnis, &QPushButton::clicked, this, &TFPrgOptionen::BtnASVerzeichnisClick);
     connect(BtnBZOPfad, &QPushButton::clicked, this, &TFPrgOptionen::BtnBZOPfadClick);
     connect(CheckBoxTBFLokal, &QCheckBox::clicked, this, &TFPrgOptionen::CheckBoxTBFLokalClick);
-    connect(ComboBoxSprache, &QComboBox::currentIndexChanged, this, &TFPrgOptionen::ComboBoxSpracheChange);
+    connect(ComboBoxSprache, &QComboBox::currentIndexChanged, this,
+            &TFPrgOptionen::ComboBoxSpracheChange);
     for (QRadioButton* rb : {RBMaxQualitaet, RBHoheQualitaet, RBNormaleQualitaet})
         connect(rb, &QRadioButton::toggled, this, &TFPrgOptionen::fieldChanged);
 }
@@ -329,7 +337,8 @@ void TFPrgOptionen::loadData()
         const TBezeichnungen defaults = {
             lif.text(kSettings, QStringLiteral("lbreg1"), QStringLiteral("Erläuterung")),
             lif.text(kSettings, QStringLiteral("lbreg2"), QStringLiteral("Einstufung")),
-            lif.text(kSettings, QStringLiteral("lbreg3"), QStringLiteral("Erschwerende Bedingungen"))};
+            lif.text(kSettings, QStringLiteral("lbreg3"),
+                     QStringLiteral("Erschwerende Bedingungen"))};
         const TBezeichnungen names = ReadBezeichnungen(s.aktprojekt, defaults);
         EditReg1->setText(names[0]);
         EditReg2->setText(names[1]);
@@ -353,7 +362,8 @@ void TFPrgOptionen::relabel()
     if (!lif.exists())
         return;
     RelabelFromLanguage(*this, lif, LanguageKeys());
-    geaendertstr = lif.text(QStringLiteral("Common"), QStringLiteral("changed"), QStringLiteral("Geändert"));
+    geaendertstr =
+        lif.text(QStringLiteral("Common"), QStringLiteral("changed"), QStringLiteral("Geändert"));
     marker()->setChangedText(geaendertstr);
 }
 
@@ -395,7 +405,8 @@ BildQualitaet TFPrgOptionen::quality() const
 void TFPrgOptionen::BtnASVerzeichnisClick()
 {
     FileDialogRequest r;
-    r.caption = LanguageText(kSettings, QStringLiteral("asdir"), QStringLiteral("AS-Verzeichnis auswählen"));
+    r.caption = LanguageText(kSettings, QStringLiteral("asdir"),
+                             QStringLiteral("AS-Verzeichnis auswählen"));
     r.directory = prg().projektpfad;
     const QString dir = services().directoryName(r);
     if (dir.isEmpty())
@@ -469,6 +480,9 @@ void TFPrgOptionen::closeData()
         prg().language = altlanguage;
 }
 
-QString TFPrgOptionen::saveQuestion() const { return OptionsSaveQuestion(); }
+QString TFPrgOptionen::saveQuestion() const
+{
+    return OptionsSaveQuestion();
+}
 
 } // namespace velor

@@ -1,8 +1,8 @@
-#include "app/PrgSettings.h"
 #include "app/ProgramOptions.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "app/PrgSettings.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 
@@ -43,11 +43,13 @@ protected:
     {
         TProgrammOptionen o;
         o.qualitaet = BildQualitaet::Hoch;
-        o.schriften = {TSchrift{QStringLiteral("Arial"), 9}, TSchrift{QStringLiteral("MS Sans Serif"), 10},
-                       TSchrift{QStringLiteral("Courier New"), 12}, TSchrift{QStringLiteral("Arial"), 7}};
+        o.schriften = {
+            TSchrift{QStringLiteral("Arial"), 9}, TSchrift{QStringLiteral("MS Sans Serif"), 10},
+            TSchrift{QStringLiteral("Courier New"), 12}, TSchrift{QStringLiteral("Arial"), 7}};
         o.language = QStringLiteral("English");
         o.tbflokal = false;
-        o.bezeichnungen = TBezeichnungen{QStringLiteral("Hinweise"), QStringLiteral("Stufe"), QStringLiteral("Extras")};
+        o.bezeichnungen = TBezeichnungen{QStringLiteral("Hinweise"), QStringLiteral("Stufe"),
+                                         QStringLiteral("Extras")};
         return o;
     }
     void expectOtherSettingsStored()
@@ -77,7 +79,8 @@ TEST_F(ProgramOptionsTest, LanguageListFollowsTheFilesOfTheProgramDirectory)
 
     home.write(QStringLiteral("deutsch.lif"), "");
     home.write(QStringLiteral("ENGLISH.LIF"), "");
-    EXPECT_EQ(LanguageNames(prg().prgpfad), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
+    EXPECT_EQ(LanguageNames(prg().prgpfad),
+              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
 
     // Empty names are skipped, names differing in case listed once, the name ends at the
     // first dot; other files do not count.
@@ -87,7 +90,8 @@ TEST_F(ProgramOptionsTest, LanguageListFollowsTheFilesOfTheProgramDirectory)
     home.write(QStringLiteral("italiano.txt"), "");
     QDir(home.path()).mkdir(QStringLiteral("ordner.lif"));
     EXPECT_EQ(LanguageNames(prg().prgpfad),
-              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Français")}));
+              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English"),
+                           QStringLiteral("Français")}));
 
     const TSprachAuswahl english = LanguageChoice(prg().prgpfad, QStringLiteral("eNGLISH"));
     EXPECT_TRUE(english.aktiv);
@@ -97,17 +101,23 @@ TEST_F(ProgramOptionsTest, LanguageListFollowsTheFilesOfTheProgramDirectory)
 
 TEST_F(ProgramOptionsTest, LanguageTextFindsTheFileWhateverItsCase)
 {
-    EXPECT_EQ(LanguageText(QStringLiteral("Common"), QStringLiteral("changed"), QStringLiteral("Geändert")),
+    EXPECT_EQ(LanguageText(QStringLiteral("Common"), QStringLiteral("changed"),
+                           QStringLiteral("Geändert")),
               QStringLiteral("Geändert"));
     home.write(QStringLiteral("DEUTSCH.LIF"), "[Common]\r\nchanged=Anders\r\n");
-    EXPECT_EQ(LanguageText(QStringLiteral("common"), QStringLiteral("CHANGED"), QStringLiteral("Geändert")),
+    EXPECT_EQ(LanguageText(QStringLiteral("common"), QStringLiteral("CHANGED"),
+                           QStringLiteral("Geändert")),
               QStringLiteral("Anders"));
-    EXPECT_EQ(LanguageText(QStringLiteral("Common"), QStringLiteral("missing"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(
+        LanguageText(QStringLiteral("Common"), QStringLiteral("missing"), QStringLiteral("x")),
+        QStringLiteral("x"));
     // A language name that is no bare file name never names a file.
     prg().language = QStringLiteral("../DEUTSCH");
     EXPECT_TRUE(LanguageFilePath(prg().language).isEmpty());
     EXPECT_FALSE(LanguageFile(prg().language).exists());
-    EXPECT_EQ(LanguageText(QStringLiteral("Common"), QStringLiteral("changed"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(
+        LanguageText(QStringLiteral("Common"), QStringLiteral("changed"), QStringLiteral("d")),
+        QStringLiteral("d"));
 }
 
 TEST_F(ProgramOptionsTest, PictureQualityIsShownAndStoredByTheTable)
@@ -130,16 +140,21 @@ TEST_F(ProgramOptionsTest, PictureQualityIsShownAndStoredByTheTable)
 TEST_F(ProgramOptionsTest, FontsKeepTheirStoredNameAndWholePointSizes)
 {
     const TSchrift arial{QStringLiteral("Arial"), 10};
-    EXPECT_EQ(FontPanelText(TSchrift{QStringLiteral("MS Sans Serif"), 8}), QStringLiteral("MS Sans Serif (8)"));
+    EXPECT_EQ(FontPanelText(TSchrift{QStringLiteral("MS Sans Serif"), 8}),
+              QStringLiteral("MS Sans Serif (8)"));
     // Confirming the dialog on the look-alike it resolved to keeps the stored name.
-    EXPECT_EQ(ChosenFont(arial, QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Sans"), 12.0),
+    EXPECT_EQ(ChosenFont(arial, QStringLiteral("Liberation Sans"),
+                         QStringLiteral("Liberation Sans"), 12.0),
               (TSchrift{QStringLiteral("Arial"), 12}));
-    EXPECT_EQ(ChosenFont(arial, QStringLiteral("Liberation Sans"), QStringLiteral("arial"), 10.0), arial);
+    EXPECT_EQ(ChosenFont(arial, QStringLiteral("Liberation Sans"), QStringLiteral("arial"), 10.0),
+              arial);
     // Another family is stored as chosen.
-    EXPECT_EQ(ChosenFont(arial, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Serif"), 10.0),
-              (TSchrift{QStringLiteral("DejaVu Serif"), 10}));
+    EXPECT_EQ(
+        ChosenFont(arial, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Serif"), 10.0),
+        (TSchrift{QStringLiteral("DejaVu Serif"), 10}));
     // Whole points within 4 to 96, halves to the even neighbour; no size keeps the stored one.
-    const std::pair<double, int> sizes[] = {{3.4, 4}, {10.5, 10}, {11.5, 12}, {96.4, 96}, {200.0, 96}};
+    const std::pair<double, int> sizes[] = {
+        {3.4, 4}, {10.5, 10}, {11.5, 12}, {96.4, 96}, {200.0, 96}};
     for (const auto& [points, whole] : sizes)
         EXPECT_EQ(ChosenFont(arial, {}, QStringLiteral("Arial"), points).groesse, whole) << points;
     EXPECT_EQ(ChosenFont(arial, {}, QStringLiteral("Arial"), -1.0).groesse, 10);
@@ -166,15 +181,18 @@ TEST_F(ProgramOptionsTest, StoringWithoutWorkSystemWritesNoApinfo)
 TEST_F(ProgramOptionsTest, StoringWritesTheNamesIntoTheWorkSystemFoundUnderAnyCase)
 {
     ScriptedServices script;
-    const QString dir = openWorkSystem(QStringLiteral("APINFO.DAT"), "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
-    EXPECT_EQ(ReadBezeichnungen(dir, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
-              (TBezeichnungen{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    const QString dir =
+        openWorkSystem(QStringLiteral("APINFO.DAT"), "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
+    EXPECT_EQ(
+        ReadBezeichnungen(dir, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
+        (TBezeichnungen{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_TRUE(StoreProgramOptions(options()));
     expectOtherSettingsStored();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("APINFO.DAT")});
     EXPECT_EQ(data.read(QStringLiteral("00001/APINFO.DAT")),
-              QByteArray("[Arbeitssystem]\r\nAPlatz=Presse\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweise\r\n"
-                         "einstufung=Stufe\r\nerschw_bed=Extras\r\n"));
+              QByteArray(
+                  "[Arbeitssystem]\r\nAPlatz=Presse\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweise\r\n"
+                  "einstufung=Stufe\r\nerschw_bed=Extras\r\n"));
     EXPECT_EQ(ReadBezeichnungen(dir, {}), *options().bezeichnungen);
 }
 
@@ -183,9 +201,10 @@ TEST_F(ProgramOptionsTest, MissingApinfoIsCreatedWithTheViewSection)
     ScriptedServices script;
     openWorkSystem({}, {});
     EXPECT_TRUE(StoreProgramOptions(options()));
-    EXPECT_EQ(data.read(QStringLiteral("00001/apinfo.dat")),
-              QByteArray("[Ansicht]\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweise\r\neinstufung=Stufe\r\n"
-                         "erschw_bed=Extras\r\n"));
+    EXPECT_EQ(
+        data.read(QStringLiteral("00001/apinfo.dat")),
+        QByteArray("[Ansicht]\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweise\r\neinstufung=Stufe\r\n"
+                   "erschw_bed=Extras\r\n"));
 }
 
 TEST_F(ProgramOptionsTest, AnArchiveIsNeverWritten)
@@ -206,9 +225,11 @@ TEST_F(ProgramOptionsTest, AnUnwritableWorkSystemIsReportedAndTheOtherSettingsSt
     for (const bool exists : {false, true}) {
         SCOPED_TRACE(exists);
         ScriptedServices script;
-        script.expectMessage(QStringLiteral("Kaputt.\r\n\r\nBitte sprechen Sie mit ihrem Administrator."));
+        script.expectMessage(
+            QStringLiteral("Kaputt.\r\n\r\nBitte sprechen Sie mit ihrem Administrator."));
         openWorkSystem(exists ? QStringLiteral("apinfo.dat") : QString(), "[Arbeitssystem]\r\n");
-        Fs::setWriteFaultHook([](const QString& p) { return p.contains(QStringLiteral("00001")) ? EACCES : 0; });
+        Fs::setWriteFaultHook(
+            [](const QString& p) { return p.contains(QStringLiteral("00001")) ? EACCES : 0; });
         EXPECT_FALSE(StoreProgramOptions(options()));
         Fs::setWriteFaultHook(nullptr);
         expectOtherSettingsStored();
@@ -237,5 +258,6 @@ TEST_F(ProgramOptionsTest, ARootHoldsWorkSystemsOnlyWithAWorkSystemInIt)
     data.write(QStringLiteral("00001/Bilder/x.jpg"), "x");
     EXPECT_FALSE(HoldsWorkSystems(data.path() + QStringLiteral("/00001")));
     EXPECT_TRUE(HoldsWorkSystems(data.path()));
-    EXPECT_TRUE(EmptyRootQuestion().startsWith(QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.")));
+    EXPECT_TRUE(EmptyRootQuestion().startsWith(
+        QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.")));
 }

@@ -1,12 +1,12 @@
 #include "gui/app/ApplyLanguage.h"
-#include "gui/app/TFInfo.h"
-#include "gui/app/TFMain.h"
-#include "gui/app/TFPrgOptionen.h"
-#include "gui/assessment/RatingGrid.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "app/PrgSettings.h"
+#include "gui/app/TFInfo.h"
+#include "gui/app/TFMain.h"
+#include "gui/app/TFPrgOptionen.h"
+#include "gui/assessment/RatingGrid.h"
 #include "ini/IniFile.h"
 
 #include <QAbstractButton>
@@ -16,9 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <gtest/gtest.h>
 
 using namespace velor;
 using velor::test::ScriptedServices;
@@ -60,7 +60,10 @@ struct ApplyLanguageTest : ::testing::Test {
 };
 
 // Section and key as one name, for comparing key sets.
-QString keyName(const QString& section, const QString& key) { return section.toLower() + u'/' + key.toLower(); }
+QString keyName(const QString& section, const QString& key)
+{
+    return section.toLower() + u'/' + key.toLower();
+}
 
 } // namespace
 
@@ -81,15 +84,18 @@ TEST_F(ApplyLanguageTest, RelabelsMenusAndToolPanelFromTheLanguageFile)
     ApplyLanguage(main, QStringLiteral("Leer"));
     EXPECT_EQ(texts(main), german);
 
-    home.write(QStringLiteral("ENGLISH.LIF"), "[Main]\r\nlongtitle=VELOR - Risk\r\n"
-                                              "[MainMenu]\r\nfilemenu=&File\r\nfileexit=E&xit\r\n"
-                                              "[Toolbar]\r\ntitle=Tasks\r\ncnew=New\r\n"
-                                              "hnew=Create|Creates a work system\r\nhopen=Open one\r\n");
+    home.write(QStringLiteral("ENGLISH.LIF"),
+               "[Main]\r\nlongtitle=VELOR - Risk\r\n"
+               "[MainMenu]\r\nfilemenu=&File\r\nfileexit=E&xit\r\n"
+               "[Toolbar]\r\ntitle=Tasks\r\ncnew=New\r\n"
+               "hnew=Create|Creates a work system\r\nhopen=Open one\r\n");
     ApplyLanguage(main, QStringLiteral("English"));
     EXPECT_EQ(main.DateiMenu->title(), QStringLiteral("&File"));
     EXPECT_EQ(QKeySequence::mnemonic(main.DateiMenu->title()), QKeySequence(Qt::ALT | Qt::Key_F));
-    EXPECT_EQ(QKeySequence::mnemonic(main.DateiBeendenItem->text()), QKeySequence(Qt::ALT | Qt::Key_X));
-    EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("LabelFunktionen"))->text(), QStringLiteral("Tasks"));
+    EXPECT_EQ(QKeySequence::mnemonic(main.DateiBeendenItem->text()),
+              QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("LabelFunktionen"))->text(),
+              QStringLiteral("Tasks"));
     QAbstractButton* neu = main.toolButton(QStringLiteral("SBtnNeu"));
     EXPECT_EQ(neu->text(), QStringLiteral("New"));
     EXPECT_EQ(neu->toolTip(), QStringLiteral("Create"));
@@ -99,7 +105,8 @@ TEST_F(ApplyLanguageTest, RelabelsMenusAndToolPanelFromTheLanguageFile)
     EXPECT_EQ(oeffnen->statusTip(), QStringLiteral("Open one"));
     // Keys the file lacks keep the German text; the buttons without keys are untouched.
     EXPECT_EQ(main.BearbeitenMenu->title(), QStringLiteral("&Bearbeiten"));
-    EXPECT_EQ(main.toolButton(QStringLiteral("SBtnGefStoffe"))->text(), QStringLiteral("Gefahrstoffe"));
+    EXPECT_EQ(main.toolButton(QStringLiteral("SBtnGefStoffe"))->text(),
+              QStringLiteral("Gefahrstoffe"));
     EXPECT_EQ(main.longtitle, QStringLiteral("VELOR - Risk"));
     main.UpdateMenuState();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("VELOR - Risk"));
@@ -176,12 +183,14 @@ TEST_F(ApplyLanguageTest, ShippedLanguageFilesHoldEveryKey)
                                        {"schwerer", "bleibender", "Gesundheits-", "schaden, Tod"}};
     for (int c = 0; c < 5; ++c)
         for (int line = 0; line < 4; ++line)
-            expected[keyName(QStringLiteral("ClassHazards"), QStringLiteral("0-0-%1%2").arg(c + 2).arg(QChar(u'a' + line)))] =
+            expected[keyName(QStringLiteral("ClassHazards"),
+                             QStringLiteral("0-0-%1%2").arg(c + 2).arg(QChar(u'a' + line)))] =
                 QString::fromUtf8(columns[c][line]);
     add("Calendar", "Title", QStringLiteral("Kalender"));
-    const char* const months[12][2] = {{"Jan", "Januar"}, {"Feb", "Februar"},  {"Mar", "März"},     {"Apr", "April"},
-                                       {"May", "Mai"},    {"Jun", "Juni"},     {"Jul", "Juli"},     {"Aug", "August"},
-                                       {"Sep", "September"}, {"Oct", "Oktober"}, {"Nov", "November"}, {"Dec", "Dezember"}};
+    const char* const months[12][2] = {
+        {"Jan", "Januar"},    {"Feb", "Februar"}, {"Mar", "März"},     {"Apr", "April"},
+        {"May", "Mai"},       {"Jun", "Juni"},    {"Jul", "Juli"},     {"Aug", "August"},
+        {"Sep", "September"}, {"Oct", "Oktober"}, {"Nov", "November"}, {"Dec", "Dezember"}};
     for (const auto& m : months)
         add("Calendar", m[0], QString::fromUtf8(m[1]));
 
@@ -201,7 +210,8 @@ TEST_F(ApplyLanguageTest, ShippedLanguageFilesHoldEveryKey)
     std::set<QString> englishKeys, germanKeys;
     for (const auto& [k, v] : keysOf(english)) {
         englishKeys.insert(k);
-        EXPECT_FALSE(v.isEmpty() && !k.startsWith(QStringLiteral("classhazards/0-0-"))) << k.toStdString();
+        EXPECT_FALSE(v.isEmpty() && !k.startsWith(QStringLiteral("classhazards/0-0-")))
+            << k.toStdString();
     }
     for (const auto& [k, v] : expected)
         if (!k.startsWith(QStringLiteral("calendar/")))

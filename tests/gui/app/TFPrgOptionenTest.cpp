@@ -1,13 +1,13 @@
-#include "gui/app/TFInfo.h"
-#include "gui/app/TFMain.h"
 #include "gui/app/TFPrgOptionen.h"
-#include "gui/common/DirtyMarker.h"
-#include "gui/text/RunDialog.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "app/PrgSettings.h"
 #include "app/Startup.h"
+#include "gui/app/TFInfo.h"
+#include "gui/app/TFMain.h"
+#include "gui/common/DirtyMarker.h"
+#include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
 
 #include <QCheckBox>
@@ -63,7 +63,8 @@ struct TFPrgOptionenTest : ::testing::Test {
     }
     static QString tabText(TFPrgOptionen& dlg, const char* page)
     {
-        return dlg.PageControl1->tabText(dlg.PageControl1->indexOf(dlg.findChild<QWidget*>(QString::fromLatin1(page))));
+        return dlg.PageControl1->tabText(
+            dlg.PageControl1->indexOf(dlg.findChild<QWidget*>(QString::fromLatin1(page))));
     }
 
     TempDir home;
@@ -101,10 +102,8 @@ TEST_F(TFPrgOptionenTest, ShowsTheSettings)
     EXPECT_FALSE(dlg.marker()->isDirty());
     // Only OK reacts to Return.
     EXPECT_TRUE(dlg.BtnOK->isDefault());
-    for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
-        if (b != dlg.BtnOK)
-            EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
-    }
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        EXPECT_EQ(b->autoDefault(), b == dlg.BtnOK) << b->objectName().toStdString();
     EXPECT_EQ(dlg.BtnOK->toolTip(), QStringLiteral("Änderungen speichern"));
     EXPECT_EQ(dlg.BtnASVerzeichnis->toolTip(), QStringLiteral("Pfad für Arbeitssysteme auswählen"));
 
@@ -140,7 +139,8 @@ TEST_F(TFPrgOptionenTest, LanguageSwitchesLiveAndIsRestoredWhenNotSaved)
     EXPECT_EQ(tabText(dlg, "TabSheetAllgemein"), QStringLiteral("General"));
     EXPECT_EQ(dlg.BtnAbbrechen->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dlg.fontButtons[0]->text(), QStringLiteral("Font..."));
-    EXPECT_EQ(dlg.fontButtons[3]->text(), QStringLiteral("Schrift wählen")); // the table font has no key
+    EXPECT_EQ(dlg.fontButtons[3]->text(),
+              QStringLiteral("Schrift wählen")); // the table font has no key
     EXPECT_EQ(dlg.marker()->text(), QStringLiteral("Changed"));
     EXPECT_EQ(dlg.geaendertstr, QStringLiteral("Changed"));
 
@@ -182,7 +182,8 @@ TEST_F(TFPrgOptionenTest, YesToTheSaveQuestionStores)
 TEST_F(TFPrgOptionenTest, ChosenRootTakesEffectAtOnceAndKeepsItsCase)
 {
     ScriptedServices script;
-    data.write(QStringLiteral("Sicherung/Daten/00003/apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
+    data.write(QStringLiteral("Sicherung/Daten/00003/apinfo.dat"),
+               "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
     data.write(QStringLiteral("Leer/x.txt"), "x");
     const QString oldRoot = prg().projektpfad;
     TFPrgOptionen dlg;
@@ -190,9 +191,10 @@ TEST_F(TFPrgOptionenTest, ChosenRootTakesEffectAtOnceAndKeepsItsCase)
 
     // A folder without work systems: No leaves the root alone.
     script.expectDirectory(data.file(QStringLiteral("Leer")));
-    script.expectMessage(QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.\r\n\r\nWollen Sie ihn "
-                                        "trotzdem verwenden?"),
-                         mrNo);
+    script.expectMessage(
+        QStringLiteral("Der gewählte Ordner enthält keine Arbeitssysteme.\r\n\r\nWollen Sie ihn "
+                       "trotzdem verwenden?"),
+        mrNo);
     dlg.BtnASVerzeichnis->click();
     EXPECT_EQ(prg().projektpfad, oldRoot);
     EXPECT_FALSE(prg().projektpfadGeaendert);
@@ -252,7 +254,8 @@ TEST_F(TFPrgOptionenTest, HintPageNamesOfTheOpenWorkSystem)
 {
     ScriptedServices script;
     prg().language = QStringLiteral("English");
-    const QString dir = openWorkSystem("[Arbeitssystem]\r\nAPlatz=Presse\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweis\r\n");
+    const QString dir = openWorkSystem(
+        "[Arbeitssystem]\r\nAPlatz=Presse\r\n[Bezeichnungen]\r\nerlaeuterung=Hinweis\r\n");
     TFPrgOptionen dlg;
     dlg.show();
     ASSERT_TRUE(dlg.bezeichnungenShown());
@@ -265,8 +268,10 @@ TEST_F(TFPrgOptionenTest, HintPageNamesOfTheOpenWorkSystem)
     EXPECT_TRUE(dlg.marker()->isDirty());
     dlg.BtnOK->click();
     const IniFile apinfo(dir + QStringLiteral("apinfo.dat"));
-    EXPECT_EQ(apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("erlaeuterung")), QStringLiteral("Hinweis"));
-    EXPECT_EQ(apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("einstufung")), QStringLiteral("Rating"));
+    EXPECT_EQ(apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("erlaeuterung")),
+              QStringLiteral("Hinweis"));
+    EXPECT_EQ(apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("einstufung")),
+              QStringLiteral("Rating"));
     EXPECT_EQ(apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("erschw_bed")),
               QStringLiteral("Erschwernisse"));
 }
@@ -321,7 +326,8 @@ TEST_F(TFPrgOptionenTest, MainWindowFollowsTheLanguageAfterTheDialog)
     EXPECT_EQ(main.DateiMenu->title(), QStringLiteral("&File"));
     script.expectMessage(QStringLiteral("Datensicherung"));
     main.close();
-    EXPECT_EQ(IniFile(home.file(QStringLiteral("velor.cfg"))).readString(QStringLiteral("Global"), QStringLiteral("language")),
+    EXPECT_EQ(IniFile(home.file(QStringLiteral("velor.cfg")))
+                  .readString(QStringLiteral("Global"), QStringLiteral("language")),
               QStringLiteral("English"));
     EXPECT_TRUE(script.allUsed());
 }
