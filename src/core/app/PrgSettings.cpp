@@ -33,12 +33,52 @@ TPrgSettings& prg()
     return settings;
 }
 
-QString LanguageText(const QString& section, const QString& key, const QString& def)
+void SetProjektpfad(const QString& dir)
+{
+    prg().projektpfad = Path::dir(dir);
+    prg().projektpfadGeaendert = true;
+}
+
+void SetBzopfad(const QString& dir)
+{
+    prg().bzopfad = Path::dir(dir);
+    prg().bzopfadGeaendert = true;
+}
+
+QString LanguageFilePath(const QString& language)
 {
     const TPrgSettings& s = prg();
-    if (s.prgpfad.isEmpty() || !Path::isBareName(s.language + QStringLiteral(".lif")))
-        return def;
-    return IniFile(Path::join(s.prgpfad, s.language + QStringLiteral(".lif"))).readString(section, key, def);
+    const QString name = language + QStringLiteral(".lif");
+    if (s.prgpfad.isEmpty() || !Path::isBareName(name))
+        return {};
+    return Path::join(s.prgpfad, name);
+}
+
+struct LanguageFile::Impl {
+    explicit Impl(const QString& path) : ini(path), scope(ini) {}
+    IniFile ini;
+    IniFile::ReadScope scope;
+};
+
+LanguageFile::LanguageFile(const QString& language)
+{
+    const QString path = LanguageFilePath(language);
+    if (!path.isEmpty())
+        m_impl = std::make_unique<Impl>(path);
+}
+
+LanguageFile::~LanguageFile() = default;
+
+bool LanguageFile::exists() const { return m_impl && m_impl->ini.exists(); }
+
+QString LanguageFile::text(const QString& section, const QString& key, const QString& def) const
+{
+    return m_impl ? m_impl->ini.readString(section, key, def) : def;
+}
+
+QString LanguageText(const QString& section, const QString& key, const QString& def)
+{
+    return LanguageFile(prg().language).text(section, key, def);
 }
 
 } // namespace velor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace velor {
 
@@ -33,7 +34,16 @@ struct TPrgSettings {
     QString lastxlsdatei;
     QString lastauswahldatei;
     int resizebitmaps = 2;
+    // Set when the user chose projektpfad / bzopfad during this run (SetProjektpfad,
+    // SetBzopfad), so the exit can tell a chosen path from the one read at start.
+    bool projektpfadGeaendert = false;
+    bool bzopfadGeaendert = false;
 };
+
+// A directory the user chose in the program options: stored with "/" and in the case it
+// has on disk, and recorded as changed.
+void SetProjektpfad(const QString& dir);
+void SetBzopfad(const QString& dir);
 
 // The program-wide instance.
 TPrgSettings& prg();
@@ -57,5 +67,27 @@ QString DebugFile();
 // One text of the active language file prgpfad + language + ".lif", or the default when the
 // file or the entry is missing.
 QString LanguageText(const QString& section, const QString& key, const QString& def);
+
+// The file of a language: prgpfad + name + ".lif", found whatever its case; empty when the
+// name cannot name a file of the program directory.
+QString LanguageFilePath(const QString& language);
+
+// Reads many texts of one language file: the file is checked once and its parsed content
+// kept while the object lives (relabelling a window reads dozens of keys).
+class LanguageFile {
+public:
+    explicit LanguageFile(const QString& language);
+    ~LanguageFile();
+    LanguageFile(const LanguageFile&) = delete;
+    LanguageFile& operator=(const LanguageFile&) = delete;
+
+    bool exists() const;
+    // The entry, or def when the file or the entry is missing.
+    QString text(const QString& section, const QString& key, const QString& def) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace velor

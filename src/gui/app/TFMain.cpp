@@ -3,9 +3,11 @@
 #include "app/PrgSettings.h"
 #include "app/Startup.h"
 #include "app/WorkSystemInfo.h"
+#include "gui/app/ApplyLanguage.h"
 #include "gui/app/Help.h"
 #include "gui/app/TFInfo.h"
 #include "gui/app/TFOpenBewertung.h"
+#include "gui/app/TFPrgOptionen.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
@@ -36,7 +38,7 @@ const QString TFMain::kStartTitle = QStringLiteral(" VELOR - Gefährdungsbeurtei
 
 namespace {
 
-// Tool panel: button, command, caption and hint.
+// Tool panel: button, command, caption and hint (short part "|" long part).
 struct ToolSpec {
     const char* button;
     const char* command;
@@ -44,20 +46,20 @@ struct ToolSpec {
     const char* hint;
 };
 const ToolSpec kTools[] = {
-    {"SBtnNeu", "DateiNeuItem", "Neues Arbeitssystem", "Neues Arbeitssystem anlegen"},
-    {"SBtnOeffnen", "DateiOeffnenItem", "Arbeitssystem öffnen ...", "Vorhandenes Arbeitssystem öffnen"},
-    {"SBtnAPDaten", "BearbAPDatenItem", "Daten des Arbeitssystems", "Daten des Arbeitssystems bearbeiten"},
-    {"SBtnAblaeufe", "BearbAblaeufeItem", "Arbeitsabläufe", "Allgemeine Beschreibung der Arbeitsabläufe"},
+    {"SBtnNeu", "DateiNeuItem", "Neues Arbeitssystem", "Neues Arbeitssystem anlegen|"},
+    {"SBtnOeffnen", "DateiOeffnenItem", "Arbeitssystem öffnen ...", "Vorhandenes Arbeitssystem öffnen|"},
+    {"SBtnAPDaten", "BearbAPDatenItem", "Daten des Arbeitssystems", "Daten des Arbeitssystems bearbeiten|"},
+    {"SBtnAblaeufe", "BearbAblaeufeItem", "Arbeitsabläufe", "Allgemeine Beschreibung der Arbeitsabläufe|"},
     {"SBtnEinstufen", "BewertungOeffnenItem", "Gefährdungen einstufen", "Gefährdungsfaktoren einstufen"},
-    {"SBtnHUT", "BewertungHUTItem", "Leitmerkmalmethode", "Lastensituation nach der LMM bewerten"},
-    {"SBtnGefStoffe", "BewertungGefStoffeItem", "Gefahrstoffe", "Gefahrstoffe erfassen"},
-    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung festlegen"},
+    {"SBtnHUT", "BewertungHUTItem", "Leitmerkmalmethode", "Lastensituation nach der LMM bewerten|"},
+    {"SBtnGefStoffe", "BewertungGefStoffeItem", "Gefahrstoffe", "Gefahrstoffe erfassen|"},
+    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung festlegen|"},
     {"SBtnBericht", "BewertungBerichtItem", "SiTe. Bewertung",
-     "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen"},
-    {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen", "Profil der bewerteten Gefährdungen ausgeben"},
-    {"SBtnProtokollDrucker", "BewertungProtokollDruckItem", "Protokoll drucken", "Protokoll ausdrucken"},
-    {"SBtnProtokollPDF", "BewertungProtokollPDFItem", "Protokoll als PDF-Datei", "Protokoll als PDF-Datei ausgeben"},
-    {"SBtnAPSchliessen", "DateiSchliessenItem", "Arbeitssystem schließen", "Aktuelles Arbeitssystem schließen"},
+     "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen|"},
+    {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen", "Profil der bewerteten Gefährdungen ausgeben|"},
+    {"SBtnProtokollDrucker", "BewertungProtokollDruckItem", "Protokoll drucken", "Protokoll ausdrucken|"},
+    {"SBtnProtokollPDF", "BewertungProtokollPDFItem", "Protokoll als PDF-Datei", "Protokoll als PDF-Datei ausgeben|"},
+    {"SBtnAPSchliessen", "DateiSchliessenItem", "Arbeitssystem schließen", "Aktuelles Arbeitssystem schließen|"},
 };
 
 void setPanelFilled(QLabel* panel, bool filled)
@@ -71,7 +73,7 @@ void setPanelFilled(QLabel* panel, bool filled)
 } // namespace
 
 TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFInfo* info, QWidget* parent)
-    : QMainWindow(parent), m_executable(executablePath), m_arguments(arguments), m_info(info)
+    : QMainWindow(parent), longtitle(kLongTitle), m_executable(executablePath), m_arguments(arguments), m_info(info)
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(kStartTitle);
@@ -232,6 +234,7 @@ void TFMain::buildMenus()
     wire(BearbAblaeufeItem, &TFMain::BearbAblaeufeItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
+    wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
@@ -251,7 +254,7 @@ void TFMain::buildToolPanel(QVBoxLayout* layout)
         auto* action = findChild<QAction*>(QString::fromLatin1(t.command));
         auto* b = new QPushButton(QString::fromUtf8(t.caption), this);
         b->setObjectName(QString::fromLatin1(t.button));
-        b->setToolTip(QString::fromUtf8(t.hint));
+        SetHint(b, QString::fromUtf8(t.hint));
         b->setMinimumWidth(190);
         b->setEnabled(action->isEnabled());
         connect(b, &QPushButton::clicked, action, &QAction::trigger);
@@ -316,6 +319,7 @@ void TFMain::FormShow()
     runGuarded([&] { ProcessCommandLine(m_arguments); });
     helpfile = HelpFile();
     runGuarded([&] { LoadProgramSettings(); });
+    runGuarded([&] { ApplyLanguage(*this, s.language); });
     // The status line is written even when one of the steps above failed.
     setLastStatusPanel(QStringLiteral(" Heimatverzeichnis: ") + s.prgpfad);
 }
@@ -379,7 +383,7 @@ void TFMain::UpdateMenuState()
             title += QStringLiteral(" [Archiv - nur lesen]");
         setWindowTitle(title);
     } else {
-        setWindowTitle(LanguageText(QStringLiteral("Main"), QStringLiteral("longtitle"), kLongTitle));
+        setWindowTitle(longtitle);
     }
 }
 
@@ -432,6 +436,16 @@ void TFMain::BearbAblaeufeItemClick()
 }
 
 void TFMain::BearbTBSVerwaltenItemClick() { ManageTextModules(this); }
+
+void TFMain::EinstProgrammItemClick()
+{
+    {
+        TFPrgOptionen dlg(this);
+        runDialog(dlg);
+    }
+    // Whatever the dialog's result: a cancelled dialog has restored the language.
+    ApplyLanguage(*this, prg().language);
+}
 
 void TFMain::DateiBeendenItemClick() { close(); }
 

@@ -40,6 +40,8 @@ public:
            QWidget* parent = nullptr);
 
     QString helpfile; // the manual, handed to the dialogs
+    // Caption while no work system is open; the language file may replace it.
+    QString longtitle;
 
     QMenu* DateiMenu;
     QMenu* BearbeitenMenu;
@@ -148,6 +150,7 @@ public Q_SLOTS:
     void BearbAblaeufeItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
+    void EinstProgrammItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();

@@ -18,4 +18,11 @@ QString DirtyMarker::text() const { return m_panel->text(); }
 void DirtyMarker::markChanged() { m_panel->setText(m_changedText); }
 void DirtyMarker::clear() { m_panel->clear(); }
 
+void DirtyMarker::setChangedText(const QString& text)
+{
+    m_changedText = text;
+    if (isDirty())
+        m_panel->setText(text);
+}
+
 } // namespace velor

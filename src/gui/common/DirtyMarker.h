@@ -18,6 +18,9 @@ public:
     bool isDirty() const;
     QString text() const;
     QLabel* panel() const { return m_panel; }
+    // The text shown when changed (a language file may translate it); a shown marker
+    // takes the new text at once.
+    void setChangedText(const QString& text);
 
 public Q_SLOTS:
     void markChanged();

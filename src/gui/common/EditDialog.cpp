@@ -32,12 +32,13 @@ void EditDialog::okClicked()
     done(Accepted);
 }
 
+QString EditDialog::saveQuestion() const { return QStringLiteral("Wollen Sie die Änderungen speichern ?"); }
+
 bool EditDialog::closeQuery()
 {
     if (okpressed || !m_marker->isDirty())
         return true;
-    const int answer = services().messageBox(QStringLiteral("Wollen Sie die Änderungen speichern ?"),
-                                             MsgIcon::Confirmation, MsgButtons::YesNoCancel);
+    const int answer = services().messageBox(saveQuestion(), MsgIcon::Confirmation, MsgButtons::YesNoCancel);
     if (answer == mrYes) {
         okpressed = true;
         return true;

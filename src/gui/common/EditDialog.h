@@ -40,6 +40,8 @@ protected:
     // shown and keeps the dialog open.
     virtual void saveData() {}
     virtual void closeData() {}
+    // The save question; dialogs relabelled from the language file replace it.
+    virtual QString saveQuestion() const;
     void closeEvent(QCloseEvent* event) override;
 
 private:
