@@ -146,6 +146,7 @@ public Q_SLOTS:
     void BearbEinfuegenItemClick();
     void BearbAPDatenItemClick();
     void BearbAblaeufeItemClick();
+    void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
