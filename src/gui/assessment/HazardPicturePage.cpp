@@ -50,6 +50,7 @@ HazardPicturePage::HazardPicturePage(QWidget* parent) : QWidget(parent)
     LabelOrgDatei->setObjectName(QStringLiteral("LabelOrgDatei"));
     LabelOrgDatei->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(LabelOrgDatei);
+    connect(Bild, &PictureAttachment::statusChanged, this, [this] { refreshState(); });
     connect(Bild, &PictureAttachment::changed, this, [this] {
         refreshState();
         Q_EMIT changed();

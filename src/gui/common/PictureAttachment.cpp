@@ -171,6 +171,7 @@ void PictureAttachment::setStatus(Status status)
     QPalette pal = LabelStatus->palette();
     pal.setColor(QPalette::WindowText, colour.isValid() ? colour : palette().color(QPalette::WindowText));
     LabelStatus->setPalette(pal);
+    Q_EMIT statusChanged(status);
 }
 
 void PictureAttachment::showCopy()

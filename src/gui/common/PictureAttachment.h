@@ -96,6 +96,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The copy name or source path changed.
     void changed();
+    // The status line changed (also after a failed copy, which changes no name).
+    void statusChanged(velor::PictureAttachment::Status status);
 
 private:
     void setStatus(Status status);
