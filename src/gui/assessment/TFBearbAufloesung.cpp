@@ -38,6 +38,7 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFBearbAufloesung"));
     setWindowTitle(QStringLiteral("VELOR"));
+    setMinimumSize(840, 480);
     auto* main = new QVBoxLayout(this);
 
     LabelTitel = new QLabel(QStringLiteral("Bildauflösung für den Protokolldruck einstellen"), this);
@@ -65,16 +66,19 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    body->addWidget(StringGrid1, 3);
+    body->addWidget(StringGrid1, 1);
 
-    auto* side = new QVBoxLayout;
-    body->addLayout(side, 2);
-    ImageBild = new PicturePanel(this);
+    auto* sideWidget = new QWidget(this);
+    sideWidget->setFixedWidth(260);
+    auto* side = new QVBoxLayout(sideWidget);
+    side->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(sideWidget);
+    ImageBild = new PicturePanel(sideWidget);
     ImageBild->setObjectName(QStringLiteral("ImageBild"));
-    ImageBild->setMinimumSize(220, 165);
+    ImageBild->setMinimumSize(240, 180);
     side->addWidget(ImageBild, 1);
 
-    GroupBoxAufloesung = new QGroupBox(QStringLiteral("Neue Auflösung"), this);
+    GroupBoxAufloesung = new QGroupBox(QStringLiteral("Neue Auflösung"), sideWidget);
     GroupBoxAufloesung->setObjectName(QStringLiteral("GroupBoxAufloesung"));
     auto* qualities = new QVBoxLayout(GroupBoxAufloesung);
     RBMax = new QRadioButton(QStringLiteral("max. Qualität"), GroupBoxAufloesung);
@@ -90,7 +94,7 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     }
     side->addWidget(GroupBoxAufloesung);
 
-    GroupBoxFortschritt = new QGroupBox(QStringLiteral("Fortschritt"), this);
+    GroupBoxFortschritt = new QGroupBox(QStringLiteral("Fortschritt"), sideWidget);
     GroupBoxFortschritt->setObjectName(QStringLiteral("GroupBoxFortschritt"));
     auto* progress = new QVBoxLayout(GroupBoxFortschritt);
     LabelFortschritt = new QLabel(GroupBoxFortschritt);
@@ -102,7 +106,8 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     progress->addWidget(ProgressBar1);
     GroupBoxFortschritt->hide();
     side->addWidget(GroupBoxFortschritt);
-    LabelErgebnis = new QLabel(this);
+    LabelErgebnis = new QLabel(sideWidget);
+    LabelErgebnis->setWordWrap(true);
     LabelErgebnis->setObjectName(QStringLiteral("LabelErgebnis"));
     side->addWidget(LabelErgebnis);
 
@@ -144,7 +149,7 @@ void TFBearbAufloesung::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    resizeToScreen(this, 0.6, 0.6, true);
+    resizeToScreen(this, 0.7, 0.6, true);
     FormShow();
 }
 
