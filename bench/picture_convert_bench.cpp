@@ -15,11 +15,11 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
-#include <random>
 #include <fcntl.h>
+#include <random>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,9 +43,12 @@ QByteArray cameraPicture(unsigned seed)
         for (int x = 0; x < img.width(); ++x) {
             const double fx = x / 4000.0, fy = y / 3000.0;
             const int detail = int(18 * std::sin(x * 0.9) * std::cos(y * 0.7)) + noise(rng);
-            row[x * 3] = static_cast<uchar>(std::clamp(int(128 + 100 * std::sin(fx * 9 + fy * 3)) + detail, 0, 255));
-            row[x * 3 + 1] = static_cast<uchar>(std::clamp(int(120 + 90 * std::cos(fy * 7)) + detail, 0, 255));
-            row[x * 3 + 2] = static_cast<uchar>(std::clamp(int(100 + 80 * std::sin(fx * fy * 20)) + detail, 0, 255));
+            row[x * 3] = static_cast<uchar>(
+                std::clamp(int(128 + 100 * std::sin(fx * 9 + fy * 3)) + detail, 0, 255));
+            row[x * 3 + 1] =
+                static_cast<uchar>(std::clamp(int(120 + 90 * std::cos(fy * 7)) + detail, 0, 255));
+            row[x * 3 + 2] = static_cast<uchar>(
+                std::clamp(int(100 + 80 * std::sin(fx * fy * 20)) + detail, 0, 255));
         }
     }
     return *velor::encodeJpeg(img, 90);
@@ -67,7 +70,8 @@ struct Fixture {
         QByteArray tree = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(kPictures) + "\r\n";
         QByteArray dat = "[Kopfdaten]\r\nBewertung=0\r\n";
         for (int i = 0; i < kPictures; ++i) {
-            const QString name = QStringLiteral("%1.jpg").arg(0x0A000000 + i, 8, 16, QLatin1Char('0'));
+            const QString name =
+                QStringLiteral("%1.jpg").arg(0x0A000000 + i, 8, 16, QLatin1Char('0'));
             names.append(name);
             tree += QByteArray::number(i) + "=" + QByteArray::number(i + 1) + "\r\n";
             dat += "[" + QByteArray::number(i + 1) + "]\r\nbilddatei=" + name.toLatin1() + "\r\n";
@@ -92,7 +96,8 @@ void BM_DecodeAll(benchmark::State& state)
     Fixture& f = fixture();
     for (auto _ : state) {
         for (const QString& name : f.names) {
-            const auto data = velor::Fs::readAll(velor::Path::join(velor::FullSizePictureDirectory(f.ws), name));
+            const auto data =
+                velor::Fs::readAll(velor::Path::join(velor::FullSizePictureDirectory(f.ws), name));
             QImage img = velor::decodeJpeg(*data);
             benchmark::DoNotOptimize(img.constBits());
         }
@@ -125,8 +130,10 @@ BENCHMARK(BM_BuildList)->Unit(benchmark::kMillisecond);
 void BM_CliPeakMemory(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QByteArray data = QFile::encodeName(QDir(f.root.path()).filePath(QStringLiteral("daten")));
-    std::vector<QByteArray> args = {VELOR_CLI, "--data", data, "pictures", "00001", kKey.toLatin1(), "--quality", "normal"};
+    const QByteArray data =
+        QFile::encodeName(QDir(f.root.path()).filePath(QStringLiteral("daten")));
+    std::vector<QByteArray> args = {VELOR_CLI, "--data",        data,        "pictures",
+                                    "00001",   kKey.toLatin1(), "--quality", "normal"};
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());

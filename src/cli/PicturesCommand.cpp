@@ -1,9 +1,8 @@
 // velor-cli pictures WS KEY --quality max|high|normal: recreates the working copies of an
 // assessment's hazard pictures from their full-size copies, as the print-quality window
 // does (batch use, for instance after data was moved from another installation).
-#include "cli/CliContext.h"
-
 #include "assessment/AssessmentPictures.h"
+#include "cli/CliContext.h"
 #include "picture/Jpeg.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -24,19 +23,22 @@ std::optional<PictureQuality> parseQuality(const QString& text)
 
 QString sizeText(const std::optional<QSize>& size)
 {
-    return size ? QStringLiteral("%1 x %2").arg(size->width()).arg(size->height()) : QStringLiteral("( fehlt )");
+    return size ? QStringLiteral("%1 x %2").arg(size->width()).arg(size->height())
+                : QStringLiteral("( fehlt )");
 }
 
 } // namespace
 
 int runPictures(CliContext& ctx)
 {
-    const QString usageText = QStringLiteral("Aufruf: velor-cli pictures WS KEY [--quality max|high|normal] [--force]");
+    const QString usageText =
+        QStringLiteral("Aufruf: velor-cli pictures WS KEY [--quality max|high|normal] [--force]");
     const bool force = ctx.takeFlag(QStringLiteral("--force"));
     PictureQuality quality = PictureQuality::Normal;
     const qsizetype q = ctx.args.indexOf(QStringLiteral("--quality"));
     if (q >= 0) {
-        const auto parsed = q + 1 < ctx.args.size() ? parseQuality(ctx.args.at(q + 1)) : std::nullopt;
+        const auto parsed =
+            q + 1 < ctx.args.size() ? parseQuality(ctx.args.at(q + 1)) : std::nullopt;
         if (!parsed)
             return ctx.usage(usageText);
         quality = *parsed;
@@ -52,12 +54,14 @@ int runPictures(CliContext& ctx)
         return ctx.usage(QStringLiteral("Ungültiger Bewertungsschlüssel: %1").arg(keyArg));
     const QString tre = Fs::resolve(Path::join(dir, keyArg + QStringLiteral(".tre")));
     if (!Fs::isFile(tre))
-        return ctx.usage(QStringLiteral("Bewertung %1 gibt es nicht im Arbeitssystem %2").arg(keyArg, ctx.args.at(0)));
+        return ctx.usage(QStringLiteral("Bewertung %1 gibt es nicht im Arbeitssystem %2")
+                             .arg(keyArg, ctx.args.at(0)));
     const QString key = Path::baseName(Path::fileName(tre));
 
     // An archive is frozen; a work system in use is left to its user unless forced.
     if (Fs::isFile(Path::join(dir, QStringLiteral("archiv.flg")))) {
-        ctx.err << "Arbeitssystem " << ctx.args.at(0) << " ist ein Archiv; es wird nicht verändert.\n";
+        ctx.err << "Arbeitssystem " << ctx.args.at(0)
+                << " ist ein Archiv; es wird nicht verändert.\n";
         return ExitFindings;
     }
     if (!force && Fs::isFile(Path::join(dir, QStringLiteral("gesperrt.flg")))) {

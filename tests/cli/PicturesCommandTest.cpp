@@ -30,11 +30,14 @@ protected:
 
     void SetUp() override
     {
-        home.write("velor.cfg", "[PathSettings]\r\naspath=" + QFile::encodeName(home.file("daten")) + "\r\n");
+        home.write("velor.cfg",
+                   "[PathSettings]\r\naspath=" + QFile::encodeName(home.file("daten")) + "\r\n");
         home.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Halle\r\n");
-        home.write("daten/00001/AB12CD34.TRE", "[~Baumknoten]\r\nanzahl=3\r\n0=1\r\n1=2\r\n2=3\r\n");
-        home.write("daten/00001/ab12cd34.dat", "[Kopfdaten]\r\nBewertung=0\r\n[2]\r\nbilddatei=0a000001.jpg\r\n"
-                                               "[3]\r\nbilddatei=0a000002.jpg\r\n");
+        home.write("daten/00001/AB12CD34.TRE",
+                   "[~Baumknoten]\r\nanzahl=3\r\n0=1\r\n1=2\r\n2=3\r\n");
+        home.write("daten/00001/ab12cd34.dat",
+                   "[Kopfdaten]\r\nBewertung=0\r\n[2]\r\nbilddatei=0a000001.jpg\r\n"
+                   "[3]\r\nbilddatei=0a000002.jpg\r\n");
         // Moved from an old installation: no "Bilder/Org" at all.
         home.write("daten/00001/Bilder/0A000001.JPG", jpegOf(2000, 1500));
         home.write("daten/00001/Bilder/0A000002.JPG", jpegOf(400, 300));
@@ -46,9 +49,14 @@ protected:
         p.setArguments(QStringList{"--home", home.path()} + args);
         p.start();
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
-    QSize working(const char* name) const { return JpegFileSize(home.file(QStringLiteral("daten/00001/Bilder/") + name)).value_or(QSize()); }
+    QSize working(const char* name) const
+    {
+        return JpegFileSize(home.file(QStringLiteral("daten/00001/Bilder/") + name))
+            .value_or(QSize());
+    }
 };
 
 } // namespace
@@ -98,6 +106,7 @@ TEST_F(PicturesCommandTest, MissingPicturesAreReportedWithExitOne)
     QFile::remove(home.file("daten/00001/Bilder/0A000002.JPG"));
     const PicRun r = run({"pictures", "00001", "AB12CD34"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.contains("Berechne 2 von 2: 0a000002.jpg: kein Original in Bilder/Org\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Berechne 2 von 2: 0a000002.jpg: kein Original in Bilder/Org\n"))
+        << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith("1 von 2 Bildern umgerechnet.\n")) << r.out.toStdString();
 }

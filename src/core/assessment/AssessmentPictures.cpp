@@ -9,7 +9,10 @@
 
 namespace velor {
 
-QString PictureDirectory(const QString& workDir) { return Path::join(workDir, QStringLiteral("Bilder")); }
+QString PictureDirectory(const QString& workDir)
+{
+    return Path::join(workDir, QStringLiteral("Bilder"));
+}
 
 QString FullSizePictureDirectory(const QString& workDir)
 {
@@ -27,14 +30,16 @@ QStringList AssessmentPictureNames(const QString& workDir, const QString& key,
     QStringList names;
     if (!Path::isBareName(key + QStringLiteral(".tre")))
         return names;
-    const std::vector<int> ids = ReadTreeIndexIds(Path::join(workDir, key + QStringLiteral(".tre")));
+    const std::vector<int> ids =
+        ReadTreeIndexIds(Path::join(workDir, key + QStringLiteral(".tre")));
     const IniFile dat(Path::join(workDir, key + QStringLiteral(".dat")));
     IniFile::ReadScope scope(dat);
     const int n = static_cast<int>(ids.size());
     for (int i = 0; i < n; ++i) {
         if (node)
             node(i + 1, n);
-        const QString name = dat.readString(QString::number(ids[static_cast<size_t>(i)]), QStringLiteral("bilddatei"));
+        const QString name = dat.readString(QString::number(ids[static_cast<size_t>(i)]),
+                                            QStringLiteral("bilddatei"));
         if (HasPictureName(name))
             names.append(name);
     }
@@ -60,7 +65,8 @@ PictureSizes ReadPictureSizes(const QString& workDir, const QString& name, bool 
     return sizes;
 }
 
-PictureConversion ConvertPicture(const QString& workDir, const QString& name, PictureQuality quality)
+PictureConversion ConvertPicture(const QString& workDir, const QString& name,
+                                 PictureQuality quality)
 {
     if (!Path::isBareName(name))
         return PictureConversion::NoFullSize;
@@ -82,7 +88,8 @@ PictureConversion ConvertPicture(const QString& workDir, const QString& name, Pi
             }
         }
     }
-    return CopyFileKeepDate(original, working) ? PictureConversion::Converted : PictureConversion::Failed;
+    return CopyFileKeepDate(original, working) ? PictureConversion::Converted
+                                               : PictureConversion::Failed;
 }
 
 ConversionSummary ConvertPictures(
@@ -111,7 +118,9 @@ QString ConversionSummaryText(const ConversionSummary& summary)
 {
     if (!summary.cancelled && summary.converted == summary.total)
         return QStringLiteral("Alle Bilder umgerechnet.");
-    return QStringLiteral("%1 von %2 Bildern umgerechnet.").arg(summary.converted).arg(summary.total);
+    return QStringLiteral("%1 von %2 Bildern umgerechnet.")
+        .arg(summary.converted)
+        .arg(summary.total);
 }
 
 } // namespace velor

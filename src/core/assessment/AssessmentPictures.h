@@ -40,7 +40,8 @@ enum class PictureConversion { Converted, NoFullSize, Failed };
 // a plain copy; otherwise a picture above the quality's pixel count is reduced to the width
 // of ReducedPictureWidth (quality 75), and a smaller one, or one that cannot be read as a
 // JPEG, is restored as an unchanged copy. The working copy is replaced atomically.
-PictureConversion ConvertPicture(const QString& workDir, const QString& name, PictureQuality quality);
+PictureConversion ConvertPicture(const QString& workDir, const QString& name,
+                                 PictureQuality quality);
 
 struct ConversionSummary {
     int total = 0;

@@ -55,7 +55,10 @@ void PictureLedger::rollback()
     m_givenUp.clear();
 }
 
-bool PictureLedger::isMadeHere(const QString& name) const { return indexOf(m_made, name) >= 0; }
+bool PictureLedger::isMadeHere(const QString& name) const
+{
+    return indexOf(m_made, name) >= 0;
+}
 
 void PictureLedger::removeEverywhere(const QString& name) const
 {

@@ -34,7 +34,8 @@ int ReducedPictureWidth(QSize picture, qint64 targetPixels)
         return 0;
     if (targetPixels <= 0)
         return picture.width();
-    const double pixels = static_cast<double>(picture.width()) * static_cast<double>(picture.height());
+    const double pixels =
+        static_cast<double>(picture.width()) * static_cast<double>(picture.height());
     const double f = std::sqrt(static_cast<double>(targetPixels) / pixels);
     if (f >= 1.0)
         return picture.width();
@@ -57,7 +58,8 @@ bool ImportPicture(const QString& source, const QString& target, qint64 targetPi
 
 QString PictureSizeText(QSize size, const QLocale& locale)
 {
-    const double mpixel = static_cast<double>(size.width()) * static_cast<double>(size.height()) / 1048576.0;
+    const double mpixel =
+        static_cast<double>(size.width()) * static_cast<double>(size.height()) / 1048576.0;
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return QStringLiteral("%1 x %2 (%3 MPixel)")

@@ -25,15 +25,19 @@ PictureAttachment::Texts hazardTexts()
     // Only JPEG pictures: the working copy is reduced as a JPEG.
     t.loadFilter = QStringLiteral("Alle Bilder (*.jpg *.JPG *.jpeg *.JPEG)");
     t.saveFilterAll = QStringLiteral("Alle Bilder (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG)");
-    t.copyFailed = QStringLiteral(
-        "Fehler beim Kopieren der Bilddatei in das Bilder-Verzeichnis.\r\n\r\nBitte fragen Sie Ihren Administrator.");
-    t.fullSizeDirFailed = QStringLiteral("Das Org-Verzeichnis für die Bilder konnte nicht angelegt werden.\r\n\r\n"
-                                         "Bitte wenden Sie sich an Ihren Systemadministrator.");
-    t.fullSizeCopyFailed = QStringLiteral(
-        "Fehler beim Kopieren der Bilddatei in das Org-Verzeichnis.\r\n\r\nBitte fragen Sie Ihren Administrator.");
-    t.copyMissing = QStringLiteral(
-        "Die VELOR-Kopie des Bildes kann nicht gefunden werden.\r\n\r\nBitte fragen Sie Ihren Adminstartor.");
-    t.saveFailed = QStringLiteral("Fehler beim Kopieren der Bildatei.\r\n\r\nBitte fragen Sie Ihren Administrator");
+    t.copyFailed =
+        QStringLiteral("Fehler beim Kopieren der Bilddatei in das Bilder-Verzeichnis.\r\n\r\nBitte "
+                       "fragen Sie Ihren Administrator.");
+    t.fullSizeDirFailed =
+        QStringLiteral("Das Org-Verzeichnis für die Bilder konnte nicht angelegt werden.\r\n\r\n"
+                       "Bitte wenden Sie sich an Ihren Systemadministrator.");
+    t.fullSizeCopyFailed =
+        QStringLiteral("Fehler beim Kopieren der Bilddatei in das Org-Verzeichnis.\r\n\r\nBitte "
+                       "fragen Sie Ihren Administrator.");
+    t.copyMissing = QStringLiteral("Die VELOR-Kopie des Bildes kann nicht gefunden "
+                                   "werden.\r\n\r\nBitte fragen Sie Ihren Adminstartor.");
+    t.saveFailed = QStringLiteral(
+        "Fehler beim Kopieren der Bildatei.\r\n\r\nBitte fragen Sie Ihren Administrator");
     return t;
 }
 
@@ -67,18 +71,28 @@ void HazardPicturePage::setWorkSystem(const QString& dir)
     Bild->setFullSizeDirectory(FullSizePictureDirectory(dir));
 }
 
-void HazardPicturePage::setReadOnly(bool readOnly) { Bild->setReadOnly(readOnly); }
+void HazardPicturePage::setReadOnly(bool readOnly)
+{
+    Bild->setReadOnly(readOnly);
+}
 
 void HazardPicturePage::ShowPictureState(const QString& bilddatei, const QString& orgbilddatei)
 {
     Bild->setImportTargetPixels(ResizeTargetPixels(prg().resizebitmaps));
-    Bild->setRecord(HasPictureName(bilddatei.trimmed()) ? bilddatei.trimmed() : QString(), orgbilddatei);
+    Bild->setRecord(HasPictureName(bilddatei.trimmed()) ? bilddatei.trimmed() : QString(),
+                    orgbilddatei);
     refreshState();
 }
 
-QString HazardPicturePage::bilddatei() const { return Bild->copyName().toLower(); }
+QString HazardPicturePage::bilddatei() const
+{
+    return Bild->copyName().toLower();
+}
 
-QString HazardPicturePage::orgbilddatei() const { return Bild->sourcePath(); }
+QString HazardPicturePage::orgbilddatei() const
+{
+    return Bild->sourcePath();
+}
 
 void HazardPicturePage::commit(const QSet<QString>& stillUsed)
 {
@@ -88,9 +102,15 @@ void HazardPicturePage::commit(const QSet<QString>& stillUsed)
     Bild->ledger().commit(used);
 }
 
-void HazardPicturePage::rollback() { Bild->rollback(); }
+void HazardPicturePage::rollback()
+{
+    Bild->rollback();
+}
 
-PictureLedger& HazardPicturePage::ledger() { return Bild->ledger(); }
+PictureLedger& HazardPicturePage::ledger()
+{
+    return Bild->ledger();
+}
 
 void HazardPicturePage::refreshState()
 {

@@ -30,7 +30,10 @@ namespace {
 constexpr int kEventIntervalMs = 50;
 const QString kNoPictures = QStringLiteral("Es sind keine Bilder zum Bearbeiten vorhanden.");
 
-int percentOf(int i, int n) { return n > 0 ? static_cast<int>(std::nearbyint(i * 100.0 / n)) : 100; }
+int percentOf(int i, int n)
+{
+    return n > 0 ? static_cast<int>(std::nearbyint(i * 100.0 / n)) : 100;
+}
 
 } // namespace
 
@@ -41,15 +44,17 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     setMinimumSize(840, 480);
     auto* main = new QVBoxLayout(this);
 
-    LabelTitel = new QLabel(QStringLiteral("Bildauflösung für den Protokolldruck einstellen"), this);
+    LabelTitel =
+        new QLabel(QStringLiteral("Bildauflösung für den Protokolldruck einstellen"), this);
     LabelTitel->setObjectName(QStringLiteral("LabelTitel"));
     QFont bold = LabelTitel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     LabelTitel->setFont(bold);
     main->addWidget(LabelTitel);
-    LabelHinweis = new QLabel(
-        QStringLiteral("Zu große Bilder können Probleme beim Ausdruck verursachen - abhängig von Ihrer Hardware."), this);
+    LabelHinweis = new QLabel(QStringLiteral("Zu große Bilder können Probleme beim Ausdruck "
+                                             "verursachen - abhängig von Ihrer Hardware."),
+                              this);
     LabelHinweis->setObjectName(QStringLiteral("LabelHinweis"));
     LabelHinweis->setWordWrap(true);
     main->addWidget(LabelHinweis);
@@ -58,8 +63,9 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     main->addLayout(body, 1);
     StringGrid1 = new QTableWidget(0, 3, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Dateiname"), QStringLiteral("Aktuelle Auflösung"), QStringLiteral("Original-Auflösung")});
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Dateiname"),
+                                            QStringLiteral("Aktuelle Auflösung"),
+                                            QStringLiteral("Original-Auflösung")});
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,7 +96,8 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     RBNormal->setChecked(true);
     for (QRadioButton* rb : {RBMax, RBHoch, RBNormal}) {
         qualities->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, [this] { BtnAendern->setEnabled(!readOnly() && !m_names.isEmpty()); });
+        connect(rb, &QRadioButton::clicked, this,
+                [this] { BtnAendern->setEnabled(!readOnly() && !m_names.isEmpty()); });
     }
     side->addWidget(GroupBoxAufloesung);
 
@@ -141,7 +148,10 @@ TFBearbAufloesung::TFBearbAufloesung(QWidget* parent) : QDialog(parent)
     showLogo();
 }
 
-bool TFBearbAufloesung::readOnly() const { return prg().isarchiv; }
+bool TFBearbAufloesung::readOnly() const
+{
+    return prg().isarchiv;
+}
 
 void TFBearbAufloesung::showEvent(QShowEvent* event)
 {
@@ -169,8 +179,9 @@ void TFBearbAufloesung::FormShow()
     showLogo();
     GroupBoxAufloesung->setEnabled(!readOnly());
     if (!readOnly() && !Fs::makePath(FullSizePictureDirectory(m_dir))) {
-        services().error(QStringLiteral("Das Archiv-Verzeichnis für die Bilddateien konnte nicht angelegt "
-                                        "werden.\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
+        services().error(
+            QStringLiteral("Das Archiv-Verzeichnis für die Bilddateien konnte nicht angelegt "
+                           "werden.\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
         return;
     }
     BuildList();
@@ -211,7 +222,8 @@ void TFBearbAufloesung::BuildList()
     m_names.clear();
     StringGrid1->setRowCount(0);
     const QFontMetrics fm(StringGrid1->font());
-    StringGrid1->verticalHeader()->setDefaultSectionSize(static_cast<int>(std::nearbyint(fm.height() * 1.3)));
+    StringGrid1->verticalHeader()->setDefaultSectionSize(
+        static_cast<int>(std::nearbyint(fm.height() * 1.3)));
     setBusy(true);
     BtnAbbrechen->setEnabled(false);
     const QStringList names = AssessmentPictureNames(m_dir, bewertung, [this](int i, int n) {
@@ -261,7 +273,8 @@ void TFBearbAufloesung::StringGrid1SelectCell(int row)
     if (init)
         return;
     const QString path = workingCopyOf(row);
-    const QImage image = path.isEmpty() ? QImage() : LoadPictureScaled(Fs::resolve(path), ImageBild->size());
+    const QImage image =
+        path.isEmpty() ? QImage() : LoadPictureScaled(Fs::resolve(path), ImageBild->size());
     if (image.isNull()) {
         showLogo();
         BtnVorschau->setEnabled(false);
@@ -278,7 +291,10 @@ void TFBearbAufloesung::BtnVorschauClick()
         TFViewBitmap::open(this, Fs::resolve(path));
 }
 
-void TFBearbAufloesung::BtnAbbrechenClick() { abbruch = true; }
+void TFBearbAufloesung::BtnAbbrechenClick()
+{
+    abbruch = true;
+}
 
 void TFBearbAufloesung::BtnAendernClick()
 {
@@ -295,7 +311,8 @@ void TFBearbAufloesung::BtnAendernClick()
     m_summary = ConvertPictures(
         m_dir, names, quality(),
         [this](int i, int total, const QString&) {
-            showProgress(QStringLiteral("Berechne %1 von %2").arg(i).arg(total), percentOf(i, total));
+            showProgress(QStringLiteral("Berechne %1 von %2").arg(i).arg(total),
+                         percentOf(i, total));
             return !abbruch;
         },
         [this](int i, const QString&, PictureConversion) { Q_EMIT rowConverted(i); });

@@ -29,14 +29,15 @@ struct AssessmentPicturesTest : ::testing::Test {
         t.write(QStringLiteral("00001/AB12CD34.tre"),
                 "[~Baumknoten]\r\nanzahl=6\r\n0=1\r\n1=2\r\n2=3\r\n3=4\r\n4=5\r\n5=6\r\n");
         t.write(QStringLiteral("00001/ab12cd34.dat"),
-                "[Kopfdaten]\r\nBewertung=0\r\n[2]\r\nbilddatei=0a000001.jpg\r\n[3]\r\nbilddatei=0A000002.JPG\r\n"
+                "[Kopfdaten]\r\nBewertung=0\r\n[2]\r\nbilddatei=0a000001.jpg\r\n[3]\r\nbilddatei="
+                "0A000002.JPG\r\n"
                 "[4]\r\nbilddatei=(kein Bild verknüpft)\r\n[5]\r\nbilddatei=../apinfo.dat\r\n"
                 "[6]\r\nbilddatei=0a000003.jpg\r\n");
         t.write(QStringLiteral("00001/Bilder/Org/0A000001.JPG"), jpegOf(2000, 1500));
         t.write(QStringLiteral("00001/Bilder/0A000001.JPG"), jpegOf(200, 150));
         t.write(QStringLiteral("00001/Bilder/Org/0A000002.JPG"), jpegOf(400, 300));
         t.write(QStringLiteral("00001/Bilder/0A000002.JPG"), jpegOf(100, 75)); // reduced earlier
-        t.write(QStringLiteral("00001/Bilder/0A000003.JPG"), jpegOf(64, 48)); // no full-size copy
+        t.write(QStringLiteral("00001/Bilder/0A000003.JPG"), jpegOf(64, 48));  // no full-size copy
     }
     QSize sizeOf(const QString& rel) const { return JpegFileSize(t.file(rel)).value_or(QSize()); }
 
@@ -51,9 +52,15 @@ TEST(HasPictureName, TheOneRule)
     struct Case {
         const char* name;
         bool has;
-    } cases[] = {{"0a1b2c3d.jpg", true}, {"abc", true},   {"ab", false},         {"", false},
-                 {"(kein Bild verknüpft)", false}, {"(Kein Bild verknüpft)", false}, {"../x.jpg", false},
-                 {"a\\b.jpg", false}, {"C:x.jpg", false}};
+    } cases[] = {{"0a1b2c3d.jpg", true},
+                 {"abc", true},
+                 {"ab", false},
+                 {"", false},
+                 {"(kein Bild verknüpft)", false},
+                 {"(Kein Bild verknüpft)", false},
+                 {"../x.jpg", false},
+                 {"a\\b.jpg", false},
+                 {"C:x.jpg", false}};
     for (const Case& c : cases)
         EXPECT_EQ(HasPictureName(QString::fromUtf8(c.name)), c.has) << c.name;
 }
@@ -61,9 +68,10 @@ TEST(HasPictureName, TheOneRule)
 TEST_F(AssessmentPicturesTest, NamesInTreeOrderWithProgressPerNode)
 {
     QStringList progress;
-    const QStringList names = AssessmentPictureNames(ws, QStringLiteral("AB12CD34"), [&](int i, int n) {
-        progress.append(QStringLiteral("%1/%2").arg(i).arg(n));
-    });
+    const QStringList names =
+        AssessmentPictureNames(ws, QStringLiteral("AB12CD34"), [&](int i, int n) {
+            progress.append(QStringLiteral("%1/%2").arg(i).arg(n));
+        });
     EXPECT_EQ(names, (QStringList{"0a000001.jpg", "0A000002.JPG", "0a000003.jpg"}));
     EXPECT_EQ(progress, (QStringList{"1/6", "2/6", "3/6", "4/6", "5/6", "6/6"}));
     EXPECT_TRUE(AssessmentPictureNames(ws, QStringLiteral("FEHLT000")).isEmpty());
@@ -84,7 +92,8 @@ TEST_F(AssessmentPicturesTest, SizesFromHeadersAndTheMissingFullSizeCopyFilledIn
 
     s = ReadPictureSizes(ws, QStringLiteral("0a000003.jpg"), true);
     EXPECT_EQ(s.original, QSize(64, 48));
-    EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/Org/0A000003.JPG")), t.read(QStringLiteral("00001/Bilder/0A000003.JPG")));
+    EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/Org/0A000003.JPG")),
+              t.read(QStringLiteral("00001/Bilder/0A000003.JPG")));
     EXPECT_EQ(QFileInfo(t.file(QStringLiteral("00001/Bilder/Org/0A000003.JPG"))).lastModified(),
               QFileInfo(t.file(QStringLiteral("00001/Bilder/0A000003.JPG"))).lastModified());
 
@@ -102,22 +111,28 @@ TEST_F(AssessmentPicturesTest, ConvertsEachQualityAndRestoresSmallPictures)
                  {PictureQuality::High, QSize(836, 627)},
                  {PictureQuality::Max, QSize(2000, 1500)}};
     for (const Case& c : cases) {
-        EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000001.jpg"), c.quality), PictureConversion::Converted);
+        EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000001.jpg"), c.quality),
+                  PictureConversion::Converted);
         EXPECT_EQ(sizeOf(QStringLiteral("00001/Bilder/0A000001.JPG")), c.first);
         // 400 x 300 is at most every target: restored unchanged from the full-size copy.
-        EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000002.jpg"), c.quality), PictureConversion::Converted);
-        EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000002.JPG")), t.read(QStringLiteral("00001/Bilder/Org/0A000002.JPG")));
+        EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000002.jpg"), c.quality),
+                  PictureConversion::Converted);
+        EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000002.JPG")),
+                  t.read(QStringLiteral("00001/Bilder/Org/0A000002.JPG")));
         t.write(QStringLiteral("00001/Bilder/0A000002.JPG"), jpegOf(100, 75));
     }
-    EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000001.JPG")), t.read(QStringLiteral("00001/Bilder/Org/0A000001.JPG")));
+    EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000001.JPG")),
+              t.read(QStringLiteral("00001/Bilder/Org/0A000001.JPG")));
     // No full-size copy: the working copy is left alone.
     const QByteArray before = t.read(QStringLiteral("00001/Bilder/0A000003.JPG"));
-    EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000003.jpg"), PictureQuality::Normal), PictureConversion::NoFullSize);
+    EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000003.jpg"), PictureQuality::Normal),
+              PictureConversion::NoFullSize);
     EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000003.JPG")), before);
     // A damaged full-size copy is restored as it is.
     const QByteArray damaged = jpegOf(2000, 1500).left(20000);
     t.write(QStringLiteral("00001/Bilder/Org/0A000001.JPG"), damaged);
-    EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000001.jpg"), PictureQuality::Normal), PictureConversion::Converted);
+    EXPECT_EQ(ConvertPicture(ws, QStringLiteral("0a000001.jpg"), PictureQuality::Normal),
+              PictureConversion::Converted);
     EXPECT_EQ(t.read(QStringLiteral("00001/Bilder/0A000001.JPG")), damaged);
 }
 
@@ -136,7 +151,8 @@ TEST_F(AssessmentPicturesTest, CancelAfterTheFirstRowAndTheSummary)
     std::vector<PictureConversion> results;
     s = ConvertPictures(ws, names, PictureQuality::Normal, {},
                         [&](int, const QString&, PictureConversion r) { results.push_back(r); });
-    EXPECT_EQ(results, (std::vector<PictureConversion>{PictureConversion::Converted, PictureConversion::Converted,
+    EXPECT_EQ(results, (std::vector<PictureConversion>{PictureConversion::Converted,
+                                                       PictureConversion::Converted,
                                                        PictureConversion::NoFullSize}));
     EXPECT_EQ(ConversionSummaryText(s), QStringLiteral("2 von 3 Bildern umgerechnet."));
     ReadPictureSizes(ws, QStringLiteral("0a000003.jpg"), true);

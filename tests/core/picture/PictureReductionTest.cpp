@@ -1,8 +1,8 @@
-#include "picture/Jpeg.h"
-#include "picture/PictureLedger.h"
 #include "picture/PictureReduction.h"
 
 #include "TempDir.h"
+#include "picture/Jpeg.h"
+#include "picture/PictureLedger.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -39,9 +39,15 @@ TEST(ReducedPictureWidth, ImportAndPrintQualities)
         qint64 target;
         int width;
     } cases[] = {
-        {QSize(2000, 1500), normal, 529}, {QSize(2000, 1500), high, 836}, {QSize(2000, 1500), max, 2000},
-        {QSize(400, 300), normal, 400},   {QSize(400, 300), high, 400},   {QSize(1000, 1000), ResizeTargetPixels(2), 458},
-        {QSize(300, 400), ResizeTargetPixels(2), 300}, {QSize(0, 400), normal, 0}, {QSize(400, 0), max, 0},
+        {QSize(2000, 1500), normal, 529},
+        {QSize(2000, 1500), high, 836},
+        {QSize(2000, 1500), max, 2000},
+        {QSize(400, 300), normal, 400},
+        {QSize(400, 300), high, 400},
+        {QSize(1000, 1000), ResizeTargetPixels(2), 458},
+        {QSize(300, 400), ResizeTargetPixels(2), 300},
+        {QSize(0, 400), normal, 0},
+        {QSize(400, 0), max, 0},
         {QSize(60000, 60000), normal, 458}, // no 32-bit overflow of the pixel count
     };
     for (const Case& c : cases)
@@ -51,18 +57,23 @@ TEST(ReducedPictureWidth, ImportAndPrintQualities)
 
 TEST(PictureSizeText, LocaleDecimalSeparatorAndMissingFiles)
 {
-    EXPECT_EQ(PictureSizeText(QSize(1024, 1024), QLocale::c()), QStringLiteral("1024 x 1024 (1.00 MPixel)"));
+    EXPECT_EQ(PictureSizeText(QSize(1024, 1024), QLocale::c()),
+              QStringLiteral("1024 x 1024 (1.00 MPixel)"));
     EXPECT_EQ(PictureSizeText(QSize(1024, 1024), QLocale(QLocale::German, QLocale::Germany)),
               QStringLiteral("1024 x 1024 (1,00 MPixel)"));
-    EXPECT_EQ(PictureSizeText(QSize(2000, 1500), QLocale::c()), QStringLiteral("2000 x 1500 (2.86 MPixel)"));
-    EXPECT_EQ(PictureSizeText(QSize(100, 100), QLocale::c()), QStringLiteral("100 x 100 (0.01 MPixel)"));
+    EXPECT_EQ(PictureSizeText(QSize(2000, 1500), QLocale::c()),
+              QStringLiteral("2000 x 1500 (2.86 MPixel)"));
+    EXPECT_EQ(PictureSizeText(QSize(100, 100), QLocale::c()),
+              QStringLiteral("100 x 100 (0.01 MPixel)"));
     // No group separator in large values.
     EXPECT_EQ(PictureSizeText(QSize(65000, 65000), QLocale(QLocale::German, QLocale::Germany)),
               QStringLiteral("65000 x 65000 (4029,27 MPixel)"));
     TempDir t;
     t.write(QStringLiteral("kein.jpg"), "kein JPEG");
-    EXPECT_EQ(PictureFileSizeText(t.file(QStringLiteral("kein.jpg")), QLocale::c()), QStringLiteral("( fehlt )"));
-    EXPECT_EQ(PictureFileSizeText(t.file(QStringLiteral("fehlt.jpg")), QLocale::c()), QStringLiteral("( fehlt )"));
+    EXPECT_EQ(PictureFileSizeText(t.file(QStringLiteral("kein.jpg")), QLocale::c()),
+              QStringLiteral("( fehlt )"));
+    EXPECT_EQ(PictureFileSizeText(t.file(QStringLiteral("fehlt.jpg")), QLocale::c()),
+              QStringLiteral("( fehlt )"));
 }
 
 TEST(JpegFileSize, ReadsTheHeaderBehindLargeApplicationSegments)
@@ -78,7 +89,8 @@ TEST(JpegFileSize, ReadsTheHeaderBehindLargeApplicationSegments)
     TempDir t;
     t.write(QStringLiteral("Gross.JPG"), big);
     t.write(QStringLiteral("klein.jpg"), plain);
-    EXPECT_EQ(JpegFileSize(t.file(QStringLiteral("gross.jpg"))), QSize(33, 17)); // found under any case
+    EXPECT_EQ(JpegFileSize(t.file(QStringLiteral("gross.jpg"))),
+              QSize(33, 17)); // found under any case
     EXPECT_EQ(JpegFileSize(t.file(QStringLiteral("klein.jpg"))), QSize(33, 17));
     EXPECT_FALSE(JpegFileSize(t.file(QStringLiteral("fehlt.jpg"))));
 }
@@ -88,7 +100,8 @@ TEST(ImportPicture, CopiesAndReducesToTheTargetPixels)
     TempDir t;
     const QString big = t.write(QStringLiteral("quelle/gross.jpg"), jpegOf(1000, 1000));
     const QString small = t.write(QStringLiteral("quelle/klein.jpg"), jpegOf(300, 400));
-    const QString broken = t.write(QStringLiteral("quelle/kaputt.jpg"), jpegOf(1000, 1000).left(3000));
+    const QString broken =
+        t.write(QStringLiteral("quelle/kaputt.jpg"), jpegOf(1000, 1000).left(3000));
     const qint64 target = ResizeTargetPixels(2);
 
     ASSERT_TRUE(ImportPicture(big, t.file(QStringLiteral("a.jpg")), target));
@@ -97,11 +110,13 @@ TEST(ImportPicture, CopiesAndReducesToTheTargetPixels)
     EXPECT_EQ(t.read(QStringLiteral("b.jpg")), t.read(QStringLiteral("quelle/gross.jpg")));
     ASSERT_TRUE(ImportPicture(small, t.file(QStringLiteral("c.jpg")), target));
     EXPECT_EQ(t.read(QStringLiteral("c.jpg")), t.read(QStringLiteral("quelle/klein.jpg")));
-    EXPECT_EQ(QFileInfo(t.file(QStringLiteral("c.jpg"))).lastModified(), QFileInfo(small).lastModified());
+    EXPECT_EQ(QFileInfo(t.file(QStringLiteral("c.jpg"))).lastModified(),
+              QFileInfo(small).lastModified());
     // A damaged picture is copied as it is; a missing source is no copy.
     ASSERT_TRUE(ImportPicture(broken, t.file(QStringLiteral("d.jpg")), target));
     EXPECT_EQ(t.read(QStringLiteral("d.jpg")), t.read(QStringLiteral("quelle/kaputt.jpg")));
-    EXPECT_FALSE(ImportPicture(t.file(QStringLiteral("quelle/fehlt.jpg")), t.file(QStringLiteral("e.jpg")), target));
+    EXPECT_FALSE(ImportPicture(t.file(QStringLiteral("quelle/fehlt.jpg")),
+                               t.file(QStringLiteral("e.jpg")), target));
     EXPECT_FALSE(QFileInfo::exists(t.file(QStringLiteral("e.jpg"))));
 }
 

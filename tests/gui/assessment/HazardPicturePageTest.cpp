@@ -9,10 +9,10 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
-#include <cerrno>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -22,8 +22,14 @@ using velor::test::TempDir;
 namespace {
 
 QString g_previewed;
-int refuseWorkingCopies(const QString& target) { return target.contains(QStringLiteral("/Bilder/Org")) ? 0 : EACCES; }
-void recordPreview(QWidget*, const QString& path) { g_previewed = path; }
+int refuseWorkingCopies(const QString& target)
+{
+    return target.contains(QStringLiteral("/Bilder/Org")) ? 0 : EACCES;
+}
+void recordPreview(QWidget*, const QString& path)
+{
+    g_previewed = path;
+}
 
 QByteArray jpegOf(int w, int h)
 {
@@ -115,10 +121,12 @@ TEST_F(HazardPictureFixture, LoadKeepsTheFullSizeCopyAndReducesTheWorkingCopy)
     QObject::connect(&page, &HazardPicturePage::changed, [&] { ++changes; });
     load(source);
     EXPECT_EQ(script.fileRequests().back().caption, QStringLiteral("Bild laden"));
-    EXPECT_EQ(script.fileRequests().back().filter, QStringLiteral("Alle Bilder (*.jpg *.JPG *.jpeg *.JPEG)"));
+    EXPECT_EQ(script.fileRequests().back().filter,
+              QStringLiteral("Alle Bilder (*.jpg *.JPG *.jpeg *.JPEG)"));
     // Upper case on disk, lower case for the user and in the assessment file.
     EXPECT_TRUE(QFileInfo::exists(ws + QStringLiteral("Bilder/") + kFirst));
-    EXPECT_EQ(home.read(QStringLiteral("daten/00001/Bilder/Org/") + kFirst), home.read(QStringLiteral("fotos/Halle.JPG")));
+    EXPECT_EQ(home.read(QStringLiteral("daten/00001/Bilder/Org/") + kFirst),
+              home.read(QStringLiteral("fotos/Halle.JPG")));
     EXPECT_EQ(JpegFileSize(ws + QStringLiteral("Bilder/") + kFirst), QSize(458, 458));
     EXPECT_EQ(page.bilddatei(), kFirst.toLower());
     EXPECT_EQ(page.Bild->LabelBilddatei->text(), kFirst.toLower());
@@ -145,7 +153,8 @@ TEST_F(HazardPictureFixture, LoadKeepsTheFullSizeCopyAndReducesTheWorkingCopy)
     prg().resizebitmaps = 0;
     page.ShowPictureState(QString(), QString());
     load(source); // the first copy was dropped at once when it was replaced: its name is free
-    EXPECT_EQ(home.read(QStringLiteral("daten/00001/Bilder/") + kFirst), home.read(QStringLiteral("fotos/Halle.JPG")));
+    EXPECT_EQ(home.read(QStringLiteral("daten/00001/Bilder/") + kFirst),
+              home.read(QStringLiteral("fotos/Halle.JPG")));
 }
 
 TEST_F(HazardPictureFixture, ReplaceOnOneNodeMoveOnAndCancelOrSave)
@@ -195,7 +204,9 @@ TEST_F(HazardPictureFixture, FailedImportKeepsTheOldPicture)
     putPicture(QStringLiteral("0A000001.JPG"));
     page.ShowPictureState(QStringLiteral("0a000001.jpg"), QStringLiteral("/alt/x.jpg"));
     script.expectOpenFile(home.file(QStringLiteral("fotos/fehlt.jpg")));
-    script.expectMessage(QStringLiteral("Fehler beim Kopieren der Bilddatei in das Org-Verzeichnis.\r\n\r\nBitte fragen Sie Ihren Administrator."));
+    script.expectMessage(
+        QStringLiteral("Fehler beim Kopieren der Bilddatei in das Org-Verzeichnis.\r\n\r\nBitte "
+                       "fragen Sie Ihren Administrator."));
     page.Bild->BtnBildLaden->click();
     EXPECT_EQ(page.Bild->LabelStatus->text(), QStringLiteral("Status: Fehler beim Kopieren"));
     EXPECT_EQ(page.pageIcon(), 2);
@@ -206,7 +217,8 @@ TEST_F(HazardPictureFixture, FailedImportKeepsTheOldPicture)
     // The working copy cannot be written: the full-size copy just made is removed again.
     Fs::setWriteFaultHook(refuseWorkingCopies);
     script.expectOpenFile(source);
-    script.expectMessage(QStringLiteral("Fehler beim Kopieren der Bilddatei in das Bilder-Verzeichnis."));
+    script.expectMessage(
+        QStringLiteral("Fehler beim Kopieren der Bilddatei in das Bilder-Verzeichnis."));
     page.Bild->BtnBildLaden->click();
     Fs::setWriteFaultHook(nullptr);
     EXPECT_EQ(copies(kFirst), 0);
@@ -223,7 +235,8 @@ TEST_F(HazardPictureFixture, SaveCopyTextsAndReadOnlyArchive)
     page.ShowPictureState(QStringLiteral("0a000001.jpg"), QString());
     script.expectSaveFile(QString());
     page.Bild->BtnBildSpeichern->click();
-    EXPECT_EQ(script.fileRequests().back().filter, QStringLiteral("Alle Bilder (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG)"));
+    EXPECT_EQ(script.fileRequests().back().filter,
+              QStringLiteral("Alle Bilder (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG)"));
 
     page.setReadOnly(true);
     EXPECT_FALSE(page.Bild->BtnBildLaden->isEnabled());

@@ -27,7 +27,10 @@ using velor::test::TempDir;
 namespace {
 
 QString g_previewed;
-void recordPreview(QWidget*, const QString& path) { g_previewed = path; }
+void recordPreview(QWidget*, const QString& path)
+{
+    g_previewed = path;
+}
 
 QByteArray jpegOf(int w, int h)
 {
@@ -73,7 +76,10 @@ struct ResolutionFixture : ::testing::Test {
         const QTableWidgetItem* item = dlg.StringGrid1->item(row, col);
         return item ? item->text() : QString();
     }
-    QSize working(const QString& name) const { return JpegFileSize(ws + QStringLiteral("Bilder/") + name).value_or(QSize()); }
+    QSize working(const QString& name) const
+    {
+        return JpegFileSize(ws + QStringLiteral("Bilder/") + name).value_or(QSize());
+    }
 
     TempDir home;
     QString ws;
@@ -87,12 +93,14 @@ struct ResolutionFixture : ::testing::Test {
 TEST_F(ResolutionFixture, ListsSizesAndFillsTheMissingFullSizeCopy)
 {
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VELOR"));
-    EXPECT_EQ(dlg.LabelTitel->text(), QStringLiteral("Bildauflösung für den Protokolldruck einstellen"));
+    EXPECT_EQ(dlg.LabelTitel->text(),
+              QStringLiteral("Bildauflösung für den Protokolldruck einstellen"));
     EXPECT_TRUE(dlg.RBNormal->isChecked());
     setAppLocale(QLocale(QLocale::German, QLocale::Germany));
     dlg.FormShow();
     ASSERT_EQ(dlg.StringGrid1->rowCount(), 3);
-    EXPECT_EQ(dlg.StringGrid1->horizontalHeaderItem(1)->text(), QStringLiteral("Aktuelle Auflösung"));
+    EXPECT_EQ(dlg.StringGrid1->horizontalHeaderItem(1)->text(),
+              QStringLiteral("Aktuelle Auflösung"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("0a000001.jpg"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("529 x 396 (0,20 MPixel)"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("2000 x 1500 (2,86 MPixel)"));
@@ -196,13 +204,16 @@ TEST(MainWindowPictureQuality, ChoosesTheAssessmentAndOpensTheWindow)
         EXPECT_FALSE(main.BearbAufloesungItem->isEnabled());
         main.DateiNeuItem->trigger();
         EXPECT_TRUE(main.BearbAufloesungItem->isEnabled());
-        ui.expectMessage(QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nEs sind keine Bilder "
-                                        "zum Bearbeiten vorhanden."));
+        ui.expectMessage(QStringLiteral(
+            "Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nEs sind keine Bilder "
+            "zum Bearbeiten vorhanden."));
         main.BearbAufloesungItem->trigger();
         EXPECT_TRUE(keys.isEmpty());
 
         const QString ws = prg().aktprojekt;
-        IniFile(ws + QStringLiteral("AAAA0001.dat")).writeString(QStringLiteral("Kopfdaten"), QStringLiteral("beschreibung"), QStringLiteral("Erste"));
+        IniFile(ws + QStringLiteral("AAAA0001.dat"))
+            .writeString(QStringLiteral("Kopfdaten"), QStringLiteral("beschreibung"),
+                         QStringLiteral("Erste"));
         QFile(ws + QStringLiteral("AAAA0001.tre")).open(QIODevice::WriteOnly);
         main.BearbAufloesungItem->trigger();
         EXPECT_EQ(keys, QStringList{QStringLiteral("aaaa0001")});
