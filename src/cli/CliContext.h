@@ -39,5 +39,6 @@ int runList(CliContext& ctx);
 int runShow(CliContext& ctx);
 int runAssessment(CliContext& ctx);
 int runCheck(CliContext& ctx);
+int runPictures(CliContext& ctx);
 
 } // namespace velor::cli

@@ -24,6 +24,8 @@ const char* kHelp =
     "  assessment WS KEY [--json] [--working-copy]\n"
     "                                      eine Bewertung mit allen Knoten\n"
     "  check [WS ...]                      Prüfbericht (Exit-Status 1 bei Befunden)\n"
+    "  pictures WS KEY [--quality max|high|normal] [--force]\n"
+    "                                      Bilder einer Bewertung für den Druck umrechnen\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -52,6 +54,13 @@ const char* commandHelp(const QString& command)
         return "Aufruf: velor-cli check [WS ...]\n"
                "Prüft das Datenverzeichnis oder die genannten Arbeitssysteme; eine Zeile je Befund\n"
                "(\"WS KEY: Text\"). Ändert nichts. Exit-Status 1, wenn es Befunde gibt.\n";
+    if (command == u"pictures")
+        return "Aufruf: velor-cli pictures WS KEY [--quality max|high|normal] [--force]\n"
+               "Berechnet die Arbeitskopien der Gefährdungsbilder einer Bewertung (Bilder/) aus den\n"
+               "Originalen (Bilder/Org/) neu: max = Original, high = 0,5 MPixel, normal = 0,2 MPixel\n"
+               "(Standard). Fehlende Originale werden aus der Arbeitskopie ergänzt. Eine Zeile je Bild.\n"
+               "Ein gesperrtes Arbeitssystem (gesperrt.flg) wird nur mit --force umgerechnet, ein\n"
+               "Archiv nie. Exit-Status 1, wenn nicht alle Bilder umgerechnet wurden.\n";
     return nullptr;
 }
 
@@ -118,6 +127,8 @@ int main(int argc, char** argv)
         rc = runAssessment(ctx);
     else if (command == u"check")
         rc = runCheck(ctx);
+    else if (command == u"pictures")
+        rc = runPictures(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     out.flush();

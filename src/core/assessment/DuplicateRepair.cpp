@@ -2,7 +2,7 @@
 
 #include "assessment/HazardTreeFile.h"
 #include "assessment/NodeIds.h"
-#include "assessment/PictureNames.h"
+#include "picture/PictureCopyName.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -56,7 +56,9 @@ QString copyPicture(const QString& workDir, const QString& name)
     const bool hasOriginal = Fs::isFile(Path::join(originals, name));
     if (!hasCopy && !hasOriginal)
         return {};
-    const QString fresh = NewPictureName(workDir, Path::extension(name));
+    const QString fresh = NewPictureCopyName({pictures, originals}, name);
+    if (fresh.isEmpty())
+        return {};
     bool ok = true;
     if (hasCopy)
         ok = Fs::copyFileKeepDate(Path::join(pictures, name), Path::join(pictures, fresh)) && ok;

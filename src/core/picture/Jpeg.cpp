@@ -4,6 +4,7 @@
 #include "platform/Path.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <csetjmp>
@@ -72,6 +73,10 @@ bool readJpeg(const unsigned char* data, size_t size, int minWidth, int minHeigh
         return false;
     }
     if (headerOnly) {
+        if (strict && err.pub.num_warnings > 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
         out->width = static_cast<int>(cinfo.image_width);
         out->height = static_cast<int>(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
@@ -221,17 +226,37 @@ bool isJpegData(const QByteArray& data)
            static_cast<unsigned char>(data[1]) == 0xD8;
 }
 
-} // namespace
-
-std::optional<QSize> jpegSize(const QByteArray& data)
+std::optional<QSize> headerSize(const QByteArray& data, bool strict)
 {
     if (data.size() < 4)
         return std::nullopt;
     RawPicture raw;
     if (!readJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()), 0,
-                  0, true, false, &raw))
+                  0, true, strict, &raw))
         return std::nullopt;
     return QSize(raw.width, raw.height);
+}
+
+} // namespace
+
+std::optional<QSize> jpegSize(const QByteArray& data) { return headerSize(data, false); }
+
+std::optional<QSize> JpegFileSize(const QString& path)
+{
+    // The frame header follows the application segments (EXIF, ICC profile, thumbnails),
+    // which rarely exceed a few hundred kilobytes; the whole file is read only beyond that.
+    constexpr qint64 kHeadBytes = 512 * 1024;
+    QFile file(Fs::resolve(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(kHeadBytes);
+    if (head.size() < kHeadBytes)
+        return jpegSize(head);
+    // A header cut off at the end of the read part could read as garbage: only a header
+    // read without any warning counts.
+    if (const auto size = headerSize(head, true))
+        return size;
+    return jpegSize(head + file.readAll());
 }
 
 QImage decodeJpeg(const QByteArray& data) { return decode(data, 0, 0); }

@@ -14,6 +14,9 @@ inline constexpr qint64 kMaxDecodedPixels = 120LL * 1000 * 1000;
 
 // Stored pixel size from the JPEG header; nullopt when the data is no readable JPEG.
 std::optional<QSize> jpegSize(const QByteArray& data);
+// Stored pixel size of a JPEG file (found under any case) from its header, without decoding
+// the picture: only the start of the file is read while the header lies within it.
+std::optional<QSize> JpegFileSize(const QString& path);
 // Full decode into a 24-bit picture; a null image on failure.
 QImage decodeJpeg(const QByteArray& data);
 // Decode reduced by the codec's DCT scaling (n/8, n = 1..8) to the smallest size that is

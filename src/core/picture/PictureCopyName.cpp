@@ -23,13 +23,19 @@ QString PictureCopyNameAt(double dayNumber, const QString& extension)
     return nameFor(static_cast<qint64>(std::nearbyint(dayNumber * 1000.0)), extension);
 }
 
-QString NewPictureCopyName(const QString& picturesDir, const QString& sourcePath)
+QString NewPictureCopyName(const QStringList& directories, const QString& sourcePath)
 {
+    const auto taken = [&](const QString& name) {
+        for (const QString& dir : directories)
+            if (Fs::exists(Path::join(dir, name)))
+                return true;
+        return false;
+    };
     const QString ext = Path::extension(Path::fileName(sourcePath));
     const qint64 base = static_cast<qint64>(std::nearbyint(toDayNumber(services().now()) * 1000.0));
     QString name = nameFor(base, ext);
     for (int tries = 0; tries < kMaxTries; ++tries) {
-        if (Path::isBareName(name) && !Fs::exists(Path::join(picturesDir, name)))
+        if (Path::isBareName(name) && !taken(name))
             return name;
         name = nameFor(base + services().random(100), ext);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velor {
 
@@ -9,9 +10,11 @@ namespace velor {
 // followed by the extension of the source unchanged.
 QString PictureCopyNameAt(double dayNumber, const QString& extension);
 
-// A free copy name in a pictures directory for a picture chosen from `sourcePath`, from the
-// service clock; while the name is taken, a random number from 0 to 99 is added to the
-// rounded time. Empty when no free name was found after a bounded number of tries.
-QString NewPictureCopyName(const QString& picturesDir, const QString& sourcePath);
+// The one rule for naming a new picture copy: the name from the service clock with the
+// extension of `sourcePath` (a path or a bare file name), free in every one of `directories`
+// under any case (a picture kept in "Bilder" and "Bilder/Org" passes both). While the name is
+// taken, a random number from 0 to 99 is added to the rounded time. Empty when no free name
+// was found after a bounded number of tries.
+QString NewPictureCopyName(const QStringList& directories, const QString& sourcePath);
 
 } // namespace velor

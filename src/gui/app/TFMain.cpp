@@ -8,6 +8,7 @@
 #include "gui/app/TFInfo.h"
 #include "gui/app/TFOpenBewertung.h"
 #include "gui/app/TFPrgOptionen.h"
+#include "gui/assessment/TFBearbAufloesung.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
@@ -232,6 +233,7 @@ void TFMain::buildMenus()
     wire(BearbEinfuegenItem, &TFMain::BearbEinfuegenItemClick);
     wire(BearbAPDatenItem, &TFMain::BearbAPDatenItemClick);
     wire(BearbAblaeufeItem, &TFMain::BearbAblaeufeItemClick);
+    wire(BearbAufloesungItem, &TFMain::BearbAufloesungItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
@@ -433,6 +435,20 @@ void TFMain::BearbAblaeufeItemClick()
     editor.nodbtitel = QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe");
     editor.allowrtf = false;
     runDialog(editor);
+}
+
+void TFMain::BearbAufloesungItemClick()
+{
+    TBewertungsBefehl befehl;
+    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nEs sind keine "
+                                          "Bilder zum Bearbeiten vorhanden.");
+    befehl.dublettenPruefung = true;
+    const QString key = ChooseAssessment(befehl);
+    if (key.isEmpty())
+        return;
+    TFBearbAufloesung dlg(this);
+    dlg.bewertung = key;
+    runDialog(dlg);
 }
 
 void TFMain::BearbTBSVerwaltenItemClick() { ManageTextModules(this); }

@@ -148,6 +148,7 @@ public Q_SLOTS:
     void BearbEinfuegenItemClick();
     void BearbAPDatenItemClick();
     void BearbAblaeufeItemClick();
+    void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
     void EinstProgrammItemClick();

@@ -6,24 +6,16 @@
 #include "gui/common/TFViewBitmap.h"
 #include "picture/Jpeg.h"
 #include "picture/PictureCopyName.h"
+#include "picture/PictureReduction.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 
 #include <QGridLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
 namespace velor {
-namespace {
-
-const QString kCopyFailed =
-    QStringLiteral("Fehler beim Kopieren der Bilddatei.\r\n\r\nBitte fragen Sie Ihren Administrator.");
-
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-} // namespace
 
 const QString PictureAttachment::kNoPicture = QStringLiteral("(kein Bild verknüpft)");
 
@@ -45,13 +37,13 @@ PictureAttachment::PictureAttachment(QWidget* parent) : QWidget(parent)
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     grid->addWidget(LabelStatus, 1, 2, 1, 2);
 
-    BtnBildLaden = new QPushButton(QStringLiteral("Bild laden"), this);
+    BtnBildLaden = new QPushButton(m_texts.load, this);
     BtnBildLaden->setObjectName(QStringLiteral("BtnBildLaden"));
-    BtnBildEntfernen = new QPushButton(QStringLiteral("Bild entfernen"), this);
+    BtnBildEntfernen = new QPushButton(m_texts.remove, this);
     BtnBildEntfernen->setObjectName(QStringLiteral("BtnBildEntfernen"));
-    BtnBildSpeichern = new QPushButton(QStringLiteral("Bild speichern unter ..."), this);
+    BtnBildSpeichern = new QPushButton(m_texts.save, this);
     BtnBildSpeichern->setObjectName(QStringLiteral("BtnBildSpeichern"));
-    BtnVorschau = new QPushButton(QStringLiteral("Vorschau"), this);
+    BtnVorschau = new QPushButton(m_texts.preview, this);
     BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
     grid->addWidget(BtnBildLaden, 2, 0);
     grid->addWidget(BtnBildEntfernen, 2, 1);
@@ -69,13 +61,57 @@ PictureAttachment::PictureAttachment(QWidget* parent) : QWidget(parent)
 
 PictureAttachment::~PictureAttachment() = default;
 
-void PictureAttachment::setPicturesDirectory(const QString& dir) { m_dir = Path::dir(dir); }
+void PictureAttachment::setTexts(const Texts& texts)
+{
+    m_texts = texts;
+    BtnBildLaden->setText(texts.load);
+    BtnBildEntfernen->setText(texts.remove);
+    BtnBildSpeichern->setText(texts.save);
+    BtnVorschau->setText(texts.preview);
+    if (m_copy.isEmpty())
+        LabelBilddatei->setText(texts.noPicture);
+}
+
+void PictureAttachment::setPicturesDirectory(const QString& dir)
+{
+    m_dir = Path::dir(dir);
+    syncLedgerDirectories();
+}
+
+void PictureAttachment::setFullSizeDirectory(const QString& dir)
+{
+    m_fullDir = dir.isEmpty() ? QString() : Path::dir(dir);
+    syncLedgerDirectories();
+}
+
+void PictureAttachment::setLedger(PictureLedger* ledger)
+{
+    m_ledger = ledger ? ledger : &m_ownLedger;
+    syncLedgerDirectories();
+}
+
+void PictureAttachment::syncLedgerDirectories()
+{
+    QStringList dirs;
+    if (!m_dir.isEmpty())
+        dirs.append(m_dir);
+    if (!m_fullDir.isEmpty())
+        dirs.append(m_fullDir);
+    m_ledger->setDirectories(dirs);
+}
 
 QString PictureAttachment::copyPath() const
 {
     if (m_dir.isEmpty() || !Path::isBareName(m_copy))
         return {};
     return Path::join(m_dir, m_copy);
+}
+
+QString PictureAttachment::fullSizePath() const
+{
+    if (m_fullDir.isEmpty() || !Path::isBareName(m_copy))
+        return {};
+    return Path::join(m_fullDir, m_copy);
 }
 
 bool PictureAttachment::copyExists() const
@@ -86,12 +122,13 @@ bool PictureAttachment::copyExists() const
 
 void PictureAttachment::setRecord(const QString& copyName, const QString& sourcePath)
 {
-    m_copy = (copyName == kNoPicture) ? QString() : copyName.trimmed();
+    // The ledger is kept: copies made or given up on an earlier record stay on its books.
+    m_copy = copyName.trimmed();
+    if (m_copy.compare(kNoPicture, Qt::CaseInsensitive) == 0)
+        m_copy.clear();
     m_source = sourcePath;
-    m_madeHere.clear();
-    m_toDelete.clear();
     if (m_copy.isEmpty()) {
-        LabelBilddatei->setText(kNoPicture);
+        LabelBilddatei->setText(m_texts.noPicture);
         setStatus(Status::None);
         ImageBild->clear();
     } else {
@@ -134,6 +171,7 @@ void PictureAttachment::setStatus(Status status)
     QPalette pal = LabelStatus->palette();
     pal.setColor(QPalette::WindowText, colour.isValid() ? colour : palette().color(QPalette::WindowText));
     LabelStatus->setPalette(pal);
+    Q_EMIT statusChanged(status);
 }
 
 void PictureAttachment::showCopy()
@@ -159,15 +197,7 @@ void PictureAttachment::releaseCopy()
 {
     if (m_copy.isEmpty())
         return;
-    const auto made = std::find_if(m_madeHere.begin(), m_madeHere.end(),
-                                   [&](const QString& n) { return sameName(n, m_copy); });
-    if (made != m_madeHere.end()) {
-        if (copyExists())
-            Fs::remove(copyPath());
-        m_madeHere.erase(made);
-    } else if (Path::isBareName(m_copy)) {
-        m_toDelete.append(m_copy);
-    }
+    m_ledger->givenUp(m_copy);
     m_copy.clear();
 }
 
@@ -178,7 +208,7 @@ void PictureAttachment::BtnBildLadenClick()
     const TPrgSettings& s = prg();
     FileDialogRequest req;
     req.caption = QStringLiteral("Bild laden");
-    req.filter = QStringLiteral("Alle Bilder (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG)");
+    req.filter = m_texts.loadFilter;
     req.directory = s.prgpfad;
     if (s.letztesbild.size() > 3 && !Path::isForeignAbsolute(s.letztesbild))
         req.directory = Path::directoryOf(s.letztesbild);
@@ -190,16 +220,33 @@ void PictureAttachment::BtnBildLadenClick()
     if (chosen.isEmpty())
         return;
 
-    // The new picture is imported first; the old copy stays until the owner commits.
-    const QString name = NewPictureCopyName(m_dir, chosen);
-    if (name.isEmpty() || !Fs::makePath(m_dir) || !CopyFileKeepDate(chosen, Path::join(m_dir, name))) {
-        services().error(kCopyFailed);
+    // The new picture is imported first; the old copy stays until the owner commits, and
+    // stays in place when the import fails.
+    if (!m_fullDir.isEmpty() && !Fs::makePath(m_fullDir) && !m_texts.fullSizeDirFailed.isEmpty())
+        services().error(m_texts.fullSizeDirFailed);
+    QStringList dirs{m_dir};
+    if (!m_fullDir.isEmpty())
+        dirs.append(m_fullDir);
+    const QString name = NewPictureCopyName(dirs, chosen);
+    const auto failed = [&](const QString& message) {
+        services().error(message);
         setStatus(Status::CopyFailed);
+    };
+    if (!m_fullDir.isEmpty()) {
+        if (name.isEmpty() || !CopyFileKeepDate(chosen, Path::join(m_fullDir, name))) {
+            failed(m_texts.fullSizeCopyFailed.isEmpty() ? m_texts.copyFailed : m_texts.fullSizeCopyFailed);
+            return;
+        }
+    }
+    if (name.isEmpty() || !Fs::makePath(m_dir) || !ImportPicture(chosen, Path::join(m_dir, name), m_targetPixels)) {
+        if (!m_fullDir.isEmpty() && !name.isEmpty())
+            Fs::remove(Path::join(m_fullDir, name));
+        failed(m_texts.copyFailed);
         return;
     }
     releaseCopy();
     m_copy = name;
-    m_madeHere.append(name);
+    m_ledger->made(name);
     m_source = chosen;
     prg().letztesbild = chosen;
     LabelBilddatei->setText(name.toLower());
@@ -220,7 +267,7 @@ void PictureAttachment::BtnBildEntfernenClick()
     releaseCopy();
     m_source.clear();
     ImageBild->clear();
-    LabelBilddatei->setText(kNoPicture);
+    LabelBilddatei->setText(m_texts.noPicture);
     setStatus(Status::None);
     updateButtons();
     Q_EMIT changed();
@@ -229,8 +276,7 @@ void PictureAttachment::BtnBildEntfernenClick()
 void PictureAttachment::BtnBildSpeichernClick()
 {
     if (!copyExists()) {
-        services().error(QStringLiteral("Die VELOR-Kopie des Bildes kann nicht gefunden werden.\r\n\r\nBitte "
-                                        "fragen Sie Ihren Adminstrator."));
+        services().error(m_texts.copyMissing);
         setStatus(Status::Missing);
         return;
     }
@@ -238,6 +284,7 @@ void PictureAttachment::BtnBildSpeichernClick()
     req.caption = QStringLiteral("Bild speichern unter ...");
     if (m_source.size() < 4 || Path::isForeignAbsolute(m_source)) {
         req.directory = prg().prgpfad;
+        req.filter = m_texts.saveFilterAll;
     } else {
         const QString ext = Path::extension(m_source).toLower();
         if (!ext.isEmpty()) {
@@ -253,13 +300,15 @@ void PictureAttachment::BtnBildSpeichernClick()
     if (CopyFileKeepDate(copyPath(), target))
         services().information(QStringLiteral("Das Bild wurde kopiert."));
     else
-        services().error(QStringLiteral("Fehler beim Kopieren der Bilddatei.\r\n\r\nBitte fragen Sie Ihren Administrator"));
+        services().error(m_texts.saveFailed);
 }
 
 void PictureAttachment::BtnVorschauClick()
 {
     if (copyExists()) {
-        TFViewBitmap::open(window(), Fs::resolve(copyPath()));
+        // The unchanged picture when it is kept, the working copy otherwise.
+        const QString full = fullSizePath();
+        TFViewBitmap::open(window(), Fs::resolve(!full.isEmpty() && Fs::isFile(full) ? full : copyPath()));
         return;
     }
     const QString path = copyPath().isEmpty() ? Path::join(m_dir, m_copy) : copyPath();
@@ -270,26 +319,12 @@ void PictureAttachment::BtnVorschauClick()
 
 void PictureAttachment::commit()
 {
-    for (const QString& name : std::as_const(m_toDelete)) {
-        if (sameName(name, m_copy) || !Path::isBareName(name))
-            continue;
-        const QString path = Path::join(m_dir, name);
-        if (Fs::isFile(path))
-            Fs::remove(path);
-    }
-    m_toDelete.clear();
-    m_madeHere.clear();
+    QSet<QString> shown;
+    if (!m_copy.isEmpty())
+        shown.insert(m_copy);
+    m_ledger->commit(shown);
 }
 
-void PictureAttachment::rollback()
-{
-    for (const QString& name : std::as_const(m_madeHere)) {
-        const QString path = Path::join(m_dir, name);
-        if (Fs::isFile(path))
-            Fs::remove(path);
-    }
-    m_madeHere.clear();
-    m_toDelete.clear();
-}
+void PictureAttachment::rollback() { m_ledger->rollback(); }
 
 } // namespace velor

@@ -35,13 +35,27 @@ TEST(PictureCopyName, FromTheClockWithBoundedRetry)
     TempDir t;
     ScriptedServices script;
     script.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
-    EXPECT_EQ(NewPictureCopyName(t.path(), QStringLiteral("/home/u/Foto.jpeg")), QStringLiteral("02BF5C4E.jpeg"));
+    EXPECT_EQ(NewPictureCopyName({t.path()}, QStringLiteral("/home/u/Foto.jpeg")), QStringLiteral("02BF5C4E.jpeg"));
     t.write(QStringLiteral("02bf5c4e.JPG"), "belegt");
     script.setRandom({0, 5});
-    EXPECT_EQ(NewPictureCopyName(t.path(), QStringLiteral("x.JPG")), QStringLiteral("02BF5C53.JPG"));
+    EXPECT_EQ(NewPictureCopyName({t.path()}, QStringLiteral("x.JPG")), QStringLiteral("02BF5C53.JPG"));
     // Every candidate taken: no name rather than an endless search.
     for (int i = 0; i < 100; ++i)
         t.write(QStringLiteral("%1.png").arg(0x02BF5C4E + i, 8, 16, QLatin1Char('0')).toUpper(), "x");
     t.write(QStringLiteral("02BF5C4E.png"), "x");
-    EXPECT_EQ(NewPictureCopyName(t.path(), QStringLiteral("a.png")), QString());
+    EXPECT_EQ(NewPictureCopyName({t.path()}, QStringLiteral("a.png")), QString());
+}
+
+TEST(PictureCopyName, FreeInEveryDirectory)
+{
+    // A name taken only by the full-size copy counts as taken, under any case.
+    TempDir t;
+    ScriptedServices script;
+    script.setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+    t.write(QStringLiteral("Bilder/Org/02bf5c4e.jpg"), "original");
+    script.setRandom({3});
+    const QStringList dirs{t.file(QStringLiteral("Bilder")), t.file(QStringLiteral("Bilder/Org"))};
+    EXPECT_EQ(NewPictureCopyName(dirs, QStringLiteral("0000abcd.jpg")), QStringLiteral("02BF5C51.jpg"));
+    EXPECT_EQ(NewPictureCopyName({t.file(QStringLiteral("Bilder"))}, QStringLiteral("x.jpg")),
+              QStringLiteral("02BF5C4E.jpg"));
 }
