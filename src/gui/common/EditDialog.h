@@ -40,6 +40,9 @@ protected:
     // shown and keeps the dialog open.
     virtual void saveData() {}
     virtual void closeData() {}
+    // Called by saveData() after it has shown why the save cannot go on: the close ends
+    // there and the dialog stays open with everything the user typed, as after a WriteError.
+    void keepOpen() { m_keepOpen = true; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -49,6 +52,7 @@ private:
     DirtyMarker* m_marker;
     QVBoxLayout* m_content;
     bool m_closing = false;
+    bool m_keepOpen = false;
 };
 
 } // namespace velor

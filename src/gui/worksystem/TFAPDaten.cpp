@@ -372,21 +372,24 @@ void TFAPDaten::saveData()
         info.messwerte[i] = messwerte[i]->text();
     for (size_t i = 0; i < memos.size(); ++i)
         info.memos[i] = memos[i]->toPlainText();
-    if (WriteApInfo(ws, info))
-        Bild->commit();
-    else
-        Bild->rollback();
+    // Without apinfo.dat nothing else is written: the dialog stays open with what was typed
+    // (and the picture chosen), so the user can try again or cancel.
+    if (!WriteApInfo(ws, info))
+        return keepOpen();
+    Bild->commit();
 
     const QString dateien = Path::join(ws, QStringLiteral("dateien.dat"));
     const auto all = lists();
     if (!ensureKeyedFile(dateien, QStringLiteral("SGD") + LinkedFileGrids().first(),
                          FileMessages::kLinkedFiles))
-        return;
+        return keepOpen();
     IniFile file(dateien);
     IniFile::Batch batch(file);
     for (LinkedFileList* l : all)
-        if (!l->save(FileMessages::kLinkedFiles))
-            break;
+        if (!l->save(FileMessages::kLinkedFiles)) {
+            batch.commit();
+            return keepOpen();
+        }
     batch.commit();
 }
 

@@ -382,4 +382,40 @@ TEST_F(TFAPDatenTest, TextModuleButtonsFollowTheMemoOfTheCurrentPage)
     d.BtnAbbrechen->click();
 }
 
+TEST_F(TFAPDatenTest, UnwritableApInfoStopsTheSaveAndKeepsTheDialogOpen)
+{
+    // apinfo.dat cannot be created (and, second round, an existing one cannot be rewritten):
+    // dateien.dat stays untouched and the dialog stays open with what was typed.
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        IniFile::dropCache();
+        if (exists)
+            writeWs("apinfo.dat", u"[Arbeitssystem]\r\nAPlatz=Alt\r\n");
+        const QByteArray apinfoBefore = exists ? dir.read("00001/apinfo.dat") : QByteArray();
+        ScriptedServices ui;
+        ui.expectMessage(exists ? "kann nicht geschrieben werden"
+                                : "Die Datei zur Sicherung der Daten des Arbeitssystems");
+        TFAPDaten d;
+        open(d);
+        d.EditAPlatz->setText("Neu getippt");
+        Fs::setWriteFaultHook([](const QString& target) { return target.endsWith("apinfo.dat") ? 13 : 0; });
+        d.BtnOK->click();
+        Fs::setWriteFaultHook(nullptr);
+        EXPECT_TRUE(ui.allUsed());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.okpressed);
+        EXPECT_EQ(d.EditAPlatz->text(), "Neu getippt");
+        EXPECT_FALSE(QFile::exists(ws("dateien.dat")));
+        EXPECT_EQ(QFile::exists(ws("apinfo.dat")), exists);
+        if (exists)
+            EXPECT_EQ(dir.read("00001/apinfo.dat"), apinfoBefore);
+        // Once the file can be written, OK saves and closes.
+        d.BtnOK->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(IniFile(ws("apinfo.dat")).readString("Arbeitssystem", "APlatz"), "Neu getippt");
+        QFile::remove(ws("dateien.dat"));
+        QFile::remove(ws("apinfo.dat"));
+    }
+}
+
 } // namespace
