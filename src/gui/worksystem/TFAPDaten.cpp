@@ -9,6 +9,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "platform/Path.h"
+#include "text/DocumentFormat.h"
 #include "worksystem/ApInfo.h"
 
 #include "gui/common/ScreenSize.h"
@@ -314,7 +315,7 @@ void TFAPDaten::updatePageMarks()
 {
     for (size_t i = 0; i < memos.size(); ++i)
         setPageMark(m_memoPages[i],
-                    hasContent(memos[i]->toPlainText()) ? PageMark::Content : PageMark::None);
+                    hasContent(documentText(*memos[i]->document())) ? PageMark::Content : PageMark::None);
     bool measured = false;
     for (QLineEdit* e : messwerte)
         measured = measured || hasContent(e->text());
@@ -371,7 +372,7 @@ void TFAPDaten::saveData()
     for (size_t i = 0; i < messwerte.size(); ++i)
         info.messwerte[i] = messwerte[i]->text();
     for (size_t i = 0; i < memos.size(); ++i)
-        info.memos[i] = memos[i]->toPlainText();
+        info.memos[i] = documentText(*memos[i]->document());
     // Without apinfo.dat nothing else is written: the dialog stays open with what was typed
     // (and the picture chosen), so the user can try again or cancel.
     if (!WriteApInfo(ws, info))

@@ -418,4 +418,20 @@ TEST_F(TFAPDatenTest, UnwritableApInfoStopsTheSaveAndKeepsTheDialogOpen)
     }
 }
 
+TEST_F(TFAPDatenTest, NonBreakingSpacesOfTheMemosAreStored)
+{
+    // Pasted German text holds U+00A0; an untouched page must not turn it into a blank.
+    dir.write("00001/apinfo.dat", QByteArray("[Arbeitssystem]\r\nAPlatz=Halle\r\n"
+                                             "[APDMemoAufgabe]\r\nLines=1\r\nLine1=z.\xA0" "B. 85\xA0" "dB(A)\r\n"));
+    ScriptedServices ui;
+    TFAPDaten d;
+    open(d);
+    d.memos[1]->setPlainText(QString::fromUtf8("Lärm\u00A0über\u00A085 dB"));
+    d.BtnOK->click();
+    EXPECT_FALSE(d.isVisible());
+    const QByteArray bytes = dir.read("00001/apinfo.dat");
+    EXPECT_TRUE(bytes.contains("Line1=z.\xA0" "B. 85\xA0" "dB(A)\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Line1=L\xE4rm\xA0\xFC" "ber\xA0" "85 dB\r\n")) << bytes.toStdString();
+}
+
 } // namespace
