@@ -4,6 +4,7 @@
 #include "assessment/AssessmentFile.h"
 #include "assessment/HazardTreeFile.h"
 #include "ini/IniFile.h"
+#include "ini/LineList.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -123,35 +124,14 @@ private:
         for (const QString& section : ini.readSections()) {
             const QStringList keys = ini.readSection(section);
             for (const QString& key : keys) {
-                const QString lower = key.toLower();
-                QStringList prefixes;
-                int offset = 0;
-                if (lower == u"lines")
-                    prefixes = {QStringLiteral("line"), QStringLiteral("zellea")};
-                else if (lower == u"zeilen")
-                    prefixes = {QStringLiteral("zeile")};
-                else if (lower.endsWith(u"lines") && lower.size() > 5)
-                    prefixes = {lower.left(lower.size() - 5)};
-                else if (lower == u"anzahl") {
-                    prefixes = {QString()};
-                    offset = 1; // entries 0 .. anzahl - 1
-                } else
+                const auto items = LineList::itemsCountedBy(key);
+                if (!items)
                     continue;
                 const int stored = ini.readInteger(section, key, 0);
-                int highest = 0;
-                for (const QString& k : keys) {
-                    for (const QString& p : prefixes) {
-                        if (k.size() <= p.size() || !k.startsWith(p, Qt::CaseInsensitive))
-                            continue;
-                        bool ok = false;
-                        const int idx = QStringView(k).mid(p.size()).toInt(&ok);
-                        if (ok && idx + offset > highest)
-                            highest = idx + offset;
-                    }
-                }
-                if (stored > highest)
+                const int present = LineList::countedItems(stored, keys, *items);
+                if (stored > present)
                     report(name, QStringLiteral("Zähler %1=%2 in [%3], vorhanden sind %4 Einträge")
-                                     .arg(key).arg(stored).arg(section).arg(highest));
+                                     .arg(key).arg(stored).arg(section).arg(present));
             }
         }
     }
