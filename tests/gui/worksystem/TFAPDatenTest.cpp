@@ -41,14 +41,9 @@ protected:
         prg().isarchiv = false;
         prg().tbspfad = dir.path() + "/TBS/";
         Fs::makePath(prg().aktprojekt);
-        previousLauncher = setDocumentLauncher([this](const QString& app, const QString& doc) {
-            launched << app + "|" + doc;
-            return true;
-        });
     }
     void TearDown() override
     {
-        setDocumentLauncher(previousLauncher);
         setDialogRunner({});
         prg() = saved;
     }
@@ -72,8 +67,6 @@ protected:
 
     TempDir dir;
     TPrgSettings saved;
-    DocumentLauncher previousLauncher;
-    QStringList launched;
 };
 
 TEST_F(TFAPDatenTest, ShowsOlderSectionsAndStoresThemInTheNewLayout)
@@ -253,7 +246,8 @@ TEST_F(TFAPDatenTest, OpeningUsesTheStoredProgramOnlyWhenItIsUsable)
         list->grid->setCurrentCell(row, 1);
         list->BtnOeffnen->click();
     }
-    EXPECT_EQ(launched, (QStringList{app + "|" + copy, "|" + copy}));
+    EXPECT_EQ(ui.launchTexts(), (QStringList{app + "|" + copy, "|" + copy}));
+    EXPECT_EQ(ui.launches().front().workingDirectory, dir.path() + "/bin/");
 
     for (int row : {2, 3}) {
         list->grid->setCurrentCell(row, 1);
@@ -264,7 +258,7 @@ TEST_F(TFAPDatenTest, OpeningUsesTheStoredProgramOnlyWhenItIsUsable)
     ui.expectMessage("Wollen Sie die Verknüpfung wirklich löschen ?", mrYes);
     list->BtnRemove->click();
     EXPECT_TRUE(Fs::exists(dir.file("geheim.txt")));
-    EXPECT_EQ(launched.size(), 2);
+    EXPECT_EQ(ui.launches().size(), 2u);
     EXPECT_TRUE(ui.allUsed());
 }
 
@@ -289,7 +283,7 @@ TEST_F(TFAPDatenTest, ArchiveModeChangesNothingButOpensDocuments)
     EXPECT_FALSE(d.memoLists[0]->BtnAppl->isEnabled());
     EXPECT_TRUE(d.memoLists[0]->BtnOeffnen->isEnabled());
     d.memoLists[0]->BtnOeffnen->click();
-    EXPECT_EQ(launched.size(), 1);
+    EXPECT_EQ(ui.launches().size(), 1u);
     d.PageControl1->setCurrentIndex(0);
     EXPECT_FALSE(d.TextModules->BtnTBSEinfuegen->isEnabled());
     d.BtnAbbrechen->click();
