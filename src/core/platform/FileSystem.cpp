@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<bool> g_syncWrites{true};
 WriteFaultHook g_faultHook = nullptr;
+ReadFaultHook g_readFaultHook = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -181,18 +182,43 @@ QStringList glob(const QString& dir, const QString& pattern, bool filesOnly)
 
 QStringList entries(const QString& dir) { return listDir(resolve(dir), false, false); }
 
-std::optional<QByteArray> readAll(const QString& path)
+ReadResult readFile(const QString& path)
 {
-    const QByteArray p = native(resolve(path));
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+    ReadResult result;
+    auto unreadable = [&](int err) {
+        result.status = ReadStatus::Unreadable;
+        result.error = err;
+        result.data.clear();
+        return result;
+    };
+    const QString resolved = resolve(path);
+    const QByteArray p = native(resolved);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if (err == ENOENT && !lstatPath(p, st))
+            return result; // missing
+        return unreadable(err);
     }
-    QByteArray data;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return unreadable(err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    if (g_readFaultHook) {
+        if (const int err = g_readFaultHook(resolved)) {
+            ::close(fd);
+            return unreadable(err);
+        }
+    }
+    QByteArray& data = result.data;
     qint64 capacity = std::max<qint64>(st.st_size, 0) + 1;
     data.resize(capacity);
     qint64 got = 0;
@@ -205,8 +231,9 @@ std::optional<QByteArray> readAll(const QString& path)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return unreadable(err);
         }
         if (r == 0)
             break;
@@ -214,8 +241,19 @@ std::optional<QByteArray> readAll(const QString& path)
     }
     ::close(fd);
     data.truncate(got);
-    return data;
+    result.status = ReadStatus::Ok;
+    return result;
 }
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    ReadResult r = readFile(path);
+    if (!r.ok())
+        return std::nullopt;
+    return std::move(r.data);
+}
+
+void setReadFaultHook(ReadFaultHook hook) { g_readFaultHook = hook; }
 
 bool remove(const QString& path)
 {

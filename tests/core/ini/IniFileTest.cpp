@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -222,4 +223,46 @@ TEST_F(IniFileTest, KeepsPermissionBitsOnRewrite)
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+namespace {
+int failReadsWithEacces(const QString& path) { return path.endsWith(u"apinfo.dat") ? EACCES : 0; }
+} // namespace
+
+// A file that exists but cannot be read (a colleague's 0600 file, EIO on a share, a FIFO,
+// a file beyond the parse limit) reads as defaults and is never replaced by a write.
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
+{
+    const QByteArray original = "[Arbeitssystem]\r\nAPlatz=Dreherei\r\n";
+    const QString path = dir.write("apinfo.dat", original);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.dat")).constData(), 0600), 0);
+    const QString huge = dir.write("huge.dat", "[S]\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), (qint64(1) << 30) + 1), 0);
+
+    Fs::setReadFaultHook(failReadsWithEacces);
+    for (const QString& p : {path, dir.file("fifo.dat"), huge}) {
+        SCOPED_TRACE(p.toStdString());
+        IniFile ini(p);
+        EXPECT_TRUE(ini.exists());
+        EXPECT_TRUE(ini.isUnreadable());
+        EXPECT_EQ(ini.readString("Arbeitssystem", "APlatz", "def"), "def");
+        EXPECT_THROW(ini.writeString("Arbeitssystem", "APlatz", "neu"), WriteError);
+        EXPECT_THROW(ini.deleteKey("Arbeitssystem", "APlatz"), WriteError);
+        EXPECT_THROW(ini.eraseSection("Arbeitssystem"), WriteError);
+        EXPECT_THROW(
+            {
+                IniFile::Batch batch(ini);
+                ini.writeString("Arbeitssystem", "Bereich", "x");
+                batch.commit();
+            },
+            WriteError);
+    }
+    EXPECT_EQ(dir.read("apinfo.dat"), original);
+
+    // Once the file can be read again its content is seen, without dropping the cache.
+    Fs::setReadFaultHook(nullptr);
+    IniFile again(path);
+    EXPECT_FALSE(again.isUnreadable());
+    EXPECT_EQ(again.readString("Arbeitssystem", "APlatz"), "Dreherei");
+    EXPECT_FALSE(IniFile(dir.file("missing.dat")).isUnreadable());
 }
