@@ -1,5 +1,6 @@
 #include "ini/IniDocument.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
 
 #include <cstring>
@@ -78,6 +79,19 @@ IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
     const qsizetype n = m_buf.size();
     m_lines.reserve(static_cast<size_t>(n / 24 + 1));
     qsizetype pos = 0;
+    // A byte-order mark written by another editor is no part of the first line; it is kept
+    // on rewrite. A UTF-16 file is only recognised: it must not be rewritten as 8-bit text.
+    switch (byteOrderMarkOf(m_buf)) {
+    case ByteOrderMark::Utf8:
+        m_utf8Bom = true;
+        pos = 3;
+        break;
+    case ByteOrderMark::Utf16:
+        m_utf16 = true;
+        break;
+    case ByteOrderMark::None:
+        break;
+    }
     while (pos < n) {
         // The line ends at the next LF, or earlier at a lone CR; memchr keeps this fast.
         const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
@@ -576,13 +590,18 @@ bool IniDocument::removeSection(QStringView section)
 
 QByteArray IniDocument::serialize()
 {
-    qsizetype total = 0;
+    const qint32 bom = m_utf8Bom ? 3 : 0;
+    qsizetype total = bom;
     for (const Line& l : m_lines)
         total += l.len + 2;
     QByteArray out;
     out.resize(total);
     char* dst = out.data();
     qint32 pos = 0;
+    if (m_utf8Bom) {
+        std::memcpy(dst, "\xEF\xBB\xBF", 3);
+        pos = bom;
+    }
     for (Line& l : m_lines) {
         std::memcpy(dst + pos, lineData(l), static_cast<size_t>(l.len));
         l.off = pos;

@@ -151,11 +151,14 @@ QString unreadableCause(const IniCacheEntry& e)
     return QStringLiteral("nicht lesbar: ") + QString::fromLocal8Bit(std::strerror(e.readError));
 }
 
-// A file whose content could not be read is never replaced by what little we know of it.
+// A file whose content could not be read is never replaced by what little we know of it,
+// and a UTF-16 file is never rewritten as 8-bit text.
 void refuseUnreadable(const IniCacheEntry& e)
 {
     if (e.unreadable)
         throw WriteError(e.path, unreadableCause(e));
+    if (e.doc && e.doc->isUtf16())
+        throw WriteError(e.path, QStringLiteral("UTF-16-Datei"));
 }
 
 void flush(IniCacheEntry& e)

@@ -182,7 +182,7 @@ QStringList glob(const QString& dir, const QString& pattern, bool filesOnly)
 
 QStringList entries(const QString& dir) { return listDir(resolve(dir), false, false); }
 
-ReadResult readFile(const QString& path)
+ReadResult readFile(const QString& path, qint64 maxBytes)
 {
     ReadResult result;
     auto unreadable = [&](int err) {
@@ -220,10 +220,14 @@ ReadResult readFile(const QString& path)
     }
     QByteArray& data = result.data;
     qint64 capacity = std::max<qint64>(st.st_size, 0) + 1;
+    if (maxBytes >= 0)
+        capacity = std::min(capacity, maxBytes);
     data.resize(capacity);
     qint64 got = 0;
     for (;;) {
         if (got == capacity) {
+            if (maxBytes >= 0)
+                break;
             capacity *= 2;
             data.resize(capacity);
         }

@@ -51,8 +51,9 @@ struct ReadResult {
 };
 
 // The one function every reader of a data file uses: opens without blocking (a FIFO never
-// hangs the program), checks that it is a regular file and reads it whole.
-ReadResult readFile(const QString& path);
+// hangs the program), checks that it is a regular file and reads it whole (or its first
+// maxBytes bytes when maxBytes >= 0).
+ReadResult readFile(const QString& path, qint64 maxBytes = -1);
 // Whole file content; nullopt when it is missing or unreadable.
 std::optional<QByteArray> readAll(const QString& path);
 bool remove(const QString& path);

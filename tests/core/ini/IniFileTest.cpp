@@ -1,5 +1,6 @@
 #include "ini/IniFile.h"
 #include "ini/WriteError.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 
@@ -265,4 +266,23 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
     EXPECT_FALSE(again.isUnreadable());
     EXPECT_EQ(again.readString("Arbeitssystem", "APlatz"), "Dreherei");
     EXPECT_FALSE(IniFile(dir.file("missing.dat")).isUnreadable());
+}
+
+TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKeptAndUtf16IsNeverRewritten)
+{
+    const QString bom = dir.write("velor.cfg", "\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\n");
+    IniFile cfg(bom);
+    EXPECT_EQ(cfg.readString("PathSettings", "aspath"), "/daten/");
+    cfg.writeString("PathSettings", "bzopath", "/bzo/");
+    EXPECT_EQ(dir.read("velor.cfg"), "\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\nbzopath=/bzo/\r\n");
+    EXPECT_EQ(fileByteOrderMark(bom), ByteOrderMark::Utf8);
+
+    const QByteArray wide("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
+    const QString utf16 = dir.write("wide.dat", wide);
+    EXPECT_EQ(fileByteOrderMark(utf16), ByteOrderMark::Utf16);
+    EXPECT_THROW(IniFile(utf16).writeString("S", "k", "v"), WriteError);
+    EXPECT_EQ(dir.read("wide.dat"), wide);
+
+    EXPECT_EQ(fileByteOrderMark(dir.write("plain.dat", "[S]\r\n")), ByteOrderMark::None);
+    EXPECT_EQ(fileByteOrderMark(dir.file("missing.dat")), ByteOrderMark::None);
 }
