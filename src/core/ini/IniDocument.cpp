@@ -61,13 +61,18 @@ struct IniDocument::Folded {
             out = large.data();
         }
         const char16_t* src = text.utf16();
+        qsizetype w = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = src[i];
+            // A character outside the Basic Multilingual Plane is one "?" on disk, as the
+            // encoder writes it: its surrogate pair folds to one byte.
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(src[i + 1]))
+                ++i;
             const unsigned char b = c < 0x80 ? static_cast<unsigned char>(c) : Cp1252::fromUnicode(c);
-            out[i] = static_cast<char>(Cp1252::foldByte(b));
+            out[w++] = static_cast<char>(Cp1252::foldByte(b));
         }
         data = out;
-        size = text.size();
+        size = w;
     }
     Folded(const Folded&) = delete;
     std::uint32_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
@@ -266,6 +271,8 @@ qint32 IniDocument::findSection(const Folded& name) const
         if (foldEqual(lineData(h) + h.keyOff, h.keyLen, name.data, name.size)) {
             m_lastSectionName = QByteArray(name.data, name.size);
             m_lastSection = o.index;
+            // The caller's text of the keyed read path no longer names m_lastSection.
+            m_lastSectionQuery.clear();
             return o.index;
         }
     }
@@ -295,7 +302,8 @@ bool IniDocument::findView(QStringView section, QStringView key, const char** da
 {
     // Loaders read many keys of one section in a row: the same text needs no folding.
     qint32 s;
-    if (m_indexValid && m_lastSection >= 0 && section == QStringView(m_lastSectionQuery)) {
+    if (m_indexValid && m_lastSection >= 0 && !m_lastSectionQuery.isNull() &&
+        section == QStringView(m_lastSectionQuery)) {
         s = m_lastSection;
     } else {
         s = findSection(Folded(section));
