@@ -293,6 +293,19 @@ bool makePath(const QString& path)
     return true;
 }
 
+int makeDir(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const QString target = Path::join(resolve(Path::directoryOf(p)), Path::fileName(p));
+    if (g_faultHook) {
+        if (const int err = g_faultHook(target))
+            return err;
+    }
+    return ::mkdir(native(target).constData(), 0777) == 0 ? 0 : errno;
+}
+
 void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
 
 void setSyncWrites(bool on) { g_syncWrites = on; }

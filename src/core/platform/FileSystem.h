@@ -59,6 +59,9 @@ std::optional<QByteArray> readAll(const QString& path);
 bool remove(const QString& path);
 // Creates a directory and its parents, reusing existing components under any case.
 bool makePath(const QString& path);
+// Creates exactly one directory whose parent exists (plain mkdir, nothing reused): 0 on
+// success, else the errno (EEXIST when the name is taken, by us or by another user).
+int makeDir(const QString& path);
 
 // Replaces (or creates) a file through a temporary file in the same directory and a rename,
 // so a crash or a full disk leaves either the old or the new content. The replaced file's
