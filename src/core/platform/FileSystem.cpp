@@ -261,8 +261,28 @@ void setReadFaultHook(ReadFaultHook hook) { g_readFaultHook = hook; }
 
 bool remove(const QString& path)
 {
-    const QString r = resolve(path);
+    // The directories are found as always; the name itself only exactly or as the one case
+    // variant there is: with several variants the wrong file could go.
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(u'/'))
+        name.chop(1);
+    const QString parent = resolve(Path::directoryOf(name));
+    const QString base = Path::fileName(name);
+    QString r = Path::join(parent, base);
     struct stat st;
+    if (!lstatPath(native(r), st)) {
+        QString found;
+        for (const QString& entry : listDir(parent, false, false)) {
+            if (entry.compare(base, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!found.isEmpty())
+                return false;
+            found = entry;
+        }
+        if (found.isEmpty())
+            return false;
+        r = Path::join(parent, found);
+    }
     const QByteArray p = native(r);
     if (!lstatPath(p, st))
         return false;

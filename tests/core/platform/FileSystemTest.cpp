@@ -142,3 +142,19 @@ TEST(FileSystemTest, ReadTellsMissingFromUnreadable)
     EXPECT_FALSE(Fs::readAll(dir.file("fifo.dat")).has_value());
     EXPECT_EQ(Fs::readFile(dir.file("sub.dat")).status, Fs::ReadStatus::Unreadable);
 }
+
+// A delete takes the exact name, else the one case variant there is; with several variants
+// and none exact it cannot know which one is meant and deletes nothing.
+TEST(FileSystemTest, DeleteUnderCaseFoldingNeverGuesses)
+{
+    TempDir dir;
+    dir.write("Bilder/0A1B2C3D.JPG", "upper");
+    dir.write("Bilder/0a1b2c3d.jpg", "lower");
+    EXPECT_FALSE(Fs::remove(dir.file("bilder/0A1B2C3D.jpg")));
+    EXPECT_EQ(Fs::entries(dir.file("Bilder")), (QStringList{"0A1B2C3D.JPG", "0a1b2c3d.jpg"}));
+    EXPECT_TRUE(Fs::remove(dir.file("bilder/0a1b2c3d.jpg")));
+    EXPECT_EQ(Fs::entries(dir.file("Bilder")), QStringList{"0A1B2C3D.JPG"});
+    EXPECT_TRUE(Fs::remove(dir.file("BILDER/0a1b2c3d.Jpg")));
+    EXPECT_TRUE(Fs::entries(dir.file("Bilder")).isEmpty());
+    EXPECT_FALSE(Fs::remove(dir.file("Bilder/none.jpg")));
+}
