@@ -179,11 +179,12 @@ QByteArray tempNameIn(const QString& dir)
 bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64& done, qint64 total,
                  const CopyProgress& progress, bool& cancelled)
 {
-    const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC);
+    // Never wait on a FIFO that took the place of a file since the tree was listed.
+    const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return false;
     struct stat st;
-    if (::fstat(in, &st) != 0) {
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return false;
     }

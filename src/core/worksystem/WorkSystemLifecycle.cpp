@@ -98,8 +98,28 @@ std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 
 QString CreateWorkSystem(const QString& dataRoot)
 {
-    const QString dir = NextFreeNumberedDir(Path::dir(dataRoot));
-    if (dir.isEmpty() || !Fs::makePath(dir)) {
+    const QString root = Path::dir(dataRoot);
+    // A plain mkdir claims the number: when another user took it since the scan (EEXIST),
+    // the next number is tried, so two users never share a work system.
+    if (!Fs::isDir(root))
+        Fs::makePath(root);
+    QString dir = NextFreeNumberedDir(root);
+    int number = dir.isEmpty() ? 100000 : Path::fileName(dir).toInt();
+    int err = EEXIST;
+    for (; number <= 99999; ++number) {
+        dir = root + QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+        err = Fs::makeDir(dir);
+        if (err != EEXIST)
+            break;
+    }
+    if (err == EEXIST) {
+        services().error(QStringLiteral("Im Verzeichnis ") + root +
+                         QStringLiteral(" ist keine freie Nummer für ein neues Arbeitssystem mehr vorhanden "
+                                        "(00001 bis 99999 sind belegt).\r\n\r\nBitte sprechen Sie mit Ihrem "
+                                        "Adminstrator."));
+        return QString();
+    }
+    if (err != 0) {
         services().error(QStringLiteral("Das Verzeichnis ") + dir + QStringLiteral(" konnte nicht angelegt ") +
                          QStringLiteral("werden. Bitte sprechen Sie mit Ihrem Adminstrator."));
         return QString();
