@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         rc = runCheck(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
-    out.flush();
+    rc = ctx.finish(rc);
     err.flush();
     return rc;
 }

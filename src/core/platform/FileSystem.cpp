@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Path.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QFile>
 #include <algorithm>
@@ -370,8 +371,8 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
     QByteArray tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = native(dirPart) + ".~velor" + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
-              ".tmp";
+        tmp = native(dirPart) + kTemporaryPrefix + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
+              kTemporarySuffix;
         fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;
