@@ -136,8 +136,8 @@ private:
                              .arg(QString::fromLocal8Bit(std::strerror(read.error))));
             return;
         }
-        const QByteArray* bytes = &read.data;
-        switch (byteOrderMarkOf(*bytes)) {
+        const QByteArray& bytes = read.data;
+        switch (byteOrderMarkOf(bytes)) {
         case ByteOrderMark::Utf8:
             report(name, QStringLiteral("UTF-8 mit BOM"));
             break;
@@ -147,7 +147,7 @@ private:
         case ByteOrderMark::None:
             break;
         }
-        for (const char c : *bytes) {
+        for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
             if (b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
                 report(name, QStringLiteral("keine gültige Windows-1252-Textdatei"));

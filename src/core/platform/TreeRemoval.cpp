@@ -56,9 +56,9 @@ TreeRemoval removeTree(const QString& path, RemovalOptions options)
     if (name.isEmpty() || name == u"." || name == u"..")
         return TreeRemoval::EntryKept;
     const QString parent = Path::directoryOf(resolved);
-    const int parentFd = ::open(QFile::encodeName(parent.isEmpty() ? QStringLiteral(".") : parent)
-                                    .constData(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd =
+        ::open(QFile::encodeName(parent.isEmpty() ? QStringLiteral(".") : parent).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return TreeRemoval::EntryKept;
     const QByteArray n = QFile::encodeName(name);
