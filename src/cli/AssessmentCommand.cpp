@@ -49,6 +49,8 @@ int runAssessment(CliContext& ctx)
 
     const QString treeFile = pick(tre, QStringLiteral(".~tr"), workingCopy);
     const QString datFile = pick(dat, QStringLiteral(".~da"), workingCopy);
+    if (!ctx.readable(treeFile) || !ctx.readable(datFile))
+        return ExitUsage;
     const LoadedAssessment loaded = LoadAssessment(treeFile, datFile);
     const AssessmentHeader& header = loaded.header;
     const HazardTree& tree = loaded.tree;
@@ -129,7 +131,7 @@ int runAssessment(CliContext& ctx)
 
     ctx.out << tsvLine({"key", "value"});
     ctx.out << tsvLine({"key", key}) << tsvLine({"date", header.datum})
-            << tsvLine({"description", header.beschreibung})
+            << tsvLine({"description", lf(header.beschreibung)})
             << tsvLine({"method", QString::number(header.bewertung)})
             << tsvLine({"methodName", methodName(header.bewertung)});
     for (int a = 0; a < 3; ++a)
@@ -147,7 +149,7 @@ int runAssessment(CliContext& ctx)
                             QString::number(k ? k->zeile : -1), QString::number(k ? k->spalte : -1),
                             QString::number(k ? k->severity : -1), QString::number(k ? k->likelihood : -1),
                             n->hasChildren() || !k ? QString() : QString::number(k->gm),
-                            QString::number(n->state), r.gefBeschreibung, r.bilddatei, r.mbeschreibung,
+                            QString::number(n->state), lf(r.gefBeschreibung), r.bilddatei, lf(r.mbeschreibung),
                             r.mverantwortlich, r.mpruefer, r.mdurchfuehren, boolText(r.merledigt),
                             FollowUpText(r.mwiedervorlage)});
     }

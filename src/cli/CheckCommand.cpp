@@ -4,7 +4,10 @@
 #include "assessment/AssessmentFile.h"
 #include "assessment/HazardTreeFile.h"
 #include "ini/IniFile.h"
+#include "ini/LineList.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/ApInfo.h"
@@ -14,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace velor::cli {
@@ -51,6 +55,10 @@ public:
             if (ext == u".~tr" || ext == u".~da") {
                 if (olderThanADay(path))
                     report(Path::baseName(name), QStringLiteral("Arbeitskopie älter als ein Tag: %1").arg(name));
+            } else if (ext == u".trx") {
+                if (olderThanADay(path))
+                    report(Path::baseName(name),
+                           QStringLiteral("Baumdatei einer abgebrochenen Korrektur älter als ein Tag: %1").arg(name));
             } else if (name.compare(u"gesperrt.flg", Qt::CaseInsensitive) == 0) {
                 if (olderThanADay(path))
                     report(name, QStringLiteral("Sperrdatei älter als ein Tag"));
@@ -58,6 +66,9 @@ public:
             if (ext == u".dat" || ext == u".tre")
                 keyedFile(name, path);
         }
+        for (const QString& sub : {QString(), QStringLiteral("Bilder"), QStringLiteral("Bilder/Org"),
+                                   QStringLiteral("Dateien")})
+            leftoverWrites(dir, sub);
         if (!hasApinfo)
             report(QStringLiteral("apinfo.dat"), QStringLiteral("apinfo.dat fehlt"));
         else
@@ -65,6 +76,16 @@ public:
 
         for (const QString& tre : Fs::glob(dir, QStringLiteral("*.tre")))
             assessment(dir, Path::baseName(tre));
+        unreferencedFiles(dir);
+    }
+
+    // A directory below the root whose name cannot be a work system's (a control character):
+    // reported, and the check goes on with the others.
+    void oddName(const QString& name)
+    {
+        m_ws = name;
+        report(QStringLiteral("-"),
+               QStringLiteral("Verzeichnisname enthält Steuerzeichen, das Verzeichnis wird nicht geprüft"));
     }
 
     void rootClashes(const QStringList& names)
@@ -89,9 +110,12 @@ public:
         }
     }
 
+    // One line per finding; names from the disk may hold any character, so none can break
+    // the line.
     void report(const QString& key, const QString& text)
     {
-        m_out << m_ws << ' ' << key << ": " << text << '\n';
+        m_out << escapeControls(m_ws) << ' ' << escapeControls(key) << ": " << escapeControls(text)
+              << '\n';
         ++m_findings;
     }
 
@@ -106,12 +130,24 @@ private:
     // beyond the entries present mean a damaged list.
     void keyedFile(const QString& name, const QString& path)
     {
-        const auto bytes = Fs::readAll(path);
-        if (!bytes) {
-            report(name, QStringLiteral("Datei nicht lesbar"));
+        const Fs::ReadResult read = Fs::readFile(path);
+        if (!read.ok()) {
+            report(name, QStringLiteral("Datei nicht lesbar: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(read.error))));
             return;
         }
-        for (const char c : *bytes) {
+        const QByteArray& bytes = read.data;
+        switch (byteOrderMarkOf(bytes)) {
+        case ByteOrderMark::Utf8:
+            report(name, QStringLiteral("UTF-8 mit BOM"));
+            break;
+        case ByteOrderMark::Utf16:
+            report(name, QStringLiteral("UTF-16-Datei, wird von VELOR nicht geschrieben"));
+            return;
+        case ByteOrderMark::None:
+            break;
+        }
+        for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
             if (b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
                 report(name, QStringLiteral("keine gültige Windows-1252-Textdatei"));
@@ -123,35 +159,14 @@ private:
         for (const QString& section : ini.readSections()) {
             const QStringList keys = ini.readSection(section);
             for (const QString& key : keys) {
-                const QString lower = key.toLower();
-                QStringList prefixes;
-                int offset = 0;
-                if (lower == u"lines")
-                    prefixes = {QStringLiteral("line"), QStringLiteral("zellea")};
-                else if (lower == u"zeilen")
-                    prefixes = {QStringLiteral("zeile")};
-                else if (lower.endsWith(u"lines") && lower.size() > 5)
-                    prefixes = {lower.left(lower.size() - 5)};
-                else if (lower == u"anzahl") {
-                    prefixes = {QString()};
-                    offset = 1; // entries 0 .. anzahl - 1
-                } else
+                const auto items = LineList::itemsCountedBy(key);
+                if (!items)
                     continue;
                 const int stored = ini.readInteger(section, key, 0);
-                int highest = 0;
-                for (const QString& k : keys) {
-                    for (const QString& p : prefixes) {
-                        if (k.size() <= p.size() || !k.startsWith(p, Qt::CaseInsensitive))
-                            continue;
-                        bool ok = false;
-                        const int idx = QStringView(k).mid(p.size()).toInt(&ok);
-                        if (ok && idx + offset > highest)
-                            highest = idx + offset;
-                    }
-                }
-                if (stored > highest)
+                const int present = LineList::countedItems(stored, keys, *items);
+                if (stored > present)
                     report(name, QStringLiteral("Zähler %1=%2 in [%3], vorhanden sind %4 Einträge")
-                                     .arg(key).arg(stored).arg(section).arg(highest));
+                                     .arg(key).arg(stored).arg(section).arg(present));
             }
         }
     }
@@ -159,6 +174,8 @@ private:
     void workSystemFiles(const QString& dir)
     {
         const IniFile apinfo(Path::join(dir, QStringLiteral("apinfo.dat")));
+        if (apinfo.isUnreadable())
+            return; // reported with the file; its content is unknown, not empty
         if (apinfo.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz")).isEmpty())
             report(QStringLiteral("apinfo.dat"),
                    QStringLiteral("kein Name (APlatz), das Arbeitssystem wird nicht aufgelistet"));
@@ -194,6 +211,9 @@ private:
     {
         const QString tre = Path::join(dir, key + QStringLiteral(".tre"));
         const QString dat = Path::join(dir, key + QStringLiteral(".dat"));
+        // Unreadable files are reported with the file; what they hold is unknown.
+        if (IniFile(tre).isUnreadable() || IniFile(dat).isUnreadable())
+            return;
         const HazardTree tree = LoadHazardTree(tre);
         std::map<int, int> ids;
         for (const HazardNode* n : tree.nodes())
@@ -218,6 +238,74 @@ private:
         }
     }
 
+    // Temporary files of interrupted whole-file rewrites, older than a day.
+    void leftoverWrites(const QString& dir, const QString& sub)
+    {
+        const QString inDir = sub.isEmpty() ? dir : Path::join(dir, sub);
+        const QString prefix = sub.isEmpty() ? QString() : sub + u'/';
+        for (const QString& name : Fs::entries(inDir))
+            if (Fs::isTemporaryWriteName(name) && olderThanADay(Path::join(inDir, name)))
+                report(prefix + name, QStringLiteral("Datei eines abgebrochenen Schreibvorgangs älter als ein Tag"));
+    }
+
+    // Files in "Bilder", "Bilder/Org" and "Dateien" that no file of the work system names:
+    // pictures are named by apinfo.dat and by "bilddatei" in the assessment files (working
+    // copies included), linked files by the linked-file tables ("SGD" sections) of
+    // dateien.dat and of the assessment files. When a naming file cannot be read, the
+    // directories it names files in are not judged.
+    void unreferencedFiles(const QString& dir)
+    {
+        QSet<QString> pictures;
+        QSet<QString> linked;
+        bool picturesKnown = true;
+        bool linkedKnown = true;
+        auto collect = [&](const QString& path, bool withPictures) {
+            const IniFile ini(path);
+            if (ini.isUnreadable()) {
+                linkedKnown = false;
+                picturesKnown = picturesKnown && !withPictures;
+                return;
+            }
+            if (!ini.exists())
+                return;
+            IniFile::ReadScope scope(ini);
+            for (const QString& section : ini.readSections()) {
+                if (section.startsWith(QStringLiteral("SGD"), Qt::CaseInsensitive)) {
+                    for (const QStringList& row : LineList::readRows(ini, section, 2))
+                        linked.insert(row.value(1).toCaseFolded());
+                } else if (withPictures) {
+                    const QString bild = ini.readString(section, QStringLiteral("bilddatei"));
+                    if (!bild.isEmpty())
+                        pictures.insert(bild.toCaseFolded());
+                }
+            }
+        };
+        const IniFile apinfo(Path::join(dir, QStringLiteral("apinfo.dat")));
+        if (apinfo.isUnreadable())
+            picturesKnown = false;
+        else
+            pictures.insert(apinfo.readString(QStringLiteral("Bild"), QStringLiteral("Datei")).toCaseFolded());
+        collect(Path::join(dir, QStringLiteral("dateien.dat")), false);
+        for (const QString& pattern : {QStringLiteral("*.dat"), QStringLiteral("*.~da")})
+            for (const QString& name : Fs::glob(dir, pattern))
+                if (name.compare(u"apinfo.dat", Qt::CaseInsensitive) != 0 &&
+                    name.compare(u"dateien.dat", Qt::CaseInsensitive) != 0)
+                    collect(Path::join(dir, name), true);
+
+        auto judge = [&](const QString& sub, const QSet<QString>& named) {
+            const QString inDir = Path::join(dir, sub);
+            for (const QString& name : Fs::glob(inDir, QStringLiteral("*")))
+                if (!Fs::isTemporaryWriteName(name) && !named.contains(name.toCaseFolded()))
+                    report(sub + u'/' + name, QStringLiteral("Datei wird von keiner Datei des Arbeitssystems verwendet"));
+        };
+        if (picturesKnown) {
+            judge(QStringLiteral("Bilder"), pictures);
+            judge(QStringLiteral("Bilder/Org"), pictures);
+        }
+        if (linkedKnown)
+            judge(QStringLiteral("Dateien"), linked);
+    }
+
     QTextStream& m_out;
     qint64 m_now;
     QString m_ws;
@@ -235,21 +323,32 @@ int runCheck(CliContext& ctx)
         return ctx.usage(QStringLiteral("Das Datenverzeichnis %1 gibt es nicht.").arg(ctx.dataRoot));
 
     Checker checker(ctx.out);
-    QStringList numbers = ctx.args;
-    if (numbers.isEmpty()) {
+    if (ctx.args.isEmpty()) {
+        // The whole root: a directory whose name cannot be a work system's is reported and
+        // the others are checked all the same.
         const QStringList rootNames = Fs::entries(ctx.dataRoot);
         checker.rootClashes(rootNames);
-        for (const QString& name : rootNames)
-            if (name.size() == 5 && Fs::isDir(Path::join(ctx.dataRoot, name)))
-                numbers.append(name);
+        for (const QString& name : rootNames) {
+            const QString dir = Path::join(ctx.dataRoot, name);
+            if (name.size() != 5 || !Fs::isDir(dir))
+                continue;
+            if (Path::isBareName(name))
+                checker.workSystem(name, Path::dir(dir));
+            else
+                checker.oddName(name);
+        }
+    } else {
+        // Names given on the command line must all be work systems.
+        QStringList dirs;
+        for (const QString& number : ctx.args) {
+            const QString dir = ctx.workSystemDir(number);
+            if (dir.isEmpty())
+                return ExitUsage;
+            dirs.append(dir);
+        }
+        for (qsizetype i = 0; i < dirs.size(); ++i)
+            checker.workSystem(ctx.args.at(i), dirs.at(i));
     }
-    for (const QString& number : numbers) {
-        const QString dir = ctx.workSystemDir(number);
-        if (dir.isEmpty())
-            return ExitUsage;
-        checker.workSystem(number, dir);
-    }
-    ctx.out.flush();
     return checker.findings() > 0 ? ExitFindings : ExitOk;
 }
 

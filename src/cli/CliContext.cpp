@@ -1,11 +1,14 @@
 #include "cli/CliContext.h"
 
+#include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 #include "cli/JsonWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace velor::cli {
 
@@ -39,6 +42,44 @@ QString CliContext::workSystemDir(const QString& number)
     return Path::dir(dir);
 }
 
+namespace {
+
+bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+void appendEscaped(QString& v, QChar c)
+{
+    switch (c.unicode()) {
+    case u'\r':
+        v += QStringLiteral("\\r");
+        break;
+    case u'\n':
+        v += QStringLiteral("\\n");
+        break;
+    case u'\t':
+        v += QStringLiteral("\\t");
+        break;
+    default:
+        v += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    }
+}
+
+} // namespace
+
+QString escapeControls(const QString& value)
+{
+    if (std::none_of(value.begin(), value.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return value;
+    QString v;
+    v.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (isControl(c.unicode()))
+            appendEscaped(v, c);
+        else
+            v += c;
+    }
+    return v;
+}
+
 QString tsvField(const QString& value)
 {
     QString v;
@@ -46,16 +87,37 @@ QString tsvField(const QString& value)
     for (const QChar c : value) {
         if (c == u'\\')
             v += QStringLiteral("\\\\");
-        else if (c == u'\t')
-            v += QStringLiteral("\\t");
-        else if (c == u'\n')
-            v += QStringLiteral("\\n");
-        else if (c == u'\r')
-            continue;
+        else if (isControl(c.unicode()))
+            appendEscaped(v, c);
         else
             v += c;
     }
     return v;
+}
+
+bool CliContext::readable(const QString& path)
+{
+    const IniFile file(path);
+    if (!file.isUnreadable())
+        return true;
+    err << QStringLiteral("Die Datei %1 ist nicht lesbar: %2")
+               .arg(escapeControls(Fs::resolve(path)),
+                    QString::fromLocal8Bit(std::strerror(file.readError())))
+        << "\n";
+    err.flush();
+    return false;
+}
+
+int CliContext::finish(int rc)
+{
+    out.flush();
+    const bool failed = out.status() != QTextStream::Ok || std::fflush(stdout) != 0 ||
+                        std::ferror(stdout);
+    if (!failed)
+        return rc;
+    err << "Die Ausgabe kann nicht geschrieben werden.\n";
+    err.flush();
+    return ExitUsage;
 }
 
 QString tsvLine(const QStringList& fields)

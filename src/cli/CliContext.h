@@ -23,9 +23,19 @@ struct CliContext {
     int usage(const QString& message);
     // Directory of the work system WS (five digits), or empty after the message.
     QString workSystemDir(const QString& number);
+    // False after a message on the error stream when the file exists but cannot be read
+    // (permissions, a read error, no regular file): unreadable is never taken for missing.
+    bool readable(const QString& path);
+    // Ends a command: output that could not be written (a full disk, a closed pipe) is
+    // reported on the error stream and gives ExitUsage; otherwise rc.
+    int finish(int rc);
 };
 
-// One value of a tab-separated line: tabs, line breaks and backslashes escaped as \t, \n, \\.
+// A value inside a line of output with every control character escaped: "\r", "\n", "\t",
+// the others as "\xNN" (U+0000..U+001F and U+007F..U+009F), so one value never breaks or
+// garbles a line.
+QString escapeControls(const QString& value);
+// One value of a tab-separated line: backslashes doubled, then control characters escaped.
 QString tsvField(const QString& value);
 QString tsvLine(const QStringList& fields);
 class JsonWriter;

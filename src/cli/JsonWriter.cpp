@@ -49,9 +49,17 @@ void JsonWriter::close(char bracket)
 void JsonWriter::key(const char* name)
 {
     beforeValue();
-    m_out.append('"');
-    m_out.append(name, static_cast<qsizetype>(std::strlen(name)));
-    m_out.append("\": ", 3);
+    appendString(name, static_cast<qsizetype>(std::strlen(name)));
+    m_out.append(": ", 2);
+    m_afterKey = true;
+}
+
+void JsonWriter::key(const QString& name)
+{
+    beforeValue();
+    const QByteArray utf8 = name.toUtf8();
+    appendString(utf8.constData(), utf8.size());
+    m_out.append(": ", 2);
     m_afterKey = true;
 }
 
@@ -59,9 +67,12 @@ void JsonWriter::value(const QString& text)
 {
     beforeValue();
     const QByteArray utf8 = text.toUtf8();
+    appendString(utf8.constData(), utf8.size());
+}
+
+void JsonWriter::appendString(const char* p, qsizetype n)
+{
     m_out.append('"');
-    const char* p = utf8.constData();
-    const qsizetype n = utf8.size();
     qsizetype run = 0; // start of the bytes that need no escape
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);

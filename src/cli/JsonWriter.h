@@ -16,7 +16,9 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
+    // Keys are escaped like values: a key read from a data file may hold any character.
     void key(const char* name);
+    void key(const QString& name);
     void value(const QString& text);
     void value(const char* text) { value(QString::fromUtf8(text)); }
     void value(int number);
@@ -29,6 +31,12 @@ public:
         key(name);
         value(v);
     }
+    template <typename T>
+    void field(const QString& name, const T& v)
+    {
+        key(name);
+        value(v);
+    }
 
     const QByteArray& data() const { return m_out; }
 
@@ -37,6 +45,8 @@ private:
     void close(char bracket);
     void beforeValue();
     void newline();
+    // A JSON string of UTF-8 bytes, quoted and escaped.
+    void appendString(const char* p, qsizetype n);
 
     QByteArray m_out;
     std::vector<bool> m_hasItems; // per open level

@@ -45,11 +45,21 @@ int runShow(CliContext& ctx)
     if (dir.isEmpty())
         return ExitUsage;
 
-    const QString apinfo = Path::join(dir, QStringLiteral("apinfo.dat"));
+    // A directory without apinfo.dat is no work system; a file that cannot be read is not
+    // shown as if it were empty.
+    const QString apinfo = Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat")));
+    if (!Fs::exists(apinfo))
+        return ctx.usage(QStringLiteral("Arbeitssystem %1 gibt es nicht in %2: keine apinfo.dat")
+                             .arg(number, ctx.dataRoot));
+    const QString dateien = Path::join(dir, QStringLiteral("dateien.dat"));
+    if (!ctx.readable(apinfo) || !ctx.readable(dateien))
+        return ExitUsage;
+    for (const QString& tre : Fs::glob(dir, QStringLiteral("*.tre")))
+        if (!ctx.readable(Path::join(dir, Path::baseName(tre) + QStringLiteral(".dat"))))
+            return ExitUsage;
     IniFile ini(apinfo);
     const TApInfo info = ReadApInfo(dir);
     const QStringList values = ini.readSectionValues(QStringLiteral("Arbeitssystem"));
-    const QString dateien = Path::join(dir, QStringLiteral("dateien.dat"));
     const auto assessments = assessmentsOf(dir);
 
     struct Linked {
@@ -78,7 +88,7 @@ int runShow(CliContext& ctx)
             if (seen.contains(k, Qt::CaseInsensitive))
                 continue;
             seen.append(k);
-            j.field(k.toUtf8().constData(), kv.mid(eq + 1));
+            j.field(k, kv.mid(eq + 1));
         }
         j.endObject();
         j.key("memos");
@@ -131,7 +141,8 @@ int runShow(CliContext& ctx)
         ctx.out << tsvLine({QStringLiteral("Arbeitssystem.") + kv.left(eq), kv.mid(eq + 1)});
     }
     for (size_t i = 0; i < MemoSeiten().size(); ++i)
-        ctx.out << tsvLine({QStringLiteral("memos.") + MemoSeiten()[i].control, info.memos[i]});
+        ctx.out << tsvLine({QStringLiteral("memos.") + MemoSeiten()[i].control,
+                            QString(info.memos[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))});
     for (size_t i = 0; i < MesswertKeys().size(); ++i)
         ctx.out << tsvLine({QStringLiteral("Messwerte.") + MesswertKeys()[i], info.messwerte[i]});
     ctx.out << tsvLine({"picture", info.bildDatei});

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         rc = runPictures(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
-    out.flush();
+    rc = ctx.finish(rc);
     err.flush();
     return rc;
 }

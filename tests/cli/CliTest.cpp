@@ -6,6 +6,9 @@
 #include "TempDir.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -64,15 +68,51 @@ protected:
         home.write("daten/_00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Archiv\r\n");
     }
 
-    CliRun run(const QStringList& args) const
+    // Runs the tool; a run that does not end (a hang on a FIFO) is killed and gives -1.
+    CliRun run(const QStringList& args, const QString& stdoutFile = QString()) const
     {
         QProcess p;
         p.setProgram(QStringLiteral(VELOR_CLI));
         p.setArguments(QStringList{"--home", home.path()} + args);
+        if (!stdoutFile.isEmpty())
+            p.setStandardOutputFile(stdoutFile);
         p.start();
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString(), QStringLiteral("hängt")};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // Every file and directory below home with its bytes (links and FIFOs by their kind),
+    // to show that a command changed nothing.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> tree;
+        QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            QByteArray content = info.isSymLink() ? "link" : info.isDir() ? "dir" : info.isFile() ? "" : "other";
+            if (info.isFile() && !info.isSymLink()) {
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly))
+                    content = "file:" + f.readAll();
+            }
+            tree.insert(path.mid(home.path().size()), content + "|" + QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+        }
+        return tree;
+    }
+
+    // Sets a file's modification time two days back.
+    void makeOld(const QString& name) const
+    {
+        const QByteArray path = QFile::encodeName(home.file(name));
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 2 * 24 * 3600, 0}};
+        ::utimensat(AT_FDCWD, path.constData(), times, 0);
     }
 };
 
@@ -202,7 +242,9 @@ TEST_F(CliTest, CheckReportsProblemsAndChangesNothing)
     struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, old.constData(), times, 0);
 
+    const auto before = snapshot();
     const CliRun r = run({"check"});
+    EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(r.code, 1);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     const QStringList expected = {
@@ -217,10 +259,147 @@ TEST_F(CliTest, CheckReportsProblemsAndChangesNothing)
         "00004 K1: doppelte Knoten-ID 5 (2-mal im Baum)",
         "00004 K1: Bilddatei fehlt: Bilder/FEHLT.JPG",
         "00004 K1: Bewertung [77] ohne Knoten im Baum",
+        "00004 Bilder/A.JPG: Datei wird von keiner Datei des Arbeitssystems verwendet",
+        "00004 Bilder/a.jpg: Datei wird von keiner Datei des Arbeitssystems verwendet",
+        "00005 Bilder/x.jpg: Datei wird von keiner Datei des Arbeitssystems verwendet",
     };
     for (const QString& e : expected)
         EXPECT_TRUE(lines.contains(e)) << "missing: " << e.toStdString() << "\n" << r.out.toStdString();
     EXPECT_EQ(lines.size(), expected.size()) << r.out.toStdString();
     EXPECT_EQ(home.read("daten/00004/K1.~tr"), "stale");
     EXPECT_TRUE(QFile::exists(home.file("daten/00001/gesperrt.flg")));
+}
+
+TEST_F(CliTest, FifosAndUnreadableFilesNeverHangAndAreNotTakenForMissing)
+{
+    // A FIFO cannot be read without a writer: every command must refuse it at once.
+    home.write("daten/00006/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Rohr\r\n");
+    const auto fifo = [&](const QString& name) {
+        QDir().mkpath(QFileInfo(home.file(name)).path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(home.file(name)).constData(), 0644), 0);
+    };
+    fifo("daten/00002/apinfo.dat.fifo");
+    QFile::remove(home.file("daten/00002/apinfo.dat"));
+    QFile::rename(home.file("daten/00002/apinfo.dat.fifo"), home.file("daten/00002/apinfo.dat"));
+    fifo("daten/00006/K9.tre");
+    fifo("daten/00006/K9.dat");
+
+    const CliRun list = run({"list"});
+    EXPECT_EQ(list.code, 0) << list.err.toStdString();
+    EXPECT_FALSE(list.out.contains("Lager"));
+
+    const CliRun show = run({"show", "00002"});
+    EXPECT_EQ(show.code, 2);
+    EXPECT_TRUE(show.err.contains("apinfo.dat ist nicht lesbar")) << show.err.toStdString();
+    EXPECT_EQ(run({"show", "00006"}).code, 2); // the assessment file of K9
+    const CliRun assessment = run({"assessment", "00006", "K9"});
+    EXPECT_EQ(assessment.code, 2);
+    EXPECT_TRUE(assessment.err.contains("K9.tre ist nicht lesbar")) << assessment.err.toStdString();
+
+    const auto before = snapshot();
+    const CliRun check = run({"check", "00002", "00006"});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(check.code, 1);
+    const QStringList lines = check.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("00002 apinfo.dat: Datei nicht lesbar: Invalid argument")) << check.out.toStdString();
+    EXPECT_TRUE(lines.contains("00006 K9.tre: Datei nicht lesbar: Invalid argument")) << check.out.toStdString();
+    EXPECT_TRUE(lines.contains("00006 K9.dat: Datei nicht lesbar: Invalid argument")) << check.out.toStdString();
+    // Nothing is made up from the unread content.
+    EXPECT_FALSE(check.out.contains("kein Name")) << check.out.toStdString();
+    EXPECT_EQ(lines.size(), 3) << check.out.toStdString();
+
+    // A directory without apinfo.dat is no work system.
+    home.write("daten/00007/Bilder/x.jpg", "x");
+    EXPECT_EQ(run({"show", "00007"}).code, 2);
+    EXPECT_TRUE(run({"show", "00007"}).err.contains("keine apinfo.dat"));
+}
+
+TEST_F(CliTest, ValuesAndNamesCannotBreakTheOutput)
+{
+    // Keys and values of apinfo.dat with quotes, backslashes and control characters.
+    home.write("daten/00002/apinfo.dat", QByteArray("[Arbeitssystem]\r\nAPlatz=La\x01ger\ttab\r\n"
+                                                    "Sch\"l\\ssel=Wert \"x\" \\ y\r\n"));
+    const CliRun json = run({"show", "00002", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(doc.object()["Arbeitssystem"].toObject()["Sch\"l\\ssel"].toString(), "Wert \"x\" \\ y");
+    EXPECT_EQ(doc.object()["name"].toString(), "La\x01ger\ttab");
+
+    EXPECT_TRUE(run({"list"}).out.contains("\n00002\tLa\\x01ger\\ttab\t")) << run({"list"}).out.toStdString();
+    EXPECT_TRUE(run({"show", "00002"}).out.contains("\nname\tLa\\x01ger\\ttab\n"));
+
+    // A picture whose name holds a carriage return, and a directory name with a line break.
+    home.write(QString("daten/00002/Bilder/b\rild.jpg"), "x");
+    home.write(QString("daten/0001\n/apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Seltsam\r\n");
+    const auto before = snapshot();
+    const CliRun check = run({"check"});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(check.code, 1) << check.err.toStdString();
+    const QStringList lines = check.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("0001\\n -: Verzeichnisname enthält Steuerzeichen, das Verzeichnis wird nicht geprüft"))
+        << check.out.toStdString();
+    EXPECT_TRUE(lines.contains("00002 Bilder/b\\rild.jpg: Datei wird von keiner Datei des Arbeitssystems verwendet"))
+        << check.out.toStdString();
+    EXPECT_TRUE(lines.contains("00003 apinfo.dat: kein Name (APlatz), das Arbeitssystem wird nicht aufgelistet"));
+    // Given on the command line, such a name is a usage error.
+    EXPECT_EQ(run({"check", "0001\n"}).code, 2);
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& args : {QStringList{"list"}, QStringList{"list", "--json"}, QStringList{"check"},
+                                    QStringList{"show", "00001", "--json"}, QStringList{"assessment", "00001", "AB12CD34"}}) {
+        const CliRun r = run(args, "/dev/full");
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Die Ausgabe kann nicht geschrieben werden.")) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliTest, CheckReportsLeftoversUnusedFilesAndByteOrderMarks)
+{
+    home.write("daten/00002/apinfo.dat", "\xEF\xBB\xBF[Arbeitssystem]\r\nAPlatz=Lager\r\n[Bild]\r\nDatei=bild.jpg\r\n");
+    home.write("daten/00002/K2.tre", "[~Baumknoten]\r\nanzahl=1\r\n0=4\r\n[4]\r\ncaption=A\r\n");
+    home.write("daten/00002/K2.dat", "[Kopfdaten]\r\n[4]\r\nbilddatei=KNOTEN.JPG\r\n"
+                                     "[SGDStringGridPSAD]\r\nLines=1\r\nZelleA1=Blatt\r\nZelleB1=psa.pdf\r\n");
+    home.write("daten/00002/K3.~da", "[5]\r\nbilddatei=neu.jpg\r\n");
+    home.write("daten/00002/dateien.dat", "[SGDStringGridAufgabeD]\r\nLines=1\r\nZelleA1=H\r\nZelleB1=Handbuch.pdf\r\n");
+    for (const char* used : {"Bilder/BILD.jpg", "Bilder/Org/bild.jpg", "Bilder/knoten.jpg", "Bilder/neu.jpg",
+                             "Dateien/handbuch.pdf", "Dateien/psa.pdf"})
+        home.write(QString("daten/00002/") + used, "x");
+    home.write("daten/00002/Bilder/uebrig.jpg", "x");
+    home.write("daten/00002/Dateien/alt.doc", "x");
+    home.write("daten/00002/K2.trx", "x");
+    home.write("daten/00002/K4.trx", "x");
+    home.write("daten/00002/.~velor1a2b.tmp", "x");
+    home.write("daten/00002/Bilder/.~velor3c.tmp", "x");
+    home.write("daten/00002/Dateien/.~velor4d.tmp", "x");
+    makeOld("daten/00002/K2.trx");
+    makeOld("daten/00002/.~velor1a2b.tmp");
+    makeOld("daten/00002/Bilder/.~velor3c.tmp");
+    home.write("daten/00002/U16.dat", QByteArray("\xFF\xFE[\0S\0]\0", 8));
+
+    // The byte-order mark does not hide the work system.
+    EXPECT_TRUE(run({"list"}).out.contains("\n00002\tLager\t"));
+
+    const auto before = snapshot();
+    const CliRun r = run({"check", "00002"});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        "00002 apinfo.dat: UTF-8 mit BOM",
+        "00002 U16.dat: UTF-16-Datei, wird von VELOR nicht geschrieben",
+        "00002 K2: Baumdatei einer abgebrochenen Korrektur älter als ein Tag: K2.trx",
+        "00002 .~velor1a2b.tmp: Datei eines abgebrochenen Schreibvorgangs älter als ein Tag",
+        "00002 Bilder/.~velor3c.tmp: Datei eines abgebrochenen Schreibvorgangs älter als ein Tag",
+        "00002 Bilder/uebrig.jpg: Datei wird von keiner Datei des Arbeitssystems verwendet",
+        "00002 Dateien/alt.doc: Datei wird von keiner Datei des Arbeitssystems verwendet",
+    };
+    for (const QString& e : expected)
+        EXPECT_TRUE(lines.contains(e)) << "missing: " << e.toStdString() << "\n" << r.out.toStdString();
+    EXPECT_EQ(lines.size(), expected.size()) << r.out.toStdString();
 }

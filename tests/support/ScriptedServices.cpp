@@ -175,4 +175,27 @@ quint32 ScriptedServices::random(quint32 bound)
     return v % bound;
 }
 
+bool ScriptedServices::startProgram(const QString& program, const QStringList& arguments,
+                                    const QString& workingDirectory)
+{
+    m_launches.push_back({program, arguments, workingDirectory, QUrl()});
+    return m_launchResult;
+}
+
+bool ScriptedServices::openWithDesktop(const QUrl& url)
+{
+    m_launches.push_back({QString(), {}, QString(), url});
+    return m_launchResult;
+}
+
+QStringList ScriptedServices::launchTexts() const
+{
+    QStringList out;
+    for (const Launch& l : m_launches)
+        out << (l.program.isEmpty()
+                    ? QString(u'|' + (l.url.isLocalFile() ? l.url.toLocalFile() : l.url.toString()))
+                    : QString(l.program + u'|' + l.arguments.join(u' ')));
+    return out;
+}
+
 } // namespace velor::test

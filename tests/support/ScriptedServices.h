@@ -28,6 +28,19 @@ public:
     ScriptedServices& expectFont(std::optional<QFont> answer);
 
     void setNow(const QDateTime& now) { m_now = now; }
+
+    // Programs started and addresses opened are recorded, nothing is started; each request
+    // answers `started`.
+    struct Launch {
+        QString program; // empty for the desktop's default application
+        QStringList arguments;
+        QString workingDirectory;
+        QUrl url;
+    };
+    void setLaunchResult(bool started) { m_launchResult = started; }
+    const std::vector<Launch>& launches() const { return m_launches; }
+    // "program|argument ..." or "|file" (the desktop's default application) per request.
+    QStringList launchTexts() const;
     // Random numbers returned in order (each taken modulo the bound), then zeros.
     void setRandom(std::vector<quint32> values) { m_random.assign(values.begin(), values.end()); }
 
@@ -49,6 +62,9 @@ public:
     std::optional<QFont> fontDialog(const QFont& initial) override;
     QDateTime now() override;
     quint32 random(quint32 bound) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDirectory) override;
+    bool openWithDesktop(const QUrl& url) override;
 
 private:
     struct Step {
@@ -69,6 +85,8 @@ private:
     std::vector<FileDialogRequest> m_fileRequests;
     QDateTime m_now;
     std::deque<quint32> m_random;
+    std::vector<Launch> m_launches;
+    bool m_launchResult = true;
     Services* m_previous;
 };
 

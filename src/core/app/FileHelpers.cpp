@@ -179,11 +179,12 @@ QByteArray tempNameIn(const QString& dir)
 bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64& done, qint64 total,
                  const CopyProgress& progress, bool& cancelled)
 {
-    const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC);
+    // Never wait on a FIFO that took the place of a file since the tree was listed.
+    const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return false;
     struct stat st;
-    if (::fstat(in, &st) != 0) {
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return false;
     }
@@ -349,11 +350,18 @@ bool CopyFileKeepDate(const QString& source, const QString& destination)
     return Fs::copyFileKeepDate(source, destination);
 }
 
-QString FindApplicationFor(const QString& extension)
+namespace {
+
+constexpr int kMimeQueryTimeoutMs = 1000;
+
+QHash<QString, QString>& applicationLookups()
 {
-    const QString ext = extension.startsWith(u'.') ? extension.mid(1) : extension;
-    if (ext.isEmpty() || !Path::isBareName(ext))
-        return {};
+    static QHash<QString, QString> lookups;
+    return lookups;
+}
+
+QString queryApplicationFor(const QString& ext)
+{
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
     if (!mime.isValid() || mime.isDefault())
@@ -363,7 +371,7 @@ QString FindApplicationFor(const QString& extension)
         return {};
     QProcess p;
     p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mime.name()});
-    if (!p.waitForFinished(5000)) {
+    if (!p.waitForFinished(kMimeQueryTimeoutMs)) {
         p.kill();
         p.waitForFinished(1000);
         return {};
@@ -376,6 +384,24 @@ QString FindApplicationFor(const QString& extension)
     const QString desktopFile = findDesktopFile(desktopId);
     return desktopFile.isEmpty() ? QString() : execProgram(desktopFile);
 }
+
+} // namespace
+
+QString FindApplicationFor(const QString& extension)
+{
+    const QString ext = (extension.startsWith(u'.') ? extension.mid(1) : extension).toLower();
+    if (ext.isEmpty() || !Path::isBareName(ext))
+        return {};
+    auto& lookups = applicationLookups();
+    const auto known = lookups.constFind(ext);
+    if (known != lookups.cend())
+        return *known;
+    const QString app = queryApplicationFor(ext);
+    lookups.insert(ext, app);
+    return app;
+}
+
+void ForgetApplicationLookups() { applicationLookups().clear(); }
 
 QString NextFreeNumberedDir(const QString& parent) { return nextFree(parent, QString()); }
 

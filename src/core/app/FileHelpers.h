@@ -11,8 +11,13 @@ namespace velor {
 bool CopyFileKeepDate(const QString& source, const QString& destination);
 
 // Full path of the program the desktop opens files of this extension with ("jpg" or
-// ".jpg"), found through the desktop's MIME database; empty when there is none.
+// ".jpg"), found through the desktop's MIME database; empty when there is none. The desktop
+// is asked at most once per extension and process (the answer, or the lack of one, is kept),
+// and a query that does not answer within a second counts as none, so the window never
+// waits long on it.
 QString FindApplicationFor(const QString& extension);
+// Forgets the kept answers (after the desktop's associations changed; tests).
+void ForgetApplicationLookups();
 
 // parent + the first name "00001", "00002", ... that is not an existing directory; empty
 // when all 99999 names are taken. Determined from one listing of the parent.

@@ -16,6 +16,14 @@
 namespace velor {
 namespace {
 
+// The data root and company-structure directory as start-up took them from the settings.
+struct StartPaths {
+    QString projektpfad;
+    QString bzopfad;
+    bool known = false;
+};
+StartPaths g_startPaths;
+
 const QString kPathSettings = QStringLiteral("PathSettings");
 const QString kGlobal = QStringLiteral("Global");
 const QString kAnsicht = QStringLiteral("Ansicht");
@@ -128,6 +136,7 @@ void InitProgramPaths(const QString& executablePath)
     }
 
     s.projektpfad = s.prgpfad + QStringLiteral("daten/");
+    g_startPaths = {};
     createSettingsFileIfMissing(kPathSettings);
     {
         const IniFile ini(SettingsFile());
@@ -143,6 +152,7 @@ void InitProgramPaths(const QString& executablePath)
         if (!bzopath.isEmpty())
             s.bzopfad = bzopath;
     }
+    g_startPaths = {s.projektpfad, s.bzopfad, true};
 
     s.vorlagenpfad = s.prgpfad + QStringLiteral("Vorlagen/");
     s.dfvpfad = s.prgpfad + QStringLiteral("DruckFV/");
@@ -222,8 +232,14 @@ bool SaveProgramSettings()
     try {
         IniFile ini(file);
         IniFile::Batch batch(ini);
-        ini.writeString(kPathSettings, QStringLiteral("aspath"), s.projektpfad);
-        ini.writeString(kPathSettings, QStringLiteral("bzopath"), s.bzopfad);
+        // The stored path texts are the administrator's (possibly relative, or of another
+        // system): they are replaced only when the user chose another directory.
+        auto writePath = [&](const QString& key, const QString& value, const QString& atStart) {
+            if (!g_startPaths.known || value != atStart || !ini.valueExists(kPathSettings, key))
+                ini.writeString(kPathSettings, key, value);
+        };
+        writePath(QStringLiteral("aspath"), s.projektpfad, g_startPaths.projektpfad);
+        writePath(QStringLiteral("bzopath"), s.bzopfad, g_startPaths.bzopfad);
         ini.writeString(kPathSettings, QStringLiteral("tbspath"), s.tbspfad);
         ini.writeBool(kPathSettings, QStringLiteral("tbflocal"), s.tbflokal);
         ini.writeString(kGlobal, QStringLiteral("language"), s.language);

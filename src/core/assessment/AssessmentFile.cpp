@@ -174,27 +174,24 @@ const QHash<QByteArray, int>& fieldNames()
     return names;
 }
 
-// Lines of one line list as found in a section: the first value of each canonical line key,
-// and the highest number any line key carries.
+// Lines of one line list as found in a section: the first value of each line key, and the
+// highest line number present (the count rule of LineList).
 struct LineCollector {
     QHash<int, QByteArrayView> lines;
-    int highest = 0;
+    int highest = -1;
 
     void add(QByteArrayView suffix, QByteArrayView value)
     {
-        bool ok = false;
-        const int n = QByteArray(suffix.data(), suffix.size()).toInt(&ok);
-        if (!ok)
+        const int n = LineList::itemIndex(suffix);
+        if (n < 1)
             return;
         highest = std::max(highest, n);
-        const bool canonical =
-            n >= 1 && suffix.front() != '0' && suffix.front() != '+' && suffix.front() != ' ';
-        if (canonical && !lines.contains(n))
+        if (!lines.contains(n))
             lines.insert(n, value);
     }
     QString text(int stored) const
     {
-        const int n = std::min({stored, highest, 100000});
+        const int n = LineList::countedItems(stored, highest, 1);
         QStringList out;
         for (int i = 1; i <= n; ++i)
             out.append(IniFile::decodeValue(lines.value(i)));
@@ -311,16 +308,6 @@ bool WriteNodeRating(const QString& path, int nodeId, const NodeRating& r)
     ini.eraseSection(kScratchSection);
     batch.commit();
     return true;
-}
-
-QString ReadLineList(const IniFile& ini, const QString& section, const QString& prefix)
-{
-    const int n = LineList::clampedCount(ini, section, prefix + kLinesSuffix, {prefix});
-    QStringList lines;
-    lines.reserve(n);
-    for (int i = 1; i <= n; ++i)
-        lines.append(ini.readString(section, prefix + QString::number(i)));
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 void WriteLineList(IniFile& ini, const QString& section, const QString& prefix, const QString& text)

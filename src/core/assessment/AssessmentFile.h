@@ -69,9 +69,9 @@ NodeRating ParseNodeRating(std::span<const RawEntry> entries);
 // the message; so does a file that cannot be created.
 bool WriteNodeRating(const QString& path, int nodeId, const NodeRating& rating);
 
-// Line lists "<prefix>lines" + "<prefix>1".."<prefix>N". Reading clamps the count to the
-// lines present; writing removes nothing (the caller deletes the old lines first).
-QString ReadLineList(const IniFile& file, const QString& section, const QString& prefix);
+// Line lists "<prefix>lines" + "<prefix>1".."<prefix>N" (read with the node rating; the
+// count follows the rule of LineList). Writing removes nothing (the caller deletes the old
+// lines first).
 void WriteLineList(IniFile& file, const QString& section, const QString& prefix,
                    const QString& text);
 // Removes "<prefix>lines" and the line keys it counts.

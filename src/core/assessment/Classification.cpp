@@ -30,13 +30,15 @@ struct LeafTally {
     long long sum = 0;
     bool marked = false;
 
-    void addLeaf(const HazardNode* leaf)
+    void addLeaf(int method, const HazardNode* leaf)
     {
         ++leaves;
         if (!leaf->data)
             return;
         const int g = leaf->data->gm;
-        if (g < 0)
+        // A leaf shown as unrated counts as unrated: under the product method that includes
+        // the classes 0..9 of a product 0 (the class is then the severity).
+        if (g < 0 || ClassState(method, g) == StateUnrated)
             ++negatives;
         else
             sum += g;
@@ -159,7 +161,7 @@ void AggregateParentState(int method, HazardNode* node)
     for (int i = first; i < last; ++i) {
         const HazardNode* n = tree.at(i);
         if (!n->hasChildren())
-            t.addLeaf(n);
+            t.addLeaf(method, n);
     }
     node->state = t.state(method);
 }
@@ -175,7 +177,7 @@ void ClassifyTree(int method, HazardTree& tree)
             n->data->gm = NodeClass(method, *n->data);
         if (!n->hasChildren()) {
             n->state = n->data ? ClassState(method, n->data->gm) : StateUnrated;
-            tally[i].addLeaf(n);
+            tally[i].addLeaf(method, n);
         } else {
             n->state = tally[i].state(method);
         }

@@ -4,6 +4,7 @@
 #include "assessment/NodeIds.h"
 #include "picture/PictureCopyName.h"
 #include "ini/IniFile.h"
+#include "ini/WriteError.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -26,6 +27,37 @@ QStringList duplicatesOf(const std::vector<int>& ids)
             out.append(QString::number(id));
     return out;
 }
+
+const QString kCannotRenumber = QStringLiteral(
+    "Die Bewertungen können nicht auf die neuen ID-Nummern umgestellt werden. Der "
+    "Gefährdungsbaum bleibt unverändert:\r\n");
+
+// The bytes and time of a file before the repair touched it; restore() puts them back
+// (a file that did not exist is removed again).
+class SavedFile {
+public:
+    explicit SavedFile(const QString& path) : m_path(Fs::resolve(path)), m_stamp(Fs::stamp(m_path))
+    {
+        if (m_stamp.exists && !m_stamp.isDir)
+            m_bytes = Fs::readAll(m_path);
+    }
+    // False when the file exists but cannot be read (then it could not be put back).
+    bool readable() const { return !m_stamp.exists || m_bytes.has_value(); }
+    bool restore() const
+    {
+        if (!m_stamp.exists)
+            return !Fs::exists(m_path) || Fs::remove(m_path);
+        const std::optional<QByteArray> now = Fs::readAll(m_path);
+        if (now && m_bytes && *now == *m_bytes)
+            return true;
+        return m_bytes && Fs::writeAtomic(m_path, *m_bytes, nullptr, &m_stamp);
+    }
+
+private:
+    QString m_path;
+    Fs::FileStamp m_stamp;
+    std::optional<QByteArray> m_bytes;
+};
 
 struct Renumbering {
     int index; // absolute index of the node
@@ -67,8 +99,27 @@ QString copyPicture(const QString& workDir, const QString& name)
     return ok ? fresh.toLower() : QString();
 }
 
+// Picture copies made for the second holder of a shared picture: names in "Bilder" and
+// "Bilder/Org"; deleted again when the repair fails.
+QString copyPicture(const QString& workDir, const QString& name, QStringList& made)
+{
+    const QString fresh = copyPicture(workDir, name);
+    if (!fresh.isEmpty())
+        made.append(fresh);
+    return fresh;
+}
+
+void removePictureCopies(const QString& workDir, const QStringList& made)
+{
+    const QString pictures = Path::join(workDir, QStringLiteral("Bilder"));
+    for (const QString& name : made) {
+        Fs::remove(Path::join(pictures, name));
+        Fs::remove(Path::join(pictures, QStringLiteral("Org"), name));
+    }
+}
+
 void renumberAssessmentFile(const QString& path, const QString& workDir,
-                            const std::vector<Renumbering>& plan)
+                            const std::vector<Renumbering>& plan, QStringList& picturesMade)
 {
     if (!Fs::isFile(path))
         return;
@@ -86,7 +137,7 @@ void renumberAssessmentFile(const QString& path, const QString& workDir,
             QString v = value;
             if (!firstCopy && key.compare(QStringLiteral("bilddatei"), Qt::CaseInsensitive) == 0) {
                 // The second holder of a shared picture gets its own files.
-                const QString fresh = copyPicture(workDir, value);
+                const QString fresh = copyPicture(workDir, value, picturesMade);
                 if (!fresh.isEmpty())
                     v = fresh;
             }
@@ -178,14 +229,24 @@ bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates,
         }
     }
 
+    // The files as they are, so that a failure after the tree was replaced puts them back.
+    const SavedFile oldTree(treePath);
+    const SavedFile oldAssessment(datPath);
+    const SavedFile oldMarks(lmrPath);
+
     ProgressReporter progress(progressFn);
     progress(kWriteText, 0);
     auto fail = [&](const QString& text, const QString& path) {
+        Fs::remove(trxPath);
         progress(kWriteText, 100);
         services().error(text + path + kAdmin);
         return false;
     };
     Fs::remove(trxPath);
+    if (!oldTree.readable() || !oldAssessment.readable() || !oldMarks.readable())
+        return fail(kCannotRenumber, !oldTree.readable()       ? treePath
+                                     : !oldAssessment.readable() ? datPath
+                                                                 : lmrPath);
     const QByteArray bytes = SerializeHazardTree(tree, fileIds, progressFn, kWriteText, 95);
     if (!Fs::writeAtomic(trxPath, bytes) || !Fs::isFile(trxPath))
         return fail(QStringLiteral(
@@ -199,10 +260,29 @@ bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates,
             treePath);
     progress(kWriteText, 100);
 
+    QStringList picturesMade;
+    QString failedFile;
+    try {
+        failedFile = datPath;
+        renumberAssessmentFile(datPath, workDir, plan, picturesMade);
+        failedFile = lmrPath;
+        renumberMarksFile(lmrPath, plan);
+    } catch (const WriteError&) {
+        // The ratings could not follow the new ids: back to the old tree, so no node loses
+        // its rating, measure or picture.
+        removePictureCopies(workDir, picturesMade);
+        const bool restored = oldTree.restore() && oldAssessment.restore() && oldMarks.restore();
+        IniFile::dropCache();
+        fail(kCannotRenumber, failedFile);
+        if (!restored)
+            services().error(QStringLiteral("Die Datei mit dem alten Gefährdungsbaum kann nicht "
+                                            "wiederhergestellt werden:\r\n") +
+                             treePath + kAdmin);
+        return false;
+    }
+
     for (const Renumbering& r : plan)
         nodes[static_cast<size_t>(r.index)]->data->schluessel = r.newId;
-    renumberAssessmentFile(datPath, workDir, plan);
-    renumberMarksFile(lmrPath, plan);
     return true;
 }
 

@@ -21,7 +21,10 @@ QStringList FindDuplicateNodeIds(const QString& treePath);
 //    its own copies of the picture files) and erases the old sections;
 //  - the profile marks "<key>.lmr", when present, follow the new ids in the same way.
 // New ids avoid 0, the scratch id, every id of the tree and every section of the assessment
-// file. Returns false after an error message; the files are then unchanged.
+// file. Returns false after an error message; the files are then unchanged: when the
+// assessment file or the marks cannot be written after the tree was replaced, the old tree
+// (and whatever else was written) is put back, picture copies made are deleted, and no
+// ".trx" file is left behind.
 bool RepairDuplicateNodeIds(HazardTree& tree, const QStringList& duplicates,
                             const QString& treePath, const ProgressFn& progress = {});
 

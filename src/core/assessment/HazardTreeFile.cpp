@@ -4,6 +4,7 @@
 #include "assessment/SectionTable.h"
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
+#include "ini/LineList.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
@@ -21,7 +22,6 @@ const QString kTreeCannotCreateMessage = QStringLiteral(
 
 namespace {
 
-constexpr int kMaxNodes = 100000;
 const QString kAnzahl = QStringLiteral("anzahl");
 const QString kCaption = QStringLiteral("caption");
 const QString kLevel = QStringLiteral("level");
@@ -45,22 +45,6 @@ HintPieces& hintOf(TKnoten& k, int kind)
 const HintPieces& hintOf(const TKnoten& k, int kind)
 {
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
-}
-
-// Number of index entries the file really holds: at most one past the highest index key.
-int clampedNodeCount(const IniFile& ini)
-{
-    const int stored = ini.readInteger(kTreeIndexSection, kAnzahl, 0);
-    if (stored <= 0)
-        return 0;
-    int highest = -1;
-    for (const QString& key : ini.readSection(kTreeIndexSection)) {
-        bool ok = false;
-        const int idx = key.toInt(&ok);
-        if (ok && idx > highest)
-            highest = idx;
-    }
-    return std::min({stored, highest + 1, kMaxNodes});
 }
 
 // Sections of a file being built in memory, keys kept in first-write order; a later write
@@ -137,17 +121,15 @@ TreeIndex readIndex(const SectionTable& table)
                 anzahl = e.value;
             continue;
         }
-        bool ok = false;
-        const int idx = QByteArray(e.key.data(), e.key.size()).toInt(&ok);
-        if (!ok)
+        const int idx = LineList::itemIndex(e.key);
+        if (idx < 0)
             continue;
         highest = std::max(highest, idx);
-        // Only the decimal spelling the writer uses names an index entry.
-        if (idx >= 0 && QByteArray::number(idx) == e.key && !index.entries.contains(idx))
+        if (!index.entries.contains(idx))
             index.entries.insert(idx, e.value);
     }
-    const int stored = anzahl ? entryInteger(*anzahl, 0) : 0;
-    index.count = stored <= 0 ? 0 : std::min({stored, highest + 1, kMaxNodes});
+    // Entries 0 .. anzahl - 1, counted by the one rule of every counted list.
+    index.count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
     return index;
 }
 
@@ -271,13 +253,11 @@ std::vector<int> ReadTreeIndexIds(const QString& path)
     if (!Fs::isFile(path))
         return ids;
     const IniFile ini(path);
-    IniFile::ReadScope scope(ini);
-    const int count = clampedNodeCount(ini);
-    ids.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        ids.push_back(IniFile::parseInteger(ini.readString(kTreeIndexSection, QString::number(i),
-                                                           QStringLiteral("0")))
-                          .value_or(0));
+    const SectionTable table(ini, {kTreeIndexSection});
+    const TreeIndex index = readIndex(table);
+    ids.reserve(static_cast<size_t>(index.count));
+    for (int i = 0; i < index.count; ++i)
+        ids.push_back(IniFile::parseInteger(indexEntry(index, i)).value_or(0));
     return ids;
 }
 

@@ -1,5 +1,6 @@
 #include "ini/IniDocument.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
 
 #include <cstring>
@@ -60,13 +61,18 @@ struct IniDocument::Folded {
             out = large.data();
         }
         const char16_t* src = text.utf16();
+        qsizetype w = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = src[i];
+            // A character outside the Basic Multilingual Plane is one "?" on disk, as the
+            // encoder writes it: its surrogate pair folds to one byte.
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(src[i + 1]))
+                ++i;
             const unsigned char b = c < 0x80 ? static_cast<unsigned char>(c) : Cp1252::fromUnicode(c);
-            out[i] = static_cast<char>(Cp1252::foldByte(b));
+            out[w++] = static_cast<char>(Cp1252::foldByte(b));
         }
         data = out;
-        size = text.size();
+        size = w;
     }
     Folded(const Folded&) = delete;
     std::uint32_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
@@ -78,6 +84,19 @@ IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
     const qsizetype n = m_buf.size();
     m_lines.reserve(static_cast<size_t>(n / 24 + 1));
     qsizetype pos = 0;
+    // A byte-order mark written by another editor is no part of the first line; it is kept
+    // on rewrite. A UTF-16 file is only recognised: it must not be rewritten as 8-bit text.
+    switch (byteOrderMarkOf(m_buf)) {
+    case ByteOrderMark::Utf8:
+        m_utf8Bom = true;
+        pos = 3;
+        break;
+    case ByteOrderMark::Utf16:
+        m_utf16 = true;
+        break;
+    case ByteOrderMark::None:
+        break;
+    }
     while (pos < n) {
         // The line ends at the next LF, or earlier at a lone CR; memchr keeps this fast.
         const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
@@ -252,6 +271,8 @@ qint32 IniDocument::findSection(const Folded& name) const
         if (foldEqual(lineData(h) + h.keyOff, h.keyLen, name.data, name.size)) {
             m_lastSectionName = QByteArray(name.data, name.size);
             m_lastSection = o.index;
+            // The caller's text of the keyed read path no longer names m_lastSection.
+            m_lastSectionQuery.clear();
             return o.index;
         }
     }
@@ -281,7 +302,8 @@ bool IniDocument::findView(QStringView section, QStringView key, const char** da
 {
     // Loaders read many keys of one section in a row: the same text needs no folding.
     qint32 s;
-    if (m_indexValid && m_lastSection >= 0 && section == QStringView(m_lastSectionQuery)) {
+    if (m_indexValid && m_lastSection >= 0 && !m_lastSectionQuery.isNull() &&
+        section == QStringView(m_lastSectionQuery)) {
         s = m_lastSection;
     } else {
         s = findSection(Folded(section));
@@ -576,13 +598,18 @@ bool IniDocument::removeSection(QStringView section)
 
 QByteArray IniDocument::serialize()
 {
-    qsizetype total = 0;
+    const qint32 bom = m_utf8Bom ? 3 : 0;
+    qsizetype total = bom;
     for (const Line& l : m_lines)
         total += l.len + 2;
     QByteArray out;
     out.resize(total);
     char* dst = out.data();
     qint32 pos = 0;
+    if (m_utf8Bom) {
+        std::memcpy(dst, "\xEF\xBB\xBF", 3);
+        pos = bom;
+    }
     for (Line& l : m_lines) {
         std::memcpy(dst + pos, lineData(l), static_cast<size_t>(l.len));
         l.off = pos;

@@ -41,6 +41,11 @@ public:
     // CR LF after every line.
     QByteArray serialize();
     bool empty() const { return m_lines.empty(); }
+    // The content began with a UTF-8 byte-order mark (skipped when parsing, kept on rewrite).
+    bool hasUtf8Bom() const { return m_utf8Bom; }
+    // The content is UTF-16 (by its byte-order mark): it is not parsed as 8-bit text and
+    // must never be rewritten as such.
+    bool isUtf16() const { return m_utf16; }
 
     // Value text as a writer protects it: CR and LF become blanks, a value with an edge
     // blank or double quote is enclosed in one pair of double quotes.
@@ -87,6 +92,8 @@ private:
     void indexInsertedLine(qint32 at);
 
     QByteArray m_buf;
+    bool m_utf8Bom = false;
+    bool m_utf16 = false;
     std::vector<QByteArray> m_owned;
     std::vector<Line> m_lines;
 

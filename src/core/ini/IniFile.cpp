@@ -5,6 +5,8 @@
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <list>
 #include <unordered_map>
@@ -21,6 +23,9 @@ struct IniCacheEntry {
     int pins = 0;
     int batches = 0;
     bool pending = false;
+    // The file exists but its content could not be had; it is then never written.
+    bool unreadable = false;
+    int readError = 0;
     bool live = true; // false once the cache has let go of it
 };
 
@@ -72,12 +77,24 @@ public:
     static void load(IniCacheEntry& e, const Fs::FileStamp& s)
     {
         e.stamp = s;
-        if (s.exists && !s.isDir && s.size <= kMaxParsedSize) {
-            auto bytes = Fs::readAll(e.resolved);
-            e.doc = std::make_unique<IniDocument>(bytes ? std::move(*bytes) : QByteArray());
-        } else {
+        e.unreadable = false;
+        e.readError = 0;
+        if (!s.exists || s.isDir) {
             e.doc = std::make_unique<IniDocument>();
+            return;
         }
+        Fs::ReadResult r;
+        if (s.size > kMaxParsedSize) {
+            r.status = Fs::ReadStatus::Unreadable;
+            r.error = EFBIG;
+        } else {
+            r = Fs::readFile(e.resolved);
+        }
+        if (r.status == Fs::ReadStatus::Unreadable) {
+            e.unreadable = true;
+            e.readError = r.error;
+        }
+        e.doc = std::make_unique<IniDocument>(std::move(r.data));
     }
 
 private:
@@ -90,7 +107,9 @@ private:
             if (resolved != e.path)
                 s = Fs::stamp(resolved);
         }
-        if (e.doc && s == e.stamp && resolved == e.resolved)
+        // An unreadable file is tried again on every access: a change of its permissions
+        // leaves size, time and inode as they were.
+        if (e.doc && !e.unreadable && s == e.stamp && resolved == e.resolved)
             return;
         e.resolved = resolved;
         load(e, s);
@@ -127,8 +146,24 @@ IniCache& cache()
     return c;
 }
 
+QString unreadableCause(const IniCacheEntry& e)
+{
+    return QStringLiteral("nicht lesbar: ") + QString::fromLocal8Bit(std::strerror(e.readError));
+}
+
+// A file whose content could not be read is never replaced by what little we know of it,
+// and a UTF-16 file is never rewritten as 8-bit text.
+void refuseUnreadable(const IniCacheEntry& e)
+{
+    if (e.unreadable)
+        throw WriteError(e.path, unreadableCause(e));
+    if (e.doc && e.doc->isUtf16())
+        throw WriteError(e.path, QStringLiteral("UTF-16-Datei"));
+}
+
 void flush(IniCacheEntry& e)
 {
+    refuseUnreadable(e);
     QString why;
     const QByteArray bytes = e.doc->serialize();
     if (!Fs::writeAtomic(e.resolved, bytes, &why)) {
@@ -285,6 +320,10 @@ bool IniFile::exists() const
     return e.stamp.exists && !e.stamp.isDir;
 }
 
+bool IniFile::isUnreadable() const { return entry().unreadable; }
+
+int IniFile::readError() const { return entry().readError; }
+
 void IniFile::afterChange(IniCacheEntry& e, bool changed)
 {
     if (changed)
@@ -300,6 +339,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     IniCacheEntry& e = entry();
     if (e.stamp.isDir)
         throw WriteError(m_path);
+    refuseUnreadable(e);
     afterChange(e, e.doc->set(section, key, value));
 }
 
@@ -321,6 +361,7 @@ void IniFile::writeDateTime(const QString& section, const QString& key, const QD
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     IniCacheEntry& e = entry();
+    refuseUnreadable(e);
     if (e.doc->removeKey(section, key)) {
         e.pending = true;
         if (e.batches == 0)
@@ -331,6 +372,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 void IniFile::eraseSection(const QString& section)
 {
     IniCacheEntry& e = entry();
+    refuseUnreadable(e);
     if (e.doc->removeSection(section)) {
         e.pending = true;
         if (e.batches == 0)

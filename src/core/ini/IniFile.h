@@ -53,6 +53,13 @@ public:
     bool valueExists(const QString& section, const QString& key) const;
     // True when the file exists on disk.
     bool exists() const;
+    // True when the file exists but could not be read (no permission, I/O error, not a
+    // regular file such as a FIFO, beyond the parse limit). Reads then give their defaults
+    // and every write raises WriteError without touching the file. Checked again on each
+    // access, so the file is read as soon as it becomes readable.
+    bool isUnreadable() const;
+    // errno of the failed read (EFBIG beyond the parse limit); 0 when readable or missing.
+    int readError() const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);

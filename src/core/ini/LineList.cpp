@@ -7,7 +7,6 @@
 namespace velor::LineList {
 namespace {
 
-constexpr int kMaxItems = 100000;
 const QString kLines = QStringLiteral("Lines");
 const QString kLine = QStringLiteral("Line");
 
@@ -117,6 +116,77 @@ std::vector<Row> readRows(const IniFile& file, const QString& section, int colum
     return rows;
 }
 
+std::optional<CountedItems> itemsCountedBy(const QString& countKey)
+{
+    if (countKey.compare(kLines, Qt::CaseInsensitive) == 0) {
+        CountedItems items{{kLine}, 1};
+        for (int c = 0; c < 5; ++c)
+            items.prefixes.append(QStringLiteral("Zelle") + cellLetter(c));
+        return items;
+    }
+    if (countKey.compare(QStringLiteral("zeilen"), Qt::CaseInsensitive) == 0)
+        return CountedItems{{QStringLiteral("zeile")}, 1};
+    if (countKey.compare(QStringLiteral("anzahl"), Qt::CaseInsensitive) == 0)
+        return CountedItems{{QString()}, 0};
+    if (countKey.size() > 5 && countKey.endsWith(QStringLiteral("lines"), Qt::CaseInsensitive))
+        return CountedItems{{countKey.left(countKey.size() - 5)}, 1};
+    return std::nullopt;
+}
+
+namespace {
+
+template <typename View>
+int indexOf(View suffix)
+{
+    if (suffix.isEmpty() || suffix.size() > 9 || (suffix.size() > 1 && suffix.front() == '0'))
+        return -1;
+    int n = 0;
+    for (const auto c : suffix) {
+        const int digit = static_cast<int>(c) - '0';
+        if (digit < 0 || digit > 9)
+            return -1;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+} // namespace
+
+int itemIndex(QByteArrayView suffix) { return indexOf(suffix); }
+
+int itemIndex(QStringView suffix)
+{
+    if (suffix.size() > 9)
+        return -1;
+    char buf[9];
+    for (qsizetype i = 0; i < suffix.size(); ++i) {
+        const char16_t c = suffix[i].unicode();
+        if (c > 0x7F)
+            return -1;
+        buf[i] = static_cast<char>(c);
+    }
+    return indexOf(QByteArrayView(buf, suffix.size()));
+}
+
+int countedItems(int stored, int highestIndex, int firstIndex)
+{
+    if (stored <= 0 || highestIndex < firstIndex)
+        return 0;
+    return std::min({stored, highestIndex - firstIndex + 1, kMaxItems});
+}
+
+int countedItems(int stored, const QStringList& keys, const CountedItems& items)
+{
+    if (stored <= 0)
+        return 0;
+    int highest = -1;
+    for (const QString& key : keys)
+        for (const QString& prefix : items.prefixes)
+            if (key.size() > prefix.size() && key.startsWith(prefix, Qt::CaseInsensitive))
+                highest = std::max(highest, itemIndex(QStringView(key).mid(prefix.size())));
+    return countedItems(stored, highest, items.firstIndex);
+}
+
 int clampedCount(const IniFile& file, const QString& section, const QString& countKey,
                  const QStringList& itemPrefixes)
 {
@@ -127,18 +197,7 @@ int clampedCount(const IniFile& file, const QString& section, const QString& cou
     for (const QString& prefix : itemPrefixes)
         if (file.valueExists(section, prefix + QString::number(stored)))
             return stored;
-    int highest = 0;
-    for (const QString& key : file.readSection(section)) {
-        for (const QString& prefix : itemPrefixes) {
-            if (key.size() > prefix.size() && key.startsWith(prefix, Qt::CaseInsensitive)) {
-                bool ok = false;
-                const int idx = QStringView(key).mid(prefix.size()).toInt(&ok);
-                if (ok && idx > highest)
-                    highest = idx;
-            }
-        }
-    }
-    return std::min(stored, highest);
+    return countedItems(stored, file.readSection(section), CountedItems{itemPrefixes, 1});
 }
 
 } // namespace velor::LineList

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Path.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QFile>
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace {
 
 std::atomic<bool> g_syncWrites{true};
 WriteFaultHook g_faultHook = nullptr;
+ReadFaultHook g_readFaultHook = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -181,23 +183,52 @@ QStringList glob(const QString& dir, const QString& pattern, bool filesOnly)
 
 QStringList entries(const QString& dir) { return listDir(resolve(dir), false, false); }
 
-std::optional<QByteArray> readAll(const QString& path)
+ReadResult readFile(const QString& path, qint64 maxBytes)
 {
-    const QByteArray p = native(resolve(path));
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+    ReadResult result;
+    auto unreadable = [&](int err) {
+        result.status = ReadStatus::Unreadable;
+        result.error = err;
+        result.data.clear();
+        return result;
+    };
+    const QString resolved = resolve(path);
+    const QByteArray p = native(resolved);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if (err == ENOENT && !lstatPath(p, st))
+            return result; // missing
+        return unreadable(err);
     }
-    QByteArray data;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return unreadable(err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    if (g_readFaultHook) {
+        if (const int err = g_readFaultHook(resolved)) {
+            ::close(fd);
+            return unreadable(err);
+        }
+    }
+    QByteArray& data = result.data;
     qint64 capacity = std::max<qint64>(st.st_size, 0) + 1;
+    if (maxBytes >= 0)
+        capacity = std::min(capacity, maxBytes);
     data.resize(capacity);
     qint64 got = 0;
     for (;;) {
         if (got == capacity) {
+            if (maxBytes >= 0)
+                break;
             capacity *= 2;
             data.resize(capacity);
         }
@@ -205,8 +236,9 @@ std::optional<QByteArray> readAll(const QString& path)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return unreadable(err);
         }
         if (r == 0)
             break;
@@ -214,13 +246,44 @@ std::optional<QByteArray> readAll(const QString& path)
     }
     ::close(fd);
     data.truncate(got);
-    return data;
+    result.status = ReadStatus::Ok;
+    return result;
 }
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    ReadResult r = readFile(path);
+    if (!r.ok())
+        return std::nullopt;
+    return std::move(r.data);
+}
+
+void setReadFaultHook(ReadFaultHook hook) { g_readFaultHook = hook; }
 
 bool remove(const QString& path)
 {
-    const QString r = resolve(path);
+    // The directories are found as always; the name itself only exactly or as the one case
+    // variant there is: with several variants the wrong file could go.
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(u'/'))
+        name.chop(1);
+    const QString parent = resolve(Path::directoryOf(name));
+    const QString base = Path::fileName(name);
+    QString r = Path::join(parent, base);
     struct stat st;
+    if (!lstatPath(native(r), st)) {
+        QString found;
+        for (const QString& entry : listDir(parent, false, false)) {
+            if (entry.compare(base, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!found.isEmpty())
+                return false;
+            found = entry;
+        }
+        if (found.isEmpty())
+            return false;
+        r = Path::join(parent, found);
+    }
     const QByteArray p = native(r);
     if (!lstatPath(p, st))
         return false;
@@ -249,6 +312,19 @@ bool makePath(const QString& path)
             return false;
     }
     return true;
+}
+
+int makeDir(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const QString target = Path::join(resolve(Path::directoryOf(p)), Path::fileName(p));
+    if (g_faultHook) {
+        if (const int err = g_faultHook(target))
+            return err;
+    }
+    return ::mkdir(native(target).constData(), 0777) == 0 ? 0 : errno;
 }
 
 void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
@@ -295,8 +371,8 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
     QByteArray tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = native(dirPart) + ".~velor" + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
-              ".tmp";
+        tmp = native(dirPart) + kTemporaryPrefix + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
+              kTemporarySuffix;
         fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;

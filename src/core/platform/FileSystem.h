@@ -39,11 +39,29 @@ QStringList glob(const QString& dir, const QString& pattern, bool filesOnly = tr
 QStringList entries(const QString& dir);
 bool matchesWildcard(const QString& name, const QString& pattern);
 
-// Whole file content; nullopt when it is missing, a directory or unreadable.
+// Outcome of reading a whole file. Unreadable means the name exists but its content could
+// not be had: no permission, an I/O error, or no regular file (a directory, a FIFO, a
+// device). Such a file must never be taken for an empty or missing one.
+enum class ReadStatus { Ok, Missing, Unreadable };
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray data;
+    int error = 0; // errno of the failure
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// The one function every reader of a data file uses: opens without blocking (a FIFO never
+// hangs the program), checks that it is a regular file and reads it whole (or its first
+// maxBytes bytes when maxBytes >= 0).
+ReadResult readFile(const QString& path, qint64 maxBytes = -1);
+// Whole file content; nullopt when it is missing or unreadable.
 std::optional<QByteArray> readAll(const QString& path);
 bool remove(const QString& path);
 // Creates a directory and its parents, reusing existing components under any case.
 bool makePath(const QString& path);
+// Creates exactly one directory whose parent exists (plain mkdir, nothing reused): 0 on
+// success, else the errno (EEXIST when the name is taken, by us or by another user).
+int makeDir(const QString& path);
 
 // Replaces (or creates) a file through a temporary file in the same directory and a rename,
 // so a crash or a full disk leaves either the old or the new content. The replaced file's
@@ -66,6 +84,11 @@ bool copyFileKeepDate(const QString& source, const QString& destination);
 // file stays untouched).
 using WriteFaultHook = int (*)(const QString& target);
 void setWriteFaultHook(WriteFaultHook hook);
+
+// Fault injection for tests: when set, every file read asks the hook with the resolved path
+// and fails as unreadable with the returned errno when it is not 0.
+using ReadFaultHook = int (*)(const QString& path);
+void setReadFaultHook(ReadFaultHook hook);
 
 // Whether atomic writes flush the data to the device before the rename (default on).
 void setSyncWrites(bool on);

@@ -53,6 +53,10 @@ quint32 Services::random(quint32 bound)
     return std::uniform_int_distribution<quint32>(0, bound - 1)(rng);
 }
 
+bool Services::startProgram(const QString&, const QStringList&, const QString&) { return false; }
+
+bool Services::openWithDesktop(const QUrl&) { return false; }
+
 Services& services() { return g_installed ? *g_installed : fallback(); }
 
 Services* installServices(Services* s)

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace velor {
@@ -59,6 +60,14 @@ public:
     QDate today() { return now().date(); }
     // Uniform random number in [0, bound).
     virtual quint32 random(quint32 bound);
+
+    // Other programs. startProgram starts a program with an argument list in a working
+    // directory, never through a shell; openWithDesktop opens a file or address with the
+    // desktop's default application. False when nothing was started. Without a desktop (the
+    // command-line tool) nothing is ever started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingDirectory);
+    virtual bool openWithDesktop(const QUrl& url);
 
     // Convenience forms of the message box.
     void information(const QString& text) { messageBox(text, MsgIcon::Information, MsgButtons::Ok); }

@@ -46,11 +46,27 @@ void installRichTextFormat(const DocumentFormat* format)
     richSlot() = format;
 }
 
+QString documentText(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0: // beginning of a frame
+        case 0xFDD1: // end of a frame
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QString documentPlainText(const QTextDocument& document)
 {
-    QString text = document.toPlainText();
-    text.replace(QChar::LineSeparator, u'\n');
-    text.replace(QChar::Nbsp, u' ');
+    QString text = documentText(document);
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }

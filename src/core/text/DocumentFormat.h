@@ -27,7 +27,13 @@ const DocumentFormat& plainTextFormat();
 const DocumentFormat* richTextFormat();
 void installRichTextFormat(const DocumentFormat* format);
 
-// Text of a document as the plain format writes it (line breaks as CR LF).
+// Text of a document with every character as the user typed it: paragraph and line
+// separators (and frame boundaries) become "\n", nothing else changes, so a non-breaking
+// space (common in pasted German text: "85 dB(A)", "z. B.") is kept, unlike
+// QTextDocument::toPlainText. Every memo, text module and text file is taken from a
+// document through this.
+QString documentText(const QTextDocument& document);
+// The same with line breaks as CR LF, as the plain format writes it.
 QString documentPlainText(const QTextDocument& document);
 
 } // namespace velor

@@ -3,6 +3,10 @@
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/TreeRemoval.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -24,9 +28,14 @@ void sortNames(QStringList& names)
 QStringList folders(const QString& tbsDir)
 {
     QStringList result;
-    for (const QString& name : Fs::entries(tbsDir))
-        if (Fs::isDir(Path::join(tbsDir, name)))
+    const QString dir = Fs::resolve(tbsDir);
+    for (const QString& name : Fs::entries(dir)) {
+        // A symbolic link is no folder of modules, even when it points at a directory.
+        struct stat st;
+        if (::lstat(QFile::encodeName(Path::join(dir, name)).constData(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
             result.append(name);
+    }
     sortNames(result);
     return result;
 }
@@ -101,10 +110,16 @@ QString nameProblem(const QString& name)
 
 RemoveResult removeFolder(const QString& folderDir)
 {
-    for (const QString& entry : Fs::entries(folderDir))
-        if (!Fs::remove(Path::join(folderDir, entry)))
-            return RemoveResult::FolderNotEmpty;
-    return Fs::remove(folderDir) ? RemoveResult::Removed : RemoveResult::FolderKept;
+    // Only files were ever put there: a sub-directory goes only when empty.
+    switch (Fs::removeTree(folderDir, {.recursive = false, .stopAtFailure = true})) {
+    case Fs::TreeRemoval::Removed:
+        return RemoveResult::Removed;
+    case Fs::TreeRemoval::ContentKept:
+        return RemoveResult::FolderNotEmpty;
+    case Fs::TreeRemoval::EntryKept:
+        break;
+    }
+    return RemoveResult::FolderKept;
 }
 
 } // namespace velor::TextModules

@@ -13,7 +13,8 @@ namespace TextModules {
 // The folder that is preselected when present (compared without regard to case).
 inline const QString kStandardFolder = QStringLiteral("Standard");
 
-// Sub-directories of the text-module directory, sorted without regard to case.
+// Sub-directories of the text-module directory, sorted without regard to case; a symbolic
+// link to a directory is not listed.
 QStringList folders(const QString& tbsDir);
 // Index of "STANDARD" (any case) in a folder list, else 0; -1 for an empty list.
 int preferredFolder(const QStringList& folders);
@@ -36,8 +37,9 @@ bool write(const QString& path, const QString& text, QString* errorText = nullpt
 QString nameProblem(const QString& name);
 
 // Deletes every entry of a folder, stopping at the first that cannot be deleted, then the
-// folder itself. FolderNotEmpty: an entry could not be deleted; FolderKept: the folder could
-// not be removed.
+// folder itself. Symbolic links are removed as links, never followed: a link in place of the
+// folder is removed and its target left alone. FolderNotEmpty: an entry could not be
+// deleted; FolderKept: the folder could not be removed.
 enum class RemoveResult { Removed, FolderNotEmpty, FolderKept };
 RemoveResult removeFolder(const QString& folderDir);
 

@@ -73,7 +73,7 @@ TApInfo ReadApInfo(const QString& workSystemDir)
         info.messwerte[i] = ini.readString(kMess, MesswertKeys()[i]);
     for (size_t i = 0; i < MemoSeiten().size(); ++i) {
         const TMemoSeite& s = MemoSeiten()[i];
-        info.memos[i] = LineList::join(LineList::readOld(ini, s.oldSection) + LineList::read(ini, s.section()));
+        info.memos[i] = LineList::readBothText(ini, s.oldSection, s.section());
     }
     return info;
 }

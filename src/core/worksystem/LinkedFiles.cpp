@@ -5,10 +5,9 @@
 #include "ini/LineList.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Services.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace velor {
@@ -81,36 +80,14 @@ bool IsUsableApplication(const QString& application)
     return info.isFile() && info.isExecutable();
 }
 
-namespace {
-
-bool launchDocument(const QString& application, const QString& document)
-{
-    if (!application.isEmpty()) {
-        const QString program = Fs::resolve(application);
-        return QProcess::startDetached(program, {document}, Path::directoryOf(program));
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(document));
-}
-
-DocumentLauncher& launcherSlot()
-{
-    static DocumentLauncher launcher = launchDocument;
-    return launcher;
-}
-
-} // namespace
-
 bool OpenLinkedDocument(const QString& application, const QString& document)
 {
-    const QString app = IsUsableApplication(application) ? application : QString();
-    return launcherSlot()(app, Fs::resolve(document));
-}
-
-DocumentLauncher setDocumentLauncher(DocumentLauncher launcher)
-{
-    DocumentLauncher previous = std::move(launcherSlot());
-    launcherSlot() = launcher ? std::move(launcher) : DocumentLauncher(launchDocument);
-    return previous;
+    const QString doc = Fs::resolve(document);
+    if (IsUsableApplication(application)) {
+        const QString program = Fs::resolve(application);
+        return services().startProgram(program, {doc}, Path::directoryOf(program));
+    }
+    return services().openWithDesktop(QUrl::fromLocalFile(doc));
 }
 
 } // namespace velor

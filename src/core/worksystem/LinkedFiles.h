@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace velor {
@@ -37,14 +36,10 @@ QString NextLinkedCopyName(const QString& filesDir, const QString& fileName);
 // machine (never a path of another system).
 bool IsUsableApplication(const QString& application);
 
-// Opens a linked document: with the stored application when it is usable (started directly
-// with the document as its only argument, in the application's directory, no shell), else
-// with the desktop's default application for the document. False when nothing was started.
+// Opens a linked document through the services: with the stored application when it is
+// usable (started directly with the document as its only argument, in the application's
+// directory, no shell), else with the desktop's default application for the document.
+// False when nothing was started.
 bool OpenLinkedDocument(const QString& application, const QString& document);
-
-// Tests replace the launcher so no program is started; returns the previous one. The
-// launcher receives the application only when it is usable, else an empty string.
-using DocumentLauncher = std::function<bool(const QString& application, const QString& document)>;
-DocumentLauncher setDocumentLauncher(DocumentLauncher launcher);
 
 } // namespace velor

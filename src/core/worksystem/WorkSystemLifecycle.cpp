@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+#include "platform/TreeRemoval.h"
 
 #include <QFile>
 #include <algorithm>
@@ -21,39 +22,6 @@ namespace {
 
 const QString kDirFailSuffix =
     QStringLiteral(" konnte nicht angelegt werden.\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator.");
-
-// Deletes everything below an open directory descriptor without following links.
-bool removeContents(int dirFd)
-{
-    DIR* d = ::fdopendir(dirFd);
-    if (!d) {
-        ::close(dirFd);
-        return false;
-    }
-    bool ok = true;
-    while (dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        struct stat st;
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0 || !removeContents(sub)) {
-                ok = false;
-                continue;
-            }
-            if (::unlinkat(::dirfd(d), e->d_name, AT_REMOVEDIR) != 0)
-                ok = false;
-        } else if (::unlinkat(::dirfd(d), e->d_name, 0) != 0) {
-            ok = false;
-        }
-    }
-    ::closedir(d);
-    return ok;
-}
 
 } // namespace
 
@@ -130,8 +98,28 @@ std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 
 QString CreateWorkSystem(const QString& dataRoot)
 {
-    const QString dir = NextFreeNumberedDir(Path::dir(dataRoot));
-    if (dir.isEmpty() || !Fs::makePath(dir)) {
+    const QString root = Path::dir(dataRoot);
+    // A plain mkdir claims the number: when another user took it since the scan (EEXIST),
+    // the next number is tried, so two users never share a work system.
+    if (!Fs::isDir(root))
+        Fs::makePath(root);
+    QString dir = NextFreeNumberedDir(root);
+    int number = dir.isEmpty() ? 100000 : Path::fileName(dir).toInt();
+    int err = EEXIST;
+    for (; number <= 99999; ++number) {
+        dir = root + QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+        err = Fs::makeDir(dir);
+        if (err != EEXIST)
+            break;
+    }
+    if (err == EEXIST) {
+        services().error(QStringLiteral("Im Verzeichnis ") + root +
+                         QStringLiteral(" ist keine freie Nummer für ein neues Arbeitssystem mehr vorhanden "
+                                        "(00001 bis 99999 sind belegt).\r\n\r\nBitte sprechen Sie mit Ihrem "
+                                        "Adminstrator."));
+        return QString();
+    }
+    if (err != 0) {
         services().error(QStringLiteral("Das Verzeichnis ") + dir + QStringLiteral(" konnte nicht angelegt ") +
                          QStringLiteral("werden. Bitte sprechen Sie mit Ihrem Adminstrator."));
         return QString();
@@ -194,7 +182,7 @@ bool DeleteWorkSystemDirectory(const QString& dataRoot, const QString& workSyste
     }
     const int fd = ::openat(rootFd, nameNative.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        removeContents(fd);
+        Fs::removeContentsAt(fd, {});
         ::unlinkat(rootFd, nameNative.constData(), AT_REMOVEDIR);
     }
     const bool gone = ::fstatat(rootFd, nameNative.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;

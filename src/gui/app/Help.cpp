@@ -5,16 +5,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-#include <QDesktopServices>
-
 namespace velor {
-namespace {
-
-bool desktopOpener(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
-UrlOpener g_opener = desktopOpener;
-
-} // namespace
 
 QString HelpFile() { return Path::join(prg().prgpfad, QStringLiteral("velor.html")); }
 
@@ -29,14 +20,7 @@ bool OpenHelp(const QString& anchor)
     QUrl url = QUrl::fromLocalFile(Fs::resolve(file));
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    return g_opener(url);
-}
-
-UrlOpener setUrlOpener(UrlOpener opener)
-{
-    const UrlOpener previous = g_opener;
-    g_opener = opener ? opener : desktopOpener;
-    return previous;
+    return services().openWithDesktop(url);
 }
 
 } // namespace velor

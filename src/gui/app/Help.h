@@ -12,8 +12,4 @@ QString HelpFile();
 // is reported in an information message. False when nothing was opened.
 bool OpenHelp(const QString& anchor = QString());
 
-// Tests replace the way a URL is handed to the desktop.
-using UrlOpener = bool (*)(const QUrl& url);
-UrlOpener setUrlOpener(UrlOpener opener);
-
 } // namespace velor

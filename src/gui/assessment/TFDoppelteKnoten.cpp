@@ -90,6 +90,8 @@ TFDoppelteKnoten::TFDoppelteKnoten(QWidget* parent) : QDialog(parent)
     BtnKorrigieren->setObjectName(QStringLiteral("BtnKorrigieren"));
     BtnNichtKorrigieren = new QPushButton(QStringLiteral("Nicht korrigieren"), this);
     BtnNichtKorrigieren->setObjectName(QStringLiteral("BtnNichtKorrigieren"));
+    // An open archive is read-only: its files are never renumbered.
+    BtnKorrigieren->setEnabled(!prg().isarchiv);
     buttons->addWidget(BtnKorrigieren);
     buttons->addWidget(BtnNichtKorrigieren);
     layout->addLayout(buttons);
@@ -192,6 +194,8 @@ void TFDoppelteKnoten::showEvent(QShowEvent* event)
 
 void TFDoppelteKnoten::BtnKorrigierenClick()
 {
+    if (prg().isarchiv)
+        return;
     okpressed = true;
     accept();
 }
@@ -205,7 +209,7 @@ void TFDoppelteKnoten::done(int result)
 {
     if (!m_finishing) {
         m_finishing = true;
-        if (okpressed) {
+        if (okpressed && !prg().isarchiv) {
             if (!m_loaded)
                 loadTree();
             if (!m_tree.empty()) {

@@ -48,8 +48,10 @@ bool EditDialog::closeQuery()
 
 bool EditDialog::finish()
 {
-    if (okpressed && !runGuarded([this] { saveData(); })) {
+    m_keepOpen = false;
+    if (okpressed && (!runGuarded([this] { saveData(); }) || m_keepOpen)) {
         okpressed = false;
+        m_keepOpen = false;
         return false;
     }
     runGuarded([this] { closeData(); });

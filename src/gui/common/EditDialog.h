@@ -42,6 +42,9 @@ protected:
     virtual void closeData() {}
     // The save question; dialogs relabelled from the language file replace it.
     virtual QString saveQuestion() const;
+    // Called by saveData() after it has shown why the save cannot go on: the close ends
+    // there and the dialog stays open with everything the user typed, as after a WriteError.
+    void keepOpen() { m_keepOpen = true; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -51,6 +54,7 @@ private:
     DirtyMarker* m_marker;
     QVBoxLayout* m_content;
     bool m_closing = false;
+    bool m_keepOpen = false;
 };
 
 } // namespace velor

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 
 namespace velor {
@@ -178,5 +180,13 @@ std::optional<QFont> WidgetServices::fontDialog(const QFont& initial)
         return std::nullopt;
     return f;
 }
+
+bool WidgetServices::startProgram(const QString& program, const QStringList& arguments,
+                                  const QString& workingDirectory)
+{
+    return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+bool WidgetServices::openWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 } // namespace velor

@@ -5,7 +5,8 @@
 namespace velor {
 
 // The services of the desktop program: real message boxes with German button texts, Qt's
-// input box and file, colour and font dialogs, the system clock.
+// input box and file, colour and font dialogs, the system clock, programs started directly
+// and the desktop's default applications.
 class WidgetServices : public Services {
 public:
     int messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
@@ -18,6 +19,9 @@ public:
     QString directoryName(const FileDialogRequest& request) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDirectory) override;
+    bool openWithDesktop(const QUrl& url) override;
 };
 
 } // namespace velor

@@ -1,10 +1,13 @@
 #include "gui/text/TFMemoEditor.h"
 
+#include "text/DocumentFormat.h"
+
 #include "app/PrgSettings.h"
 #include "gui/common/DirtyMarker.h"
 #include "gui/text/RunDialog.h"
 #include "gui/text/ScreenFonts.h"
 #include "gui/text/TextModuleButtons.h"
+#include "text/DocumentFormat.h"
 
 #include "gui/common/ScreenSize.h"
 #include <QComboBox>
@@ -132,7 +135,7 @@ bool EditInMemoEditor(QWidget* field, const QString& title)
     setFieldSelection(editor.Memo1, fieldSelection(field));
     const bool ok = runDialog(editor) == QDialog::Accepted && editor.okpressed;
     if (ok) {
-        const QString text = editor.Memo1->toPlainText();
+        const QString text = documentText(*editor.Memo1->document());
         const FieldSelection sel = fieldSelection(editor.Memo1);
         // Replace the whole text through a cursor, so the field's undo can take it back.
         QTextCursor c;

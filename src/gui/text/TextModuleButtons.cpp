@@ -4,6 +4,7 @@
 #include "gui/text/TFTBSOpenDlg.h"
 #include "gui/text/TFTBSSaveDlg.h"
 #include "platform/Services.h"
+#include "text/DocumentFormat.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -67,7 +68,7 @@ QString fieldText(const QWidget* field)
     if (auto* line = qobject_cast<const QLineEdit*>(field))
         return line->text();
     if (QTextDocument* doc = documentOf(field))
-        return doc->toPlainText();
+        return documentText(*doc);
     return QString();
 }
 

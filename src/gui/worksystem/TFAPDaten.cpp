@@ -9,6 +9,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "platform/Path.h"
+#include "text/DocumentFormat.h"
 #include "worksystem/ApInfo.h"
 
 #include "gui/common/ScreenSize.h"
@@ -314,7 +315,7 @@ void TFAPDaten::updatePageMarks()
 {
     for (size_t i = 0; i < memos.size(); ++i)
         setPageMark(m_memoPages[i],
-                    hasContent(memos[i]->toPlainText()) ? PageMark::Content : PageMark::None);
+                    hasContent(documentText(*memos[i]->document())) ? PageMark::Content : PageMark::None);
     bool measured = false;
     for (QLineEdit* e : messwerte)
         measured = measured || hasContent(e->text());
@@ -371,22 +372,25 @@ void TFAPDaten::saveData()
     for (size_t i = 0; i < messwerte.size(); ++i)
         info.messwerte[i] = messwerte[i]->text();
     for (size_t i = 0; i < memos.size(); ++i)
-        info.memos[i] = memos[i]->toPlainText();
-    if (WriteApInfo(ws, info))
-        Bild->commit();
-    else
-        Bild->rollback();
+        info.memos[i] = documentText(*memos[i]->document());
+    // Without apinfo.dat nothing else is written: the dialog stays open with what was typed
+    // (and the picture chosen), so the user can try again or cancel.
+    if (!WriteApInfo(ws, info))
+        return keepOpen();
+    Bild->commit();
 
     const QString dateien = Path::join(ws, QStringLiteral("dateien.dat"));
     const auto all = lists();
     if (!ensureKeyedFile(dateien, QStringLiteral("SGD") + LinkedFileGrids().first(),
                          FileMessages::kLinkedFiles))
-        return;
+        return keepOpen();
     IniFile file(dateien);
     IniFile::Batch batch(file);
     for (LinkedFileList* l : all)
-        if (!l->save(FileMessages::kLinkedFiles))
-            break;
+        if (!l->save(FileMessages::kLinkedFiles)) {
+            batch.commit();
+            return keepOpen();
+        }
     batch.commit();
 }
 

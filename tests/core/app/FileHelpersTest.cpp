@@ -173,8 +173,14 @@ TEST(CopyDirectoryTree, CancelAndUnwritableFilesAreNoSuccess)
 TEST(FindApplicationFor, UsesTheDesktopMimeDatabase)
 {
     TempDir t;
-    const QString script = t.write(QStringLiteral("bin/xdg-mime"),
-                                   "#!/bin/sh\n[ \"$1 $2 $3\" = \"query default text/plain\" ] && echo velortest-editor.desktop\n");
+    ForgetApplicationLookups();
+    // Every query is logged; a query for PDF files hangs as a broken desktop setup would.
+    const QString log = t.file(QStringLiteral("abfragen.log"));
+    const QString script = t.write(
+        QStringLiteral("bin/xdg-mime"),
+        "#!/bin/sh\necho \"$3\" >> '" + log.toUtf8() +
+            "'\n[ \"$3\" = application/pdf ] && exec sleep 30\n"
+            "[ \"$1 $2 $3\" = \"query default text/plain\" ] && echo velortest-editor.desktop\n");
     ::chmod(QFile::encodeName(script).constData(), 0755);
     t.write(QStringLiteral("share/applications/velortest/editor.desktop"),
             "[Desktop Action neu]\nExec=falsch\n[Desktop Entry]\nName=Editor\nExec=sh -c %f\n");
@@ -191,6 +197,12 @@ TEST(FindApplicationFor, UsesTheDesktopMimeDatabase)
     EXPECT_EQ(FindApplicationFor(QStringLiteral(".pdf")), QString());
     EXPECT_EQ(FindApplicationFor(QStringLiteral("")), QString());
     EXPECT_EQ(FindApplicationFor(QStringLiteral("../x")), QString());
+    EXPECT_EQ(FindApplicationFor(QStringLiteral("PDF")), QString());
+    // The desktop was asked once per extension, whatever its case; the hung query too.
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(logFile.readAll(), QByteArray("text/plain\napplication/pdf\n"));
+    ForgetApplicationLookups();
     qputenv("PATH", oldPath);
     auto restore = [](const char* name, const QByteArray& value) {
         if (value.isNull())

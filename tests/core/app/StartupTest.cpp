@@ -270,3 +270,26 @@ TEST_F(StartupTest, CloseRemovesOnlyTheLockOfTheOpenWorkSystem)
     EXPECT_TRUE(IniFile(tmp.file(QStringLiteral("velor.cfg"))).valueExists(QStringLiteral("MultiAPAuswahl"),
                                                                            QStringLiteral("lastaadfile")));
 }
+
+// A stored path that start-up could not use as it stands (another system's path, a relative
+// one) is the administrator's text: it is written back only when the user chose another.
+TEST_F(StartupTest, StoredPathsSurviveExitUnlessChanged)
+{
+    ScriptedServices script;
+    writeSettings("[PathSettings]\r\naspath=X:\\Daten\\VELOR\r\nbzopath=andere\r\n");
+    InitProgramPaths(exe);
+    EXPECT_EQ(prg().projektpfad, home + QStringLiteral("daten/"));
+    EXPECT_EQ(prg().bzopfad, home + QStringLiteral("andere/"));
+    ASSERT_TRUE(SaveProgramSettings());
+    {
+        const IniFile ini(tmp.file(QStringLiteral("velor.cfg")));
+        EXPECT_EQ(ini.readString("PathSettings", "aspath"), "X:\\Daten\\VELOR");
+        EXPECT_EQ(ini.readString("PathSettings", "bzopath"), "andere");
+    }
+    TempDir chosen;
+    prg().projektpfad = chosen.path() + u'/';
+    ASSERT_TRUE(SaveProgramSettings());
+    const IniFile ini(tmp.file(QStringLiteral("velor.cfg")));
+    EXPECT_EQ(ini.readString("PathSettings", "aspath"), chosen.path() + u'/');
+    EXPECT_EQ(ini.readString("PathSettings", "bzopath"), "andere");
+}

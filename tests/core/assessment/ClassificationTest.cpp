@@ -155,6 +155,13 @@ TEST(ClassificationTest, AggregatesLeafClasses)
         {"method 1: 2 and 3 to 2", {2, 3}, 1, StateBand2},
         {"method 2: 150 and 250 to 200", {150, 250}, 2, StateBand2},
         {"method 2: 205 and 200 to 202", {205, 200}, 2, StateBand3},
+        // Product 0 keeps the severity as class (0..9, shown unrated): it counts as unrated
+        // and does not pull the folder's average down.
+        {"method 2: class 5 among rated", {5, 300}, 2, StatePartlyRated},
+        {"method 2: class 0 among rated", {0, 300}, 2, StatePartlyRated},
+        {"method 2: only classes 0..9", {5, 9, 0}, 2, StateUnrated},
+        {"method 2: class 9 and ignored", {9, -3}, 2, StatePartlyRated},
+        {"method 0: class 5 stays rated", {5, 9}, 0, StateBand3},
     };
     for (const AggregateCase& c : cases) {
         HazardTree tree;
@@ -237,7 +244,21 @@ TEST(ClassificationTest, ClassifyTreeSetsLeafStates)
     b->data = std::make_unique<TKnoten>();
     b->data->severity = 4;
     b->data->likelihood = 6;
+    HazardNode* folder = tree.appendTopLevel("Produkt 0");
+    HazardNode* zero = tree.appendChild(folder, "c");
+    zero->data = std::make_unique<TKnoten>();
+    zero->data->severity = 5;
+    zero->data->likelihood = 0;
+    HazardNode* high = tree.appendChild(folder, "d");
+    high->data = std::make_unique<TKnoten>();
+    high->data->severity = 10;
+    high->data->likelihood = 10;
     ClassifyTree(MethodTalvik, tree);
+    EXPECT_EQ(zero->data->gm, 5); // the leaf keeps class = severity, shown unrated
+    EXPECT_EQ(zero->state, StateUnrated);
+    EXPECT_EQ(folder->state, StatePartlyRated);
+    AggregateParentState(MethodTalvik, folder);
+    EXPECT_EQ(folder->state, StatePartlyRated);
     EXPECT_EQ(a->data->gm, -1);
     EXPECT_EQ(a->state, StateUnrated);
     EXPECT_EQ(b->data->gm, 240);

@@ -139,4 +139,37 @@ TEST_F(DuplicateRepairTest, FailedTrxLeavesEverythingAlone)
     EXPECT_TRUE(IniFile(dat).sectionExists("42"));
 }
 
+TEST_F(DuplicateRepairTest, FailedRatingsWritePutsTheOldTreeBack)
+{
+    // The tree is replaced first; when the ratings (or the marks) cannot follow, every node
+    // would lose its rating, measure and picture. The files must come back as they were.
+    for (const char* failingExtension : {".dat", ".lmr"}) {
+        SCOPED_TRACE(failingExtension);
+        IniFile::dropCache();
+        ScriptedServices script;
+        script.expectMessage("Die Bewertungen können nicht auf die neuen ID-Nummern umgestellt");
+        const QByteArray treBefore = *Fs::readAll(tre);
+        const QByteArray datBefore = *Fs::readAll(dat);
+        const QByteArray lmrBefore = *Fs::readAll(lmr);
+        static QByteArray failing;
+        failing = failingExtension;
+        Fs::setWriteFaultHook(
+            [](const QString& target) { return target.endsWith(QString::fromLatin1(failing)) ? 5 : 0; });
+        HazardTree tree = LoadHazardTree(tre);
+        bool repaired = true;
+        EXPECT_NO_THROW(repaired = RepairDuplicateNodeIds(tree, FindDuplicateNodeIds(tree), tre));
+        Fs::setWriteFaultHook(nullptr);
+        EXPECT_FALSE(repaired);
+        EXPECT_EQ(*Fs::readAll(tre), treBefore);
+        EXPECT_EQ(*Fs::readAll(dat), datBefore);
+        EXPECT_EQ(*Fs::readAll(lmr), lmrBefore);
+        EXPECT_EQ(tree.at(3)->id(), 42);
+        EXPECT_FALSE(QFile::exists(dir.file("00001/ABCD0001.trx")));
+        // The copy made for the second holder of the shared picture is gone again.
+        EXPECT_EQ(Fs::entries(dir.file("00001/Bilder")), (QStringList{"0000ABCD.jpg", "Org"}));
+        EXPECT_EQ(Fs::entries(dir.file("00001/Bilder/Org")), QStringList{"0000ABCD.jpg"});
+        EXPECT_TRUE(script.allUsed());
+    }
+}
+
 } // namespace

@@ -38,12 +38,82 @@ TEST(IniDocumentTest, IncrementalIndexMatchesAFreshParse)
         IniDocument fresh(doc.serialize());
         for (const QString& s : sections) {
             for (const QString& k : keys) {
-                QByteArray a, b;
-                const bool fa = doc.find(s, k, &a);
+                // Reads of other sections in between, as loaders and writers do them, must
+                // not disturb the shortcut of the keyed read path.
+                const QString other = sections.at(rng() % sections.size());
+                switch (rng() % 4) {
+                case 0:
+                    doc.hasSection(other);
+                    break;
+                case 1:
+                    doc.forEachEntry(other, [](QByteArrayView, QByteArrayView) {});
+                    break;
+                case 2:
+                    doc.find(other, k, nullptr);
+                    break;
+                default:
+                    break;
+                }
+                const char* data = nullptr;
+                qsizetype size = 0;
+                QByteArray b;
+                const bool fa = doc.findView(s, k, &data, &size);
                 const bool fb = fresh.find(s, k, &b);
                 ASSERT_EQ(fa, fb) << "step " << step << " [" << s.toStdString() << "] " << k.toStdString();
-                ASSERT_EQ(a, b) << "step " << step;
+                if (fa)
+                    ASSERT_EQ(QByteArray(data, size), b) << "step " << step;
             }
         }
     }
+}
+
+TEST(IniDocumentTest, KeyedReadAfterALookupOfAnotherSection)
+{
+    IniDocument doc(QByteArray("[A]\r\nk=a\r\n[B]\r\nk=b\r\n"));
+    const char* data = nullptr;
+    qsizetype size = 0;
+    ASSERT_TRUE(doc.findView(u"A", u"k", &data, &size));
+    EXPECT_TRUE(doc.hasSection(u"B"));
+    ASSERT_TRUE(doc.findView(u"A", u"k", &data, &size));
+    EXPECT_EQ(QByteArray(data, size), "a");
+}
+
+// A leading UTF-8 byte-order mark is no part of the first line: the first section is found,
+// and a rewrite keeps the mark. A UTF-16 file is recognised so that it is never rewritten.
+TEST(IniDocumentTest, ByteOrderMarks)
+{
+    IniDocument doc(QByteArray("\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\n"));
+    QByteArray v;
+    ASSERT_TRUE(doc.find(u"PathSettings", u"aspath", &v));
+    EXPECT_EQ(v, "/daten/");
+    EXPECT_EQ(doc.sectionNames(), QStringList{"PathSettings"});
+    EXPECT_FALSE(doc.isUtf16());
+    doc.set(u"PathSettings", u"bzopath", u"/bzo/");
+    EXPECT_EQ(doc.serialize(), "\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\nbzopath=/bzo/\r\n");
+    // A second rewrite keeps exactly one mark.
+    doc.set(u"PathSettings", u"aspath", u"/x/");
+    EXPECT_EQ(doc.serialize(), "\xEF\xBB\xBF[PathSettings]\r\naspath=/x/\r\nbzopath=/bzo/\r\n");
+
+    EXPECT_TRUE(IniDocument(QByteArray("\xFF\xFE[\0S\0]\0", 8)).isUtf16());
+    EXPECT_TRUE(IniDocument(QByteArray("\xFE\xFF\0[\0S\0]", 8)).isUtf16());
+    EXPECT_FALSE(IniDocument(QByteArray("[S]\r\n")).isUtf16());
+}
+
+// A character outside the Basic Multilingual Plane is one "?" on disk; the lookup folds its
+// surrogate pair the same way, so such a key finds itself and is not appended again.
+TEST(IniDocumentTest, KeysOutsideTheBasicPlaneMatchThemselves)
+{
+    IniDocument doc;
+    const QString key = QStringLiteral("Notiz \U0001F600 ok");
+    doc.set(u"S", key, u"1");
+    EXPECT_FALSE(doc.set(u"S", key, u"1"));
+    doc.set(u"S", key, u"2");
+    QByteArray v;
+    ASSERT_TRUE(doc.find(u"S", key, &v));
+    EXPECT_EQ(v, "2");
+    EXPECT_EQ(doc.serialize(), "[S]\r\nNotiz ? ok=2\r\n");
+    EXPECT_TRUE(doc.hasSection(QStringLiteral("\U0001F600")) == false);
+    doc.set(QStringLiteral("T\U0001F600"), u"k", u"v");
+    EXPECT_TRUE(doc.hasSection(QStringLiteral("T\U0001F600")));
+    EXPECT_TRUE(doc.removeSection(QStringLiteral("T\U0001F600")));
 }

@@ -1,5 +1,6 @@
 #include "ini/IniFile.h"
 #include "ini/WriteError.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -222,4 +224,65 @@ TEST_F(IniFileTest, KeepsPermissionBitsOnRewrite)
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+namespace {
+int failReadsWithEacces(const QString& path) { return path.endsWith(u"apinfo.dat") ? EACCES : 0; }
+} // namespace
+
+// A file that exists but cannot be read (a colleague's 0600 file, EIO on a share, a FIFO,
+// a file beyond the parse limit) reads as defaults and is never replaced by a write.
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
+{
+    const QByteArray original = "[Arbeitssystem]\r\nAPlatz=Dreherei\r\n";
+    const QString path = dir.write("apinfo.dat", original);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.dat")).constData(), 0600), 0);
+    const QString huge = dir.write("huge.dat", "[S]\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), (qint64(1) << 30) + 1), 0);
+
+    Fs::setReadFaultHook(failReadsWithEacces);
+    for (const QString& p : {path, dir.file("fifo.dat"), huge}) {
+        SCOPED_TRACE(p.toStdString());
+        IniFile ini(p);
+        EXPECT_TRUE(ini.exists());
+        EXPECT_TRUE(ini.isUnreadable());
+        EXPECT_EQ(ini.readString("Arbeitssystem", "APlatz", "def"), "def");
+        EXPECT_THROW(ini.writeString("Arbeitssystem", "APlatz", "neu"), WriteError);
+        EXPECT_THROW(ini.deleteKey("Arbeitssystem", "APlatz"), WriteError);
+        EXPECT_THROW(ini.eraseSection("Arbeitssystem"), WriteError);
+        EXPECT_THROW(
+            {
+                IniFile::Batch batch(ini);
+                ini.writeString("Arbeitssystem", "Bereich", "x");
+                batch.commit();
+            },
+            WriteError);
+    }
+    EXPECT_EQ(dir.read("apinfo.dat"), original);
+
+    // Once the file can be read again its content is seen, without dropping the cache.
+    Fs::setReadFaultHook(nullptr);
+    IniFile again(path);
+    EXPECT_FALSE(again.isUnreadable());
+    EXPECT_EQ(again.readString("Arbeitssystem", "APlatz"), "Dreherei");
+    EXPECT_FALSE(IniFile(dir.file("missing.dat")).isUnreadable());
+}
+
+TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKeptAndUtf16IsNeverRewritten)
+{
+    const QString bom = dir.write("velor.cfg", "\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\n");
+    IniFile cfg(bom);
+    EXPECT_EQ(cfg.readString("PathSettings", "aspath"), "/daten/");
+    cfg.writeString("PathSettings", "bzopath", "/bzo/");
+    EXPECT_EQ(dir.read("velor.cfg"), "\xEF\xBB\xBF[PathSettings]\r\naspath=/daten/\r\nbzopath=/bzo/\r\n");
+    EXPECT_EQ(fileByteOrderMark(bom), ByteOrderMark::Utf8);
+
+    const QByteArray wide("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
+    const QString utf16 = dir.write("wide.dat", wide);
+    EXPECT_EQ(fileByteOrderMark(utf16), ByteOrderMark::Utf16);
+    EXPECT_THROW(IniFile(utf16).writeString("S", "k", "v"), WriteError);
+    EXPECT_EQ(dir.read("wide.dat"), wide);
+
+    EXPECT_EQ(fileByteOrderMark(dir.write("plain.dat", "[S]\r\n")), ByteOrderMark::None);
+    EXPECT_EQ(fileByteOrderMark(dir.file("missing.dat")), ByteOrderMark::None);
 }

@@ -3,9 +3,15 @@
 
 #include "TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <future>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace velor;
@@ -90,4 +96,65 @@ TEST(FileSystemTest, AtomicWriteLeavesNoTemporaryFiles)
     QString why;
     EXPECT_FALSE(Fs::writeAtomic(dir.file("no/such/dir.dat"), "x", &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+namespace {
+
+int failReadsWithEio(const QString& path) { return path.endsWith(u"/bad.dat") ? EIO : 0; }
+
+// Runs readFile on another thread and unblocks it when it hangs on a FIFO, so a fault
+// shows as a failure instead of a stuck test run.
+Fs::ReadResult readWithTimeout(const QString& path)
+{
+    auto future = std::async(std::launch::async, [path] { return Fs::readFile(path); });
+    if (future.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "reading " << path.toStdString() << " blocked";
+    }
+    return future.get();
+}
+
+} // namespace
+
+TEST(FileSystemTest, ReadTellsMissingFromUnreadable)
+{
+    TempDir dir;
+    dir.write("good.dat", "[S]\r\n");
+    dir.write("bad.dat", "[S]\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.dat")).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("sub.dat");
+
+    const Fs::ReadResult good = Fs::readFile(dir.file("GOOD.DAT"));
+    EXPECT_EQ(good.status, Fs::ReadStatus::Ok);
+    EXPECT_EQ(good.data, "[S]\r\n");
+    EXPECT_EQ(Fs::readFile(dir.file("none.dat")).status, Fs::ReadStatus::Missing);
+
+    Fs::setReadFaultHook(failReadsWithEio);
+    const Fs::ReadResult bad = Fs::readFile(dir.file("bad.dat"));
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_EQ(bad.status, Fs::ReadStatus::Unreadable);
+    EXPECT_EQ(bad.error, EIO);
+
+    // A FIFO or a directory is no data file: refused at once, never waited on.
+    EXPECT_EQ(readWithTimeout(dir.file("fifo.dat")).status, Fs::ReadStatus::Unreadable);
+    EXPECT_FALSE(Fs::readAll(dir.file("fifo.dat")).has_value());
+    EXPECT_EQ(Fs::readFile(dir.file("sub.dat")).status, Fs::ReadStatus::Unreadable);
+}
+
+// A delete takes the exact name, else the one case variant there is; with several variants
+// and none exact it cannot know which one is meant and deletes nothing.
+TEST(FileSystemTest, DeleteUnderCaseFoldingNeverGuesses)
+{
+    TempDir dir;
+    dir.write("Bilder/0A1B2C3D.JPG", "upper");
+    dir.write("Bilder/0a1b2c3d.jpg", "lower");
+    EXPECT_FALSE(Fs::remove(dir.file("bilder/0A1B2C3D.jpg")));
+    EXPECT_EQ(Fs::entries(dir.file("Bilder")), (QStringList{"0A1B2C3D.JPG", "0a1b2c3d.jpg"}));
+    EXPECT_TRUE(Fs::remove(dir.file("bilder/0a1b2c3d.jpg")));
+    EXPECT_EQ(Fs::entries(dir.file("Bilder")), QStringList{"0A1B2C3D.JPG"});
+    EXPECT_TRUE(Fs::remove(dir.file("BILDER/0a1b2c3d.Jpg")));
+    EXPECT_TRUE(Fs::entries(dir.file("Bilder")).isEmpty());
+    EXPECT_FALSE(Fs::remove(dir.file("Bilder/none.jpg")));
 }

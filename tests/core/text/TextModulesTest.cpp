@@ -3,7 +3,10 @@
 #include "TempDir.h"
 #include "platform/FileSystem.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -90,4 +93,28 @@ TEST(TextModulesTest, RemovingAFolderDeletesItsRemainingFiles)
     EXPECT_EQ(TextModules::removeFolder(dir.file("TBS/Voll")),
               TextModules::RemoveResult::FolderNotEmpty);
     EXPECT_TRUE(Fs::exists(dir.file("TBS/Voll/unter/datei.txt")));
+}
+
+TEST(TextModulesTest, SymbolicLinksAreNeverFollowed)
+{
+    TempDir dir;
+    const QString outside = dir.write("Fremd/wichtig.txt", "bleibt");
+    dir.write("Fremd/Unter/auch.txt", "bleibt");
+    dir.write("TBS/Echt/a.tbs", "x");
+    const auto link = [](const QString& target, const QString& at) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    // A link in place of a folder, and links inside a real folder (to a file and to a folder).
+    ASSERT_TRUE(link(dir.file("Fremd"), dir.file("TBS/Verweis")));
+    ASSERT_TRUE(link(outside, dir.file("TBS/Echt/datei.tbs")));
+    ASSERT_TRUE(link(dir.file("Fremd/Unter"), dir.file("TBS/Echt/Unter")));
+
+    EXPECT_EQ(TextModules::folders(dir.file("TBS")), QStringList{"Echt"});
+
+    EXPECT_EQ(TextModules::removeFolder(dir.file("TBS/Verweis")), TextModules::RemoveResult::Removed);
+    EXPECT_EQ(TextModules::removeFolder(dir.file("TBS/Echt")), TextModules::RemoveResult::Removed);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("TBS/Verweis")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("TBS/Echt")));
+    EXPECT_EQ(dir.read("Fremd/wichtig.txt"), "bleibt");
+    EXPECT_EQ(dir.read("Fremd/Unter/auch.txt"), "bleibt");
 }

@@ -1,3 +1,4 @@
+#include "ScriptedServices.h"
 #include "TempDir.h"
 #include "worksystem/LinkedFiles.h"
 
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace velor;
+using velor::test::ScriptedServices;
 using velor::test::TempDir;
 
 TEST(LinkedFileCopyTest, CopyNamesAreLowerCaseAndNumberedBeforeTheExtension)
@@ -46,16 +48,17 @@ TEST(LinkedFileCopyTest, OnlyExistingExecutablesOfThisMachineAreStarted)
     for (const Case& c : cases)
         EXPECT_EQ(IsUsableApplication(c.app), c.usable) << c.app.toStdString();
 
-    QStringList calls;
-    const DocumentLauncher previous =
-        setDocumentLauncher([&](const QString& app, const QString& doc) {
-            calls << app + "|" + doc;
-            return true;
-        });
+    ScriptedServices ui;
     const QString doc = dir.write("Dateien/bericht.pdf", "%PDF");
     EXPECT_TRUE(OpenLinkedDocument(script, dir.file("dateien/BERICHT.pdf")));
     EXPECT_TRUE(OpenLinkedDocument("C:\\Programme\\x.exe", doc));
     EXPECT_TRUE(OpenLinkedDocument(plain, doc));
-    setDocumentLauncher(previous);
-    EXPECT_EQ(calls, (QStringList{script + "|" + doc, "|" + doc, "|" + doc}));
+    EXPECT_EQ(ui.launchTexts(), (QStringList{script + "|" + doc, "|" + doc, "|" + doc}));
+    // Started directly in the program's directory; nothing at all without a desktop.
+    EXPECT_EQ(ui.launches().front().workingDirectory, dir.path() + "/bin/");
+    ui.setLaunchResult(false);
+    EXPECT_FALSE(OpenLinkedDocument(script, doc));
+    HeadlessServices headless;
+    EXPECT_FALSE(headless.startProgram(script, {doc}, dir.path()));
+    EXPECT_FALSE(headless.openWithDesktop(QUrl::fromLocalFile(doc)));
 }

@@ -6,6 +6,8 @@
 #include "TempDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <cerrno>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -118,4 +120,32 @@ TEST(WorkSystemLifecycleTest, LockFile)
     RemoveLockFile(root.path());
     EXPECT_FALSE(IsLocked(root.path()));
     EXPECT_FALSE(WriteLockFile(root.file("missing")));
+}
+
+// Another user creates the same number between the scan and our mkdir: the next free number
+// is taken, never the directory of the other user.
+TEST(WorkSystemLifecycleTest, TwoUsersCreatingAtOnceGetTwoNumbers)
+{
+    TempDir root;
+    ScriptedServices ui;
+    Fs::setWriteFaultHook([](const QString& p) {
+        if (p.endsWith("/00001"))
+            ::mkdir(QFile::encodeName(p).constData(), 0777);
+        return 0;
+    });
+    const QString mine = CreateWorkSystem(root.path());
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_EQ(mine, root.file("00002/"));
+    EXPECT_TRUE(Fs::entries(root.file("00001")).isEmpty()) << "the other user's directory is untouched";
+}
+
+TEST(WorkSystemLifecycleTest, NoNumberLeftIsSaid)
+{
+    TempDir root;
+    ScriptedServices ui;
+    ui.expectMessage("keine freie Nummer");
+    Fs::setWriteFaultHook([](const QString& p) { return p.endsWith("/apinfo.dat") ? 0 : EEXIST; });
+    EXPECT_EQ(CreateWorkSystem(root.path()), "");
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_TRUE(Fs::entries(root.path()).isEmpty());
 }

@@ -18,30 +18,19 @@ using velor::test::TempDir;
 
 namespace {
 
-QUrl g_opened;
-bool recordUrl(const QUrl& url)
-{
-    g_opened = url;
-    return true;
-}
-
 struct MainFixture : ::testing::Test {
     void SetUp() override
     {
         qunsetenv("VELOR_HOME");
         prg() = TPrgSettings{};
         MethodChoiceLocked = true;
-        previous = setUrlOpener(recordUrl);
-        g_opened.clear();
     }
     void TearDown() override
     {
-        setUrlOpener(previous);
         prg() = TPrgSettings{};
         MethodChoiceLocked = true;
     }
     TempDir home;
-    UrlOpener previous = nullptr;
 };
 
 } // namespace
@@ -83,13 +72,14 @@ TEST_F(MainFixture, HelpOpensTheManualOrSaysItIsMissing)
     script.expectMessage(QStringLiteral("Die Hilfedatei ") + home.file(QStringLiteral("velor.html")));
     main.HilfeThemenItemClick();
     EXPECT_EQ(script.icons().back(), MsgIcon::Information);
-    EXPECT_TRUE(g_opened.isEmpty());
+    EXPECT_TRUE(script.launches().empty());
 
     home.write(QStringLiteral("VELOR.HTML"), "<html></html>");
     main.HilfeThemenItemClick();
-    EXPECT_EQ(g_opened, QUrl::fromLocalFile(home.file(QStringLiteral("VELOR.HTML"))));
+    ASSERT_EQ(script.launches().size(), 1u);
+    EXPECT_EQ(script.launches().back().url, QUrl::fromLocalFile(home.file(QStringLiteral("VELOR.HTML"))));
     main.HilfeVerwendenItemClick();
-    EXPECT_EQ(g_opened.fragment(), QStringLiteral("hilfe"));
+    EXPECT_EQ(script.launches().back().url.fragment(), QStringLiteral("hilfe"));
     script.expectMessage(QStringLiteral("Bitte denken Sie an Ihre Datensicherung."));
     main.FormClose();
 }

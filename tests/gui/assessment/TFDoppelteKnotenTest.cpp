@@ -88,4 +88,40 @@ TEST_F(TFDoppelteKnotenTest, CorrectingRenumbersBothFiles)
     EXPECT_FALSE(CheckDuplicateNodeIds(nullptr, "KEY", [](TFDoppelteKnoten&) { FAIL(); }));
 }
 
+TEST_F(TFDoppelteKnotenTest, ArchiveCannotBeCorrected)
+{
+    ScriptedServices script;
+    prg().isarchiv = true;
+    const QByteArray treBefore = *Fs::readAll(tre);
+    const QByteArray datBefore = *Fs::readAll(dat);
+    EXPECT_TRUE(CheckDuplicateNodeIds(nullptr, "KEY", [&](TFDoppelteKnoten& d) {
+        d.show();
+        EXPECT_FALSE(d.BtnKorrigieren->isEnabled());
+        EXPECT_TRUE(d.BtnNichtKorrigieren->isEnabled());
+        d.BtnKorrigierenClick();
+        d.okpressed = true; // even a caller that sets it gets no repair
+        d.done(QDialog::Accepted);
+        EXPECT_FALSE(d.repaired());
+    }));
+    EXPECT_EQ(*Fs::readAll(tre), treBefore);
+    EXPECT_EQ(*Fs::readAll(dat), datBefore);
+}
+
+TEST_F(TFDoppelteKnotenTest, FailedRepairClosesWithAMessage)
+{
+    ScriptedServices script;
+    script.expectMessage("Die Bewertungen können nicht auf die neuen ID-Nummern umgestellt");
+    const QByteArray treBefore = *Fs::readAll(tre);
+    Fs::setWriteFaultHook([](const QString& target) { return target.endsWith(".dat") ? 5 : 0; });
+    EXPECT_TRUE(CheckDuplicateNodeIds(nullptr, "KEY", [&](TFDoppelteKnoten& d) {
+        d.show();
+        d.BtnKorrigieren->click();
+        EXPECT_FALSE(d.repaired());
+        EXPECT_FALSE(d.isVisible());
+    }));
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_TRUE(script.allUsed());
+    EXPECT_EQ(*Fs::readAll(tre), treBefore);
+}
+
 } // namespace

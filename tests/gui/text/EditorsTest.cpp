@@ -88,6 +88,23 @@ TEST_F(EditorsTest, MemoEditorTakesTextAndSelectionInAndOut)
     EXPECT_EQ(field.toPlainText(), "Erste Zeile\nZweite Zeile");
 }
 
+TEST_F(EditorsTest, MemoEditorKeepsNonBreakingSpaces)
+{
+    ScriptedServices ui;
+    const QString text = QString::fromUtf8("z.\u00A0B. 85\u00A0dB(A)\nzweite Zeile");
+    QPlainTextEdit field;
+    field.setPlainText(text);
+    setDialogRunner([](QDialog& d) {
+        auto& ed = dynamic_cast<TFMemoEditor&>(d);
+        ed.show();
+        ed.Memo1->textCursor().insertText("");
+        ed.BtnOK->click();
+        return ed.result();
+    });
+    EXPECT_TRUE(EditInMemoEditor(&field, "Memo"));
+    EXPECT_EQ(fieldText(&field), text);
+}
+
 TEST_F(EditorsTest, MemoEditorCancelKeepsFieldAndFontSetting)
 {
     ScriptedServices ui;

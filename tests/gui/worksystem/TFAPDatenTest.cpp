@@ -41,14 +41,9 @@ protected:
         prg().isarchiv = false;
         prg().tbspfad = dir.path() + "/TBS/";
         Fs::makePath(prg().aktprojekt);
-        previousLauncher = setDocumentLauncher([this](const QString& app, const QString& doc) {
-            launched << app + "|" + doc;
-            return true;
-        });
     }
     void TearDown() override
     {
-        setDocumentLauncher(previousLauncher);
         setDialogRunner({});
         prg() = saved;
     }
@@ -72,8 +67,6 @@ protected:
 
     TempDir dir;
     TPrgSettings saved;
-    DocumentLauncher previousLauncher;
-    QStringList launched;
 };
 
 TEST_F(TFAPDatenTest, ShowsOlderSectionsAndStoresThemInTheNewLayout)
@@ -253,7 +246,8 @@ TEST_F(TFAPDatenTest, OpeningUsesTheStoredProgramOnlyWhenItIsUsable)
         list->grid->setCurrentCell(row, 1);
         list->BtnOeffnen->click();
     }
-    EXPECT_EQ(launched, (QStringList{app + "|" + copy, "|" + copy}));
+    EXPECT_EQ(ui.launchTexts(), (QStringList{app + "|" + copy, "|" + copy}));
+    EXPECT_EQ(ui.launches().front().workingDirectory, dir.path() + "/bin/");
 
     for (int row : {2, 3}) {
         list->grid->setCurrentCell(row, 1);
@@ -264,7 +258,7 @@ TEST_F(TFAPDatenTest, OpeningUsesTheStoredProgramOnlyWhenItIsUsable)
     ui.expectMessage("Wollen Sie die Verknüpfung wirklich löschen ?", mrYes);
     list->BtnRemove->click();
     EXPECT_TRUE(Fs::exists(dir.file("geheim.txt")));
-    EXPECT_EQ(launched.size(), 2);
+    EXPECT_EQ(ui.launches().size(), 2u);
     EXPECT_TRUE(ui.allUsed());
 }
 
@@ -289,7 +283,7 @@ TEST_F(TFAPDatenTest, ArchiveModeChangesNothingButOpensDocuments)
     EXPECT_FALSE(d.memoLists[0]->BtnAppl->isEnabled());
     EXPECT_TRUE(d.memoLists[0]->BtnOeffnen->isEnabled());
     d.memoLists[0]->BtnOeffnen->click();
-    EXPECT_EQ(launched.size(), 1);
+    EXPECT_EQ(ui.launches().size(), 1u);
     d.PageControl1->setCurrentIndex(0);
     EXPECT_FALSE(d.TextModules->BtnTBSEinfuegen->isEnabled());
     d.BtnAbbrechen->click();
@@ -380,6 +374,58 @@ TEST_F(TFAPDatenTest, TextModuleButtonsFollowTheMemoOfTheCurrentPage)
     EXPECT_FALSE(d.TextModules->BtnTBSSpeichern->isEnabled());
     ui.expectMessage("Wollen Sie die Änderungen speichern ?", mrNo);
     d.BtnAbbrechen->click();
+}
+
+TEST_F(TFAPDatenTest, UnwritableApInfoStopsTheSaveAndKeepsTheDialogOpen)
+{
+    // apinfo.dat cannot be created (and, second round, an existing one cannot be rewritten):
+    // dateien.dat stays untouched and the dialog stays open with what was typed.
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        IniFile::dropCache();
+        if (exists)
+            writeWs("apinfo.dat", u"[Arbeitssystem]\r\nAPlatz=Alt\r\n");
+        const QByteArray apinfoBefore = exists ? dir.read("00001/apinfo.dat") : QByteArray();
+        ScriptedServices ui;
+        ui.expectMessage(exists ? "kann nicht geschrieben werden"
+                                : "Die Datei zur Sicherung der Daten des Arbeitssystems");
+        TFAPDaten d;
+        open(d);
+        d.EditAPlatz->setText("Neu getippt");
+        Fs::setWriteFaultHook([](const QString& target) { return target.endsWith("apinfo.dat") ? 13 : 0; });
+        d.BtnOK->click();
+        Fs::setWriteFaultHook(nullptr);
+        EXPECT_TRUE(ui.allUsed());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.okpressed);
+        EXPECT_EQ(d.EditAPlatz->text(), "Neu getippt");
+        EXPECT_FALSE(QFile::exists(ws("dateien.dat")));
+        EXPECT_EQ(QFile::exists(ws("apinfo.dat")), exists);
+        if (exists)
+            EXPECT_EQ(dir.read("00001/apinfo.dat"), apinfoBefore);
+        // Once the file can be written, OK saves and closes.
+        d.BtnOK->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(IniFile(ws("apinfo.dat")).readString("Arbeitssystem", "APlatz"), "Neu getippt");
+        QFile::remove(ws("dateien.dat"));
+        QFile::remove(ws("apinfo.dat"));
+    }
+}
+
+TEST_F(TFAPDatenTest, NonBreakingSpacesOfTheMemosAreStored)
+{
+    // Pasted German text holds U+00A0; an untouched page must not turn it into a blank.
+    dir.write("00001/apinfo.dat", QByteArray("[Arbeitssystem]\r\nAPlatz=Halle\r\n"
+                                             "[APDMemoAufgabe]\r\nLines=1\r\nLine1=z.\xA0" "B. 85\xA0" "dB(A)\r\n"));
+    ScriptedServices ui;
+    TFAPDaten d;
+    open(d);
+    d.memos[1]->setPlainText(QString::fromUtf8("Lärm\u00A0über\u00A085 dB"));
+    d.BtnOK->click();
+    EXPECT_FALSE(d.isVisible());
+    const QByteArray bytes = dir.read("00001/apinfo.dat");
+    EXPECT_TRUE(bytes.contains("Line1=z.\xA0" "B. 85\xA0" "dB(A)\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Line1=L\xE4rm\xA0\xFC" "ber\xA0" "85 dB\r\n")) << bytes.toStdString();
 }
 
 } // namespace
