@@ -252,6 +252,8 @@ qint32 IniDocument::findSection(const Folded& name) const
         if (foldEqual(lineData(h) + h.keyOff, h.keyLen, name.data, name.size)) {
             m_lastSectionName = QByteArray(name.data, name.size);
             m_lastSection = o.index;
+            // The caller's text of the previous section no longer names m_lastSection.
+            m_lastSectionQuery.clear();
             return o.index;
         }
     }
