@@ -47,22 +47,6 @@ const HintPieces& hintOf(const TKnoten& k, int kind)
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
 }
 
-// Number of index entries the file really holds: at most one past the highest index key.
-int clampedNodeCount(const IniFile& ini)
-{
-    const int stored = ini.readInteger(kTreeIndexSection, kAnzahl, 0);
-    if (stored <= 0)
-        return 0;
-    int highest = -1;
-    for (const QString& key : ini.readSection(kTreeIndexSection)) {
-        bool ok = false;
-        const int idx = key.toInt(&ok);
-        if (ok && idx > highest)
-            highest = idx;
-    }
-    return std::min({stored, highest + 1, kMaxNodes});
-}
-
 // Sections of a file being built in memory, keys kept in first-write order; a later write
 // of a key replaces its value in place, as a keyed-file write does.
 class FileBuilder {
@@ -265,20 +249,92 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     return tree;
 }
 
+namespace {
+
+// A key as QString::number writes a non-negative index ("0", "17"); anything else (leading
+// zeros, blanks, signs) names no index entry.
+std::optional<int> indexKey(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9 || (text[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    int v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+int indexValue(QByteArrayView raw)
+{
+    if (const std::optional<int> plain = indexKey(raw))
+        return *plain;
+    return IniFile::parseInteger(IniFile::decodeValue(raw)).value_or(0);
+}
+
+} // namespace
+
+std::vector<int> TreeIndexIdsOf(const QByteArray& bytes)
+{
+    const IniDocument doc(bytes);
+    const char* index = nullptr; // header of the first [~Baumknoten]
+    bool inIndex = false;
+    const char* current = nullptr;
+    std::optional<int> anzahl;
+    int highest = -1;
+    std::vector<int> values;
+    std::vector<bool> present;
+    doc.forEachEntry([&](QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+        if (section.data() != current) {
+            current = section.data();
+            if (!index && keyEquals(section, "~baumknoten"))
+                index = current;
+            inIndex = current == index;
+        }
+        if (!inIndex)
+            return;
+        if (keyEquals(key, "anzahl")) {
+            if (!anzahl)
+                anzahl = indexValue(value);
+            return;
+        }
+        // The count reaches the highest key that reads as a number.
+        const std::optional<int> i = indexKey(key);
+        if (i) {
+            highest = std::max(highest, *i);
+        } else {
+            bool ok = false;
+            const int number = Cp1252::decode(key.data(), key.size()).toInt(&ok);
+            if (ok && number > highest)
+                highest = number;
+        }
+        if (!i || *i >= kMaxNodes)
+            return;
+        const auto at = static_cast<size_t>(*i);
+        if (values.size() <= at) {
+            values.resize(at + 1, 0);
+            present.resize(at + 1, false);
+        }
+        if (!present[at]) {
+            present[at] = true;
+            values[at] = indexValue(value);
+        }
+    });
+    const int stored = anzahl.value_or(0);
+    if (stored <= 0)
+        return {};
+    const int count = std::min({stored, highest + 1, kMaxNodes});
+    std::vector<int> ids(static_cast<size_t>(std::max(count, 0)), 0);
+    for (size_t i = 0; i < ids.size() && i < values.size(); ++i)
+        ids[i] = values[i];
+    return ids;
+}
+
 std::vector<int> ReadTreeIndexIds(const QString& path)
 {
-    std::vector<int> ids;
-    if (!Fs::isFile(path))
-        return ids;
-    const IniFile ini(path);
-    IniFile::ReadScope scope(ini);
-    const int count = clampedNodeCount(ini);
-    ids.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        ids.push_back(IniFile::parseInteger(ini.readString(kTreeIndexSection, QString::number(i),
-                                                           QStringLiteral("0")))
-                          .value_or(0));
-    return ids;
+    const std::optional<QByteArray> bytes = Fs::readAll(path);
+    return bytes ? TreeIndexIdsOf(*bytes) : std::vector<int>();
 }
 
 std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,

@@ -1,15 +1,36 @@
 #include "worksystem/WorkSystemScan.h"
 
 #include "app/AppLocale.h"
-#include "ini/IniFile.h"
+#include "ini/IniDocument.h"
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include <QCollator>
 #include <algorithm>
+#include <optional>
 
 namespace velor {
+namespace {
+
+bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString TWorkSystemRow::value(const QString& key) const
 {
@@ -51,47 +72,69 @@ QStringList WorkSystemCandidates(const QString& root, ScanScope scope)
 
 bool ReadWorkSystemRow(const QString& root, const QString& name, TWorkSystemRow& row)
 {
-    const QString dir = Path::join(root, name);
     row = TWorkSystemRow{};
     row.verz = name;
+    const QString path = Path::join(root, name);
+    std::optional<Fs::DirListing> dir;
+    dir.emplace(path);
+    if (!dir->isOpen()) {
+        // The root may be spelled in another case than it is stored.
+        const QString resolved = Fs::resolve(path);
+        if (resolved == path)
+            return false;
+        dir.emplace(resolved);
+        if (!dir->isOpen())
+            return false;
+    }
     // One listing tells everything but the values: apinfo.dat under any case (the exact
     // spelling wins, else the first in sorted order), the lock file and the trees.
-    QString apinfo;
-    for (const QString& entry : Fs::entries(dir)) {
-        if (entry.compare(u"apinfo.dat", Qt::CaseInsensitive) == 0) {
-            if (apinfo.isEmpty() || entry == u"apinfo.dat")
-                apinfo = entry;
-        } else if (entry.compare(LockFileName(), Qt::CaseInsensitive) == 0) {
+    QByteArray apinfo;
+    const QByteArray lock = LockFileName().toLatin1();
+    dir->forEachName([&](QByteArrayView entry) {
+        if (entry.size() == 10 && asciiEqualsNoCase(entry, "apinfo.dat")) {
+            if (apinfo.isEmpty() || entry == "apinfo.dat" || (apinfo != "apinfo.dat" && entry < apinfo))
+                apinfo = entry.toByteArray();
+        } else if (entry.size() == lock.size() && asciiEqualsNoCase(entry, lock)) {
             row.locked = true;
-        } else if (entry.size() > 4 && entry.endsWith(u".tre", Qt::CaseInsensitive)) {
+        } else if (entry.size() > 4 && asciiEqualsNoCase(entry.last(4), ".tre")) {
             ++row.assessments;
         }
-    }
+    });
     if (apinfo.isEmpty())
         return false;
-    const IniFile ini(Path::join(dir, apinfo));
-    const IniFile::ReadScope scope(ini);
-    const QString s = QStringLiteral("Arbeitssystem");
-    row.aplatz = ini.readString(s, QStringLiteral("APlatz"));
+    const std::optional<QByteArray> bytes = dir->readFile(apinfo);
+    if (!bytes)
+        return false;
+    // One parse of the file for all columns, by the rules every keyed-file read follows.
+    const IniDocument doc(*bytes);
+    auto value = [&doc](QStringView key) {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        if (!doc.findView(u"Arbeitssystem", key, &data, &size))
+            return QString();
+        return IniDocument::unprotectValue(data, size);
+    };
+    row.aplatz = value(u"APlatz");
     if (row.aplatz.isEmpty())
         return false;
-    row.betrieb = ini.readString(s, QStringLiteral("Betrieb"));
-    row.bbereich = ini.readString(s, QStringLiteral("BBereich"));
-    row.abereich = ini.readString(s, QStringLiteral("ABereich"));
-    row.kostenstelle = ini.readString(s, QStringLiteral("Kostenstelle"));
+    row.betrieb = value(u"Betrieb");
+    row.bbereich = value(u"BBereich");
+    row.abereich = value(u"ABereich");
+    row.kostenstelle = value(u"Kostenstelle");
     return true;
 }
 
 std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
                                             const std::function<bool(int, int)>& progress)
 {
-    const QStringList names = WorkSystemCandidates(root, scope);
+    const QString dir = Fs::resolve(root);
+    const QStringList names = WorkSystemCandidates(dir, scope);
     std::vector<TWorkSystemRow> rows;
     rows.reserve(static_cast<size_t>(names.size()));
     const int n = static_cast<int>(names.size());
     for (int i = 0; i < n; ++i) {
         TWorkSystemRow row;
-        if (ReadWorkSystemRow(root, names.at(i), row))
+        if (ReadWorkSystemRow(dir, names.at(i), row))
             rows.push_back(std::move(row));
         if (progress && !progress(i + 1, n))
             break;

@@ -410,8 +410,9 @@ void TFOpenAp::buildList(int page, TFFortschr& progress, int from, int to)
     PhaseSteps steps(progress);
     const int span = (to - from) / 4;
 
-    const QStringList candidates = WorkSystemCandidates(
-        stammpfad, m_dataRoot ? ScanScope::WorkSystems : ScanScope::AnyDirectory);
+    const QString root = Fs::resolve(stammpfad);
+    const QStringList candidates =
+        WorkSystemCandidates(root, m_dataRoot ? ScanScope::WorkSystems : ScanScope::AnyDirectory);
     const int n = static_cast<int>(candidates.size());
     steps.show(QStringLiteral("Suche nach Projektverzeichnissen (") + QString::number(n) + QLatin1Char(')'), from);
 
@@ -436,7 +437,7 @@ void TFOpenAp::buildList(int page, TFFortschr& progress, int from, int to)
     const QString transfer = QStringLiteral("Übertrage Projektdaten");
     for (int i = 0; i < m; ++i) {
         TWorkSystemRow row;
-        if (ReadWorkSystemRow(stammpfad, mine.at(i), row))
+        if (ReadWorkSystemRow(root, mine.at(i), row))
             rows.push_back(std::move(row));
         if (steps.due(i + 1 == m))
             steps.show(ofText(transfer, i + 1, m), between(from + span, to - span, i + 1, m));
