@@ -17,6 +17,12 @@ DirListing::DirListing(const QString& dir)
     m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+DirListing::DirListing(const DirListing& parent, const QString& name)
+{
+    if (parent.m_fd >= 0 && !name.isEmpty() && !name.contains(u'/'))
+        m_fd = ::openat(parent.m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 DirListing::~DirListing()
 {
     if (m_fd >= 0)

@@ -15,6 +15,8 @@ namespace velor::Fs {
 class DirListing {
 public:
     explicit DirListing(const QString& dir);
+    // A directory inside an open one, found by its exact name (no path walk from the root).
+    DirListing(const DirListing& parent, const QString& name);
     ~DirListing();
     DirListing(const DirListing&) = delete;
     DirListing& operator=(const DirListing&) = delete;

@@ -62,35 +62,34 @@ const std::array<TOpenApColumn, 6>& OpenApColumns()
     return columns;
 }
 
-QStringList WorkSystemCandidates(const QString& root, ScanScope scope)
+struct WorkSystemScanner::Root {
+    QString path;
+    Fs::DirListing dir;
+    explicit Root(const QString& p) : path(p), dir(p) {}
+};
+
+WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope)
+    : m_root(std::make_unique<Root>(Fs::resolve(root)))
 {
-    QStringList names = Fs::entries(root);
+    m_candidates = Fs::entries(m_root->path);
     if (scope == ScanScope::WorkSystems)
-        names.removeIf([](const QString& n) { return !IsWorkSystemDirName(n); });
-    return names;
+        m_candidates.removeIf([](const QString& n) { return !IsWorkSystemDirName(n); });
 }
 
-bool ReadWorkSystemRow(const QString& root, const QString& name, TWorkSystemRow& row)
+WorkSystemScanner::~WorkSystemScanner() = default;
+
+bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
 {
     row = TWorkSystemRow{};
     row.verz = name;
-    const QString path = Path::join(root, name);
-    std::optional<Fs::DirListing> dir;
-    dir.emplace(path);
-    if (!dir->isOpen()) {
-        // The root may be spelled in another case than it is stored.
-        const QString resolved = Fs::resolve(path);
-        if (resolved == path)
-            return false;
-        dir.emplace(resolved);
-        if (!dir->isOpen())
-            return false;
-    }
+    const Fs::DirListing dir(m_root->dir, name);
+    if (!dir.isOpen())
+        return false;
     // One listing tells everything but the values: apinfo.dat under any case (the exact
     // spelling wins, else the first in sorted order), the lock file and the trees.
     QByteArray apinfo;
     const QByteArray lock = LockFileName().toLatin1();
-    dir->forEachName([&](QByteArrayView entry) {
+    dir.forEachName([&](QByteArrayView entry) {
         if (entry.size() == 10 && asciiEqualsNoCase(entry, "apinfo.dat")) {
             if (apinfo.isEmpty() || entry == "apinfo.dat" || (apinfo != "apinfo.dat" && entry < apinfo))
                 apinfo = entry.toByteArray();
@@ -102,39 +101,47 @@ bool ReadWorkSystemRow(const QString& root, const QString& name, TWorkSystemRow&
     });
     if (apinfo.isEmpty())
         return false;
-    const std::optional<QByteArray> bytes = dir->readFile(apinfo);
+    const std::optional<QByteArray> bytes = dir.readFile(apinfo);
     if (!bytes)
         return false;
-    // One parse of the file for all columns, by the rules every keyed-file read follows.
+    // One pass over the file for all columns, by the rules of every keyed-file read: the
+    // first [Arbeitssystem] section and the first entry of each key.
     const IniDocument doc(*bytes);
-    auto value = [&doc](QStringView key) {
-        const char* data = nullptr;
-        qsizetype size = 0;
-        if (!doc.findView(u"Arbeitssystem", key, &data, &size))
-            return QString();
-        return IniDocument::unprotectValue(data, size);
-    };
-    row.aplatz = value(u"APlatz");
-    if (row.aplatz.isEmpty())
-        return false;
-    row.betrieb = value(u"Betrieb");
-    row.bbereich = value(u"BBereich");
-    row.abereich = value(u"ABereich");
-    row.kostenstelle = value(u"Kostenstelle");
-    return true;
+    static constexpr QByteArrayView keys[] = {"aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
+    QString* fields[] = {&row.aplatz, &row.betrieb, &row.bbereich, &row.abereich, &row.kostenstelle};
+    unsigned seen = 0;
+    const char* section = nullptr;
+    const char* current = nullptr;
+    doc.forEachEntry([&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
+        if (s.data() != current) {
+            current = s.data();
+            if (!section && s.size() == 13 && asciiEqualsNoCase(s, "arbeitssystem"))
+                section = current;
+        }
+        if (current != section)
+            return;
+        for (int f = 0; f < 5; ++f) {
+            if (!(seen & (1u << f)) && asciiEqualsNoCase(key, keys[f])) {
+                seen |= 1u << f;
+                *fields[f] = IniDocument::unprotectValue(value.data(), value.size());
+                return;
+            }
+        }
+    });
+    return !row.aplatz.isEmpty();
 }
 
 std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
                                             const std::function<bool(int, int)>& progress)
 {
-    const QString dir = Fs::resolve(root);
-    const QStringList names = WorkSystemCandidates(dir, scope);
+    const WorkSystemScanner scanner(root, scope);
+    const QStringList& names = scanner.candidates();
     std::vector<TWorkSystemRow> rows;
     rows.reserve(static_cast<size_t>(names.size()));
     const int n = static_cast<int>(names.size());
     for (int i = 0; i < n; ++i) {
         TWorkSystemRow row;
-        if (ReadWorkSystemRow(dir, names.at(i), row))
+        if (scanner.read(names.at(i), row))
             rows.push_back(std::move(row));
         if (progress && !progress(i + 1, n))
             break;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velor {
@@ -33,16 +34,29 @@ const std::array<TOpenApColumn, 6>& OpenApColumns();
 // (the main window opens nothing else); below the template root every directory.
 enum class ScanScope { WorkSystems, AnyDirectory };
 
-// Candidate directory names of a root in sorted order, from one listing of the root.
-QStringList WorkSystemCandidates(const QString& root, ScanScope scope);
+// Reads the work systems of one root: the candidates from one listing of the root, then each
+// candidate with one listing of its directory (apinfo.dat under any case, the lock file, the
+// assessment trees) and one read of apinfo.dat, relative to the root opened once.
+class WorkSystemScanner {
+public:
+    WorkSystemScanner(const QString& root, ScanScope scope);
+    ~WorkSystemScanner();
+    WorkSystemScanner(const WorkSystemScanner&) = delete;
+    WorkSystemScanner& operator=(const WorkSystemScanner&) = delete;
 
-// Reads one candidate with one listing of its directory (apinfo.dat under any case, the
-// lock file, the assessment trees) and one read of apinfo.dat. False when the candidate is
-// no work system: no directory, no readable apinfo.dat, or an empty APlatz.
-bool ReadWorkSystemRow(const QString& root, const QString& name, TWorkSystemRow& row);
+    // Candidate directory names in sorted order: below the data root five-digit names only.
+    const QStringList& candidates() const { return m_candidates; }
+    // False when the candidate is no work system: no directory, no readable apinfo.dat, or an
+    // empty APlatz.
+    bool read(const QString& name, TWorkSystemRow& row) const;
 
-// Every work system of a root in directory order: WorkSystemCandidates, then
-// ReadWorkSystemRow for each. `progress` is told (i, n) after each candidate and may return
+private:
+    struct Root;
+    std::unique_ptr<Root> m_root;
+    QStringList m_candidates;
+};
+
+// Every work system of a root in directory order (WorkSystemScanner over every candidate). `progress` is told (i, n) after each candidate and may return
 // false to stop early.
 std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
                                             const std::function<bool(int, int)>& progress = {});

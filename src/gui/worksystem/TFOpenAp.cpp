@@ -306,6 +306,11 @@ QTableWidget* TFOpenAp::gridOf(int page) const
     }
 }
 
+ScanScope TFOpenAp::scanScope() const
+{
+    return m_dataRoot ? ScanScope::WorkSystems : ScanScope::AnyDirectory;
+}
+
 QStringList& TFOpenAp::orderOf(int page)
 {
     return page == PageErledigt ? ErlNrListe : page == PageFilter ? FilterNrListe : AktivNrListe;
@@ -381,8 +386,9 @@ void TFOpenAp::FormShow()
         progress.start(QStringLiteral("Arbeitssystem öffnen"));
         progress.setSubHeading(QStringLiteral("Initialisiere Verzeichnislisten ... "));
         progress.setPosition(0);
-        buildList(PageAktiv, progress, 5, 30);
-        buildList(PageErledigt, progress, 35, 60);
+        const WorkSystemScanner scanner(stammpfad, scanScope());
+        buildList(PageAktiv, scanner, progress, 5, 30);
+        buildList(PageErledigt, scanner, progress, 35, 60);
         buildFilterList(progress, 65, 95);
         progress.setSubHeading(QStringLiteral("Listen komplett aufgebaut."));
         progress.setPosition(100);
@@ -403,16 +409,14 @@ void TFOpenAp::FormShow()
     showThumbnail();
 }
 
-void TFOpenAp::buildList(int page, TFFortschr& progress, int from, int to)
+void TFOpenAp::buildList(int page, const WorkSystemScanner& scanner, TFFortschr& progress, int from, int to)
 {
     const bool second = page == PageErledigt;
     QTableWidget* grid = gridOf(page);
     PhaseSteps steps(progress);
     const int span = (to - from) / 4;
 
-    const QString root = Fs::resolve(stammpfad);
-    const QStringList candidates =
-        WorkSystemCandidates(root, m_dataRoot ? ScanScope::WorkSystems : ScanScope::AnyDirectory);
+    const QStringList& candidates = scanner.candidates();
     const int n = static_cast<int>(candidates.size());
     steps.show(QStringLiteral("Suche nach Projektverzeichnissen (") + QString::number(n) + QLatin1Char(')'), from);
 
@@ -437,7 +441,7 @@ void TFOpenAp::buildList(int page, TFFortschr& progress, int from, int to)
     const QString transfer = QStringLiteral("Übertrage Projektdaten");
     for (int i = 0; i < m; ++i) {
         TWorkSystemRow row;
-        if (ReadWorkSystemRow(root, mine.at(i), row))
+        if (scanner.read(mine.at(i), row))
             rows.push_back(std::move(row));
         if (steps.due(i + 1 == m))
             steps.show(ofText(transfer, i + 1, m), between(from + span, to - span, i + 1, m));
@@ -574,8 +578,9 @@ void TFOpenAp::PageControl1Change(int page)
             TFFortschr progress(this);
             progress.setCancelEnabled(false);
             progress.start(QStringLiteral("Arbeitssystem verschieben"));
-            buildList(PageAktiv, progress, 5, 30);
-            buildList(PageErledigt, progress, 30, 65);
+            const WorkSystemScanner scanner(stammpfad, scanScope());
+            buildList(PageAktiv, scanner, progress, 5, 30);
+            buildList(PageErledigt, scanner, progress, 30, 65);
             buildFilterList(progress, 65, 95);
             progress.finish();
         }
@@ -633,8 +638,9 @@ void TFOpenAp::rebuildAfterMove(int page, int row)
         TFFortschr progress(this);
         progress.setCancelEnabled(false);
         progress.start(QStringLiteral("Arbeitssystem verschieben"));
-        buildList(PageAktiv, progress, 5, 50);
-        buildList(PageErledigt, progress, 55, 95);
+        const WorkSystemScanner scanner(stammpfad, scanScope());
+        buildList(PageAktiv, scanner, progress, 5, 50);
+        buildList(PageErledigt, scanner, progress, 55, 95);
         progress.finish();
     }
     QTableWidget* grid = gridOf(page);

@@ -112,9 +112,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Builds the first or second list: candidates, partition by the second list, rows,
-    // order, grid. Progress from `from` to `to`.
-    void buildList(int page, TFFortschr& progress, int from, int to);
+    // Builds the first or second list: the scanner's candidates, partition by the second
+    // list, rows, order, grid. Progress from `from` to `to`.
+    void buildList(int page, const WorkSystemScanner& scanner, TFFortschr& progress, int from, int to);
+    // Below the data root only five-digit directories are work systems.
+    ScanScope scanScope() const;
     // Builds the filter list from the rows of the chosen lists.
     void buildFilterList(TFFortschr& progress, int from, int to);
     void fillGrid(QTableWidget* grid, const std::vector<TWorkSystemRow>& rows, QStringList& order);
