@@ -13,8 +13,8 @@ namespace velor::Fs {
 
 DirListing::DirListing(const QString& dir)
 {
-    const QByteArray path = QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir);
-    m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!dir.isEmpty())
+        m_fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 DirListing::DirListing(const DirListing& parent, const QString& name)

@@ -11,7 +11,7 @@ namespace velor::Fs {
 // One directory opened once, for scans that look at many small directories: its names in
 // the order the file system gives them, and reads of files inside it relative to the open
 // directory (no path lookups from the root). The path is used as given; callers pass paths
-// that came from a listing or went through the resolver.
+// that came from a listing or went through the resolver. An empty path opens nothing.
 class DirListing {
 public:
     explicit DirListing(const QString& dir);

@@ -69,8 +69,11 @@ struct WorkSystemScanner::Root {
 };
 
 WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope)
-    : m_root(std::make_unique<Root>(Fs::resolve(root)))
+    : m_root(std::make_unique<Root>(root.isEmpty() ? QString() : Fs::resolve(root)))
 {
+    // No root names no directory (never the working directory).
+    if (root.isEmpty())
+        return;
     m_candidates = Fs::entries(m_root->path);
     if (scope == ScanScope::WorkSystems)
         m_candidates.removeIf([](const QString& n) { return !IsWorkSystemDirName(n); });

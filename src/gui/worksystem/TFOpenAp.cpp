@@ -361,7 +361,8 @@ void TFOpenAp::FormShow()
 {
     m_shown = true;
     init = true;
-    stammpfad = Path::dir(stammpfad);
+    if (!stammpfad.isEmpty())
+        stammpfad = Path::dir(stammpfad);
     auswahl.clear();
     const QString dataRoot = prg().projektpfad;
     m_dataRoot = !dataRoot.isEmpty() && Path::dir(Fs::resolve(stammpfad)) == Path::dir(Fs::resolve(dataRoot));

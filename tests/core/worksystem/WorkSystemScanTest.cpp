@@ -176,3 +176,13 @@ TEST(OpenApSettingsTest, DefaultsRoundTripAndCounts)
     EXPECT_EQ(ColorFromWinColor(65535), QColor(Qt::yellow));
     EXPECT_EQ(ColorFromWinColor(static_cast<int>(0x8000000F)), QColor(0xF0, 0xF0, 0xF0));
 }
+
+TEST(WorkSystemScanTest, EmptyOrMissingRootListsNothing)
+{
+    EXPECT_TRUE(ScanWorkSystems(QString(), ScanScope::AnyDirectory).empty());
+    EXPECT_TRUE(ScanWorkSystems("/no/such/root", ScanScope::WorkSystems).empty());
+    // A root spelled in another case is found through the resolver.
+    TempDir root;
+    root.write("Daten/00001/apinfo.dat", apinfo("eins"));
+    EXPECT_EQ(dirsOf(ScanWorkSystems(root.file("daten"), ScanScope::WorkSystems)), QStringList{"00001"});
+}
