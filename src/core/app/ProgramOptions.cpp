@@ -8,6 +8,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/ApInfo.h"
+#include "worksystem/WorkSystemScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,7 +205,11 @@ QString EmptyRootQuestion()
 
 bool HoldsWorkSystems(const QString& dir)
 {
-    return !ListWorkSystemDirs(dir).isEmpty();
+    // The first work system the browser would list is enough.
+    const WorkSystemScanner scanner(dir, ScanScope::WorkSystems);
+    TWorkSystemRow row;
+    return std::any_of(scanner.candidates().cbegin(), scanner.candidates().cend(),
+                       [&](const QString& name) { return scanner.read(name, row); });
 }
 
 } // namespace velor

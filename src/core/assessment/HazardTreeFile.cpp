@@ -110,27 +110,43 @@ struct TreeIndex {
     QHash<int, QByteArrayView> entries;
 };
 
+// Gathers the index from the entries of the index section, in file order.
+class TreeIndexReader {
+public:
+    void add(QByteArrayView key, QByteArrayView value)
+    {
+        if (keyEquals(key, "anzahl")) {
+            if (!m_anzahl)
+                m_anzahl = value;
+            return;
+        }
+        const int idx = LineList::itemIndex(key);
+        if (idx < 0)
+            return;
+        m_highest = std::max(m_highest, idx);
+        if (!m_index.entries.contains(idx))
+            m_index.entries.insert(idx, value);
+    }
+    TreeIndex finish()
+    {
+        // Entries 0 .. anzahl - 1, counted by the one rule of every counted list.
+        m_index.count =
+            LineList::countedItems(m_anzahl ? entryInteger(*m_anzahl, 0) : 0, m_highest, 0);
+        return std::move(m_index);
+    }
+
+private:
+    TreeIndex m_index;
+    std::optional<QByteArrayView> m_anzahl;
+    int m_highest = -1;
+};
+
 TreeIndex readIndex(const SectionTable& table)
 {
-    TreeIndex index;
-    std::optional<QByteArrayView> anzahl;
-    int highest = -1;
-    for (const RawEntry& e : table.find(kTreeIndexSection)) {
-        if (keyEquals(e.key, "anzahl")) {
-            if (!anzahl)
-                anzahl = e.value;
-            continue;
-        }
-        const int idx = LineList::itemIndex(e.key);
-        if (idx < 0)
-            continue;
-        highest = std::max(highest, idx);
-        if (!index.entries.contains(idx))
-            index.entries.insert(idx, e.value);
-    }
-    // Entries 0 .. anzahl - 1, counted by the one rule of every counted list.
-    index.count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
-    return index;
+    TreeIndexReader reader;
+    for (const RawEntry& e : table.find(kTreeIndexSection))
+        reader.add(e.key, e.value);
+    return reader.finish();
 }
 
 QString indexEntry(const TreeIndex& index, int i)
@@ -139,6 +155,15 @@ QString indexEntry(const TreeIndex& index, int i)
     const QString text =
         it == index.entries.cend() ? QStringLiteral("0") : IniFile::decodeValue(*it).trimmed();
     return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+std::vector<int> idsOf(const TreeIndex& index)
+{
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(index.count));
+    for (int i = 0; i < index.count; ++i)
+        ids.push_back(IniFile::parseInteger(indexEntry(index, i)).value_or(0));
+    return ids;
 }
 
 // Hint key to (kind, piece): "erlaeuterung" is piece 1, "erlaeuterung2" piece 2, ...
@@ -247,6 +272,27 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     return tree;
 }
 
+std::vector<int> TreeIndexIdsOf(const QByteArray& bytes)
+{
+    // One pass over bytes already in memory; the first [~Baumknoten] is the index.
+    const IniDocument doc(bytes);
+    const char* index = nullptr;
+    const char* current = nullptr;
+    bool inIndex = false;
+    TreeIndexReader reader;
+    doc.forEachEntry([&](QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+        if (section.data() != current) {
+            current = section.data();
+            if (!index && keyEquals(section, "~baumknoten"))
+                index = current;
+            inIndex = current == index;
+        }
+        if (inIndex)
+            reader.add(key, value);
+    });
+    return idsOf(reader.finish());
+}
+
 std::vector<int> ReadTreeIndexIds(const QString& path)
 {
     std::vector<int> ids;
@@ -254,11 +300,7 @@ std::vector<int> ReadTreeIndexIds(const QString& path)
         return ids;
     const IniFile ini(path);
     const SectionTable table(ini, {kTreeIndexSection});
-    const TreeIndex index = readIndex(table);
-    ids.reserve(static_cast<size_t>(index.count));
-    for (int i = 0; i < index.count; ++i)
-        ids.push_back(IniFile::parseInteger(indexEntry(index, i)).value_or(0));
-    return ids;
+    return idsOf(readIndex(table));
 }
 
 std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,

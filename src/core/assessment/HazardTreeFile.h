@@ -21,6 +21,9 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progress = {});
 // The node ids of a tree file's index in order (missing or unreadable entries read as 0),
 // without building the tree.
 std::vector<int> ReadTreeIndexIds(const QString& path);
+// The same from the bytes of a tree file (one pass over its entries: the first section of the
+// name and the first of each key win; the count "anzahl" is clamped to the highest entry present).
+std::vector<int> TreeIndexIdsOf(const QByteArray& treeFileBytes);
 
 // The complete file content of a tree, with the ids given per node in depth-first order
 // (fileIds[i] names node i; a node without record is written under its entry as well).

@@ -3,7 +3,6 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
-#include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 namespace velor {
@@ -102,22 +101,6 @@ bool WriteApInfo(const QString& workSystemDir, const TApInfo& info)
         LineList::writeText(ini, MemoSeiten()[i].section(), info.memos[i]);
     batch.commit();
     return true;
-}
-
-QStringList ListWorkSystemDirs(const QString& dataRoot)
-{
-    QStringList dirs;
-    for (const QString& name : Fs::entries(dataRoot)) {
-        if (name.size() != 5)
-            continue;
-        const QString dir = Path::join(dataRoot, name);
-        if (!Fs::isDir(dir))
-            continue;
-        if (IniFile(apinfoPath(dir)).readString(kAS, QStringLiteral("APlatz")).isEmpty())
-            continue;
-        dirs.append(name);
-    }
-    return dirs;
 }
 
 } // namespace velor

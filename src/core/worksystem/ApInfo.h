@@ -43,8 +43,4 @@ TApInfo ReadApInfo(const QString& workSystemDir);
 // False (after the message) when apinfo.dat cannot be created.
 bool WriteApInfo(const QString& workSystemDir, const TApInfo& info);
 
-// Five-character directories below the data root whose apinfo.dat names the work system
-// (non-empty APlatz), sorted by name; archives ("_" + five digits) are not among them.
-QStringList ListWorkSystemDirs(const QString& dataRoot);
-
 } // namespace velor

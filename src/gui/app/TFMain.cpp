@@ -16,6 +16,7 @@
 #include "gui/text/TFRTFEdit.h"
 #include "gui/text/TFTBSOpenDlg.h"
 #include "gui/worksystem/TFAPDaten.h"
+#include "gui/worksystem/TFOpenAp.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 
@@ -107,13 +108,8 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
         m_panels[i] = panel;
     }
 
-    // Opening a work system: the browser replaces this directory dialog once it exists.
-    chooseWorkSystem = [] {
-        FileDialogRequest r;
-        r.caption = QStringLiteral("Arbeitssystem öffnen");
-        r.directory = prg().projektpfad;
-        return services().directoryName(r);
-    };
+    // Opening a work system: the browser over the data root.
+    chooseWorkSystem = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::WorkSystems); };
     runChooser = [](TFOpenBewertung& dlg) { return dlg.exec(); };
 
     FormCreate();

@@ -130,8 +130,7 @@ public:
 
     // Shows the assessment chooser; replaceable by tests.
     std::function<int(TFOpenBewertung&)> runChooser;
-    // Picks a work-system directory to open (the browser, until then a directory dialog);
-    // returns the directory or empty.
+    // Picks a work-system directory to open (the browser); returns the directory or empty.
     std::function<QString()> chooseWorkSystem;
     // Creates an assessment without opening the editor (new-assessment command); true when
     // one was created. Unset while that command does not exist.

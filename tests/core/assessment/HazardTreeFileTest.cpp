@@ -225,3 +225,27 @@ TEST_F(HazardTreeFileTest, DegenerateFilesLoad)
 }
 
 } // namespace
+
+TEST_F(HazardTreeFileTest, IndexIdsFollowTheReadRules)
+{
+    const struct {
+        const char* file;
+        std::vector<int> ids;
+    } cases[] = {
+        // Count clamped to the highest entry; a missing entry reads 0; the first key wins.
+        {"[~Baumknoten]\r\nanzahl=5\r\n0=11\r\n2=0x10\r\n0=99\r\n", {11, 0, 16}},
+        // Only the writer's spelling names an entry or raises the count (the count rule of
+        // every counted list).
+        {"[~baumknoten]\r\nAnzahl=3\r\n00=7\r\n1= 8 \r\n+2=9\r\n", {0, 8}},
+        // The first section of the name wins; a later one is never read.
+        {"[~Baumknoten]\r\nanzahl=1\r\n0=4\r\n[~Baumknoten]\r\nanzahl=2\r\n1=5\r\n", {4}},
+        {"[~Baumknoten]\r\nanzahl=0\r\n0=4\r\n", {}},
+        {"[~Baumknoten]\r\nanzahl=x\r\n0=4\r\n", {}},
+        {"[Andere]\r\nanzahl=1\r\n0=4\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TreeIndexIdsOf(QByteArray(c.file)), c.ids) << c.file;
+        EXPECT_EQ(ReadTreeIndexIds(dir.write("i.tre", c.file)), c.ids) << c.file;
+    }
+    EXPECT_TRUE(ReadTreeIndexIds(dir.file("missing.tre")).empty());
+}

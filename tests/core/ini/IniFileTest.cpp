@@ -62,6 +62,19 @@ TEST_F(IniFileTest, LookupRules)
               (QStringList{"APlatz=Dreherei", "aplatz=Dreherei", "Quoted=  padded  ", "Half=\"open"}));
 }
 
+TEST_F(IniFileTest, ReadsAfterWalkingAnotherSection)
+{
+    // A read, a walk over another section's entries, then a read of the first section again.
+    const QString path = dir.write("a.dat", "[Kopfdaten]\r\nBewertung=2\r\n[5]\r\nzeile=1\r\n");
+    const IniFile ini(path);
+    ASSERT_EQ(ini.readInteger("Kopfdaten", "Bewertung", 0), 2);
+    int entries = 0;
+    ini.forEachEntry("5", [&](QByteArrayView, QByteArrayView) { ++entries; });
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(ini.readInteger("Kopfdaten", "Bewertung", 0), 2);
+    EXPECT_EQ(ini.readString("5", "zeile"), "1");
+}
+
 TEST_F(IniFileTest, UmlautKeysAndValuesAreWindows1252)
 {
     IniFile ini(dir.file("u.dat"));

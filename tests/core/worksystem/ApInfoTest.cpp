@@ -59,19 +59,6 @@ TEST(ApInfoTest, PictureNameMustBeBare)
     EXPECT_EQ(ReadApInfo(dir.file("00002")).bildDatei, "0A1B2C3D.jpg");
 }
 
-TEST(ApInfoTest, ListsOnlyNamedFiveCharacterDirectories)
-{
-    IniFile::dropCache();
-    TempDir dir;
-    dir.write("00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=B\r\n");
-    dir.write("00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=A\r\n");
-    dir.write("00003/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=\r\n");
-    dir.write("_00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Archiv\r\n");
-    dir.write("00004/other.txt", "x");
-    dir.write("abcde", "a file, not a directory");
-    EXPECT_EQ(ListWorkSystemDirs(dir.path()), (QStringList{"00001", "00002"}));
-}
-
 TEST(LinkedFilesTest, StatusAndRoundTrip)
 {
     IniFile::dropCache();

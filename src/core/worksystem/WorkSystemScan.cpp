@@ -1,0 +1,180 @@
+#include "worksystem/WorkSystemScan.h"
+
+#include "app/AppLocale.h"
+#include "ini/IniDocument.h"
+#include "platform/DirListing.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "worksystem/WorkSystemLifecycle.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <optional>
+
+namespace velor {
+namespace {
+
+bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TWorkSystemRow::value(const QString& key) const
+{
+    if (key == u"#verz")
+        return verz;
+    if (key == u"aplatz")
+        return aplatz;
+    if (key == u"betrieb")
+        return betrieb;
+    if (key == u"bbereich")
+        return bbereich;
+    if (key == u"abereich")
+        return abereich;
+    if (key == u"kostenstelle")
+        return kostenstelle;
+    return {};
+}
+
+const std::array<TOpenApColumn, 6>& OpenApColumns()
+{
+    static const std::array<TOpenApColumn, 6> columns = {{
+        {QStringLiteral("Verzeichnis"), QStringLiteral("#verz")},
+        {QStringLiteral("Arbeitsplatz"), QStringLiteral("aplatz")},
+        {QStringLiteral("Betrieb/Werk"), QStringLiteral("betrieb")},
+        {QStringLiteral("Betriebsbereich"), QStringLiteral("bbereich")},
+        {QStringLiteral("Arbeitsbereich"), QStringLiteral("abereich")},
+        {QStringLiteral("Kostenstelle"), QStringLiteral("kostenstelle")},
+    }};
+    return columns;
+}
+
+struct WorkSystemScanner::Root {
+    QString path;
+    Fs::DirListing dir;
+    explicit Root(const QString& p) : path(p), dir(p) {}
+};
+
+WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope)
+    : m_root(std::make_unique<Root>(root.isEmpty() ? QString() : Fs::resolve(root)))
+{
+    // No root names no directory (never the working directory).
+    if (root.isEmpty())
+        return;
+    m_candidates = Fs::entries(m_root->path);
+    if (scope == ScanScope::WorkSystems)
+        m_candidates.removeIf([](const QString& n) { return !IsWorkSystemDirName(n); });
+}
+
+WorkSystemScanner::~WorkSystemScanner() = default;
+
+bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
+{
+    row = TWorkSystemRow{};
+    row.verz = name;
+    const Fs::DirListing dir(m_root->dir, name);
+    if (!dir.isOpen())
+        return false;
+    // One listing tells everything but the values: apinfo.dat under any case (the exact
+    // spelling wins, else the first in sorted order), the lock file and the trees.
+    QByteArray apinfo;
+    const QByteArray lock = LockFileName().toLatin1();
+    dir.forEachName([&](QByteArrayView entry) {
+        if (entry.size() == 10 && asciiEqualsNoCase(entry, "apinfo.dat")) {
+            if (apinfo.isEmpty() || entry == "apinfo.dat" || (apinfo != "apinfo.dat" && entry < apinfo))
+                apinfo = entry.toByteArray();
+        } else if (entry.size() == lock.size() && asciiEqualsNoCase(entry, lock)) {
+            row.locked = true;
+        } else if (entry.size() > 4 && asciiEqualsNoCase(entry.last(4), ".tre")) {
+            ++row.assessments;
+        }
+    });
+    if (apinfo.isEmpty())
+        return false;
+    const std::optional<QByteArray> bytes = dir.readFile(apinfo);
+    if (!bytes)
+        return false;
+    // One pass over the file for all columns, by the rules of every keyed-file read: the
+    // first [Arbeitssystem] section and the first entry of each key.
+    const IniDocument doc(*bytes);
+    static constexpr QByteArrayView keys[] = {"aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
+    QString* fields[] = {&row.aplatz, &row.betrieb, &row.bbereich, &row.abereich, &row.kostenstelle};
+    unsigned seen = 0;
+    const char* section = nullptr;
+    const char* current = nullptr;
+    doc.forEachEntry([&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
+        if (s.data() != current) {
+            current = s.data();
+            if (!section && s.size() == 13 && asciiEqualsNoCase(s, "arbeitssystem"))
+                section = current;
+        }
+        if (current != section)
+            return;
+        for (int f = 0; f < 5; ++f) {
+            if (!(seen & (1u << f)) && asciiEqualsNoCase(key, keys[f])) {
+                seen |= 1u << f;
+                *fields[f] = IniDocument::unprotectValue(value.data(), value.size());
+                return;
+            }
+        }
+    });
+    return !row.aplatz.isEmpty();
+}
+
+std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
+                                            const std::function<bool(int, int)>& progress)
+{
+    const WorkSystemScanner scanner(root, scope);
+    const QStringList& names = scanner.candidates();
+    std::vector<TWorkSystemRow> rows;
+    rows.reserve(static_cast<size_t>(names.size()));
+    const int n = static_cast<int>(names.size());
+    for (int i = 0; i < n; ++i) {
+        TWorkSystemRow row;
+        if (scanner.read(names.at(i), row))
+            rows.push_back(std::move(row));
+        if (progress && !progress(i + 1, n))
+            break;
+    }
+    return rows;
+}
+
+QString SortPrefix(const QString& value) { return value.left(20).leftJustified(20, u' '); }
+
+void SortWorkSystemRows(std::vector<TWorkSystemRow>& rows, const QString& sortKey)
+{
+    const bool byColumn =
+        sortKey != u"#verz" && std::any_of(OpenApColumns().begin(), OpenApColumns().end(),
+                                           [&](const TOpenApColumn& c) { return c.key == sortKey; });
+    QCollator collator(appLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Sort keys are computed once per row, not once per comparison.
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TWorkSystemRow& r = rows[i];
+        keys.emplace_back(collator.sortKey(byColumn ? SortPrefix(r.value(sortKey)) + r.verz : r.verz), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<TWorkSystemRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
+} // namespace velor
