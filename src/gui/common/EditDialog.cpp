@@ -2,6 +2,8 @@
 
 #include "gui/common/DirtyMarker.h"
 #include "gui/common/ErrorGuard.h"
+#include "ini/WorkingCopy.h"
+#include "ini/WriteError.h"
 #include "platform/Services.h"
 
 #include <QCloseEvent>
@@ -45,10 +47,26 @@ bool EditDialog::closeQuery()
     return answer == mrNo;
 }
 
+void EditDialog::commitWorkingCopies(std::initializer_list<WorkingCopy*> copies)
+{
+    QString failedFile;
+    switch (WorkingCopy::commitAll(copies, &failedFile)) {
+    case WorkingCopy::CommitResult::Committed:
+        return;
+    case WorkingCopy::CommitResult::Declined:
+        keepOpen();
+        return;
+    case WorkingCopy::CommitResult::Failed:
+        throw WriteError(failedFile);
+    }
+}
+
 bool EditDialog::finish()
 {
-    if (okpressed && !runGuarded([this] { saveData(); })) {
+    m_keepOpen = false;
+    if (okpressed && (!runGuarded([this] { saveData(); }) || m_keepOpen)) {
         okpressed = false;
+        m_keepOpen = false;
         return false;
     }
     runGuarded([this] { closeData(); });

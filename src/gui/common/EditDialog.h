@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 
 class QStatusBar;
 class QVBoxLayout;
@@ -8,6 +9,7 @@ class QVBoxLayout;
 namespace velor {
 
 class DirtyMarker;
+class WorkingCopy;
 
 // Base of the editing dialogs. OK sets okpressed and closes with result OK. Any other way
 // of closing asks "Wollen Sie die Änderungen speichern ?" when the change marker shows
@@ -40,6 +42,12 @@ protected:
     // shown and keeps the dialog open.
     virtual void saveData() {}
     virtual void closeData() {}
+    // For saveData: the dialog stays open after it (nothing more is saved, no error shown).
+    void keepOpen() { m_keepOpen = true; }
+    // For saveData: commits the working copies in order. When a committed file changed on
+    // disk meanwhile the user is asked; No keeps the dialog open with nothing written. A copy
+    // that cannot be committed raises WriteError (shown; the dialog stays open).
+    void commitWorkingCopies(std::initializer_list<WorkingCopy*> copies);
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -49,6 +57,7 @@ private:
     DirtyMarker* m_marker;
     QVBoxLayout* m_content;
     bool m_closing = false;
+    bool m_keepOpen = false;
 };
 
 } // namespace velor
