@@ -245,7 +245,7 @@ ReadResult readFile(const QString& path, qint64 maxBytes)
     if (fd < 0) {
         const int err = errno;
         struct stat st;
-        if (err == ENOENT && !lstatPath(p, st))
+        if (!lstatPath(p, st) && (errno == ENOENT || errno == ENOTDIR))
             return result; // missing
         return unreadable(err);
     }

@@ -130,6 +130,7 @@ TEST(FileSystemTest, ReadTellsMissingFromUnreadable)
     EXPECT_EQ(good.status, Fs::ReadStatus::Ok);
     EXPECT_EQ(good.data, "[S]\r\n");
     EXPECT_EQ(Fs::readFile(dir.file("none.dat")).status, Fs::ReadStatus::Missing);
+    EXPECT_EQ(Fs::readFile(dir.file("good.dat/below.dat")).status, Fs::ReadStatus::Missing);
 
     Fs::setReadFaultHook(failReadsWithEio);
     const Fs::ReadResult bad = Fs::readFile(dir.file("bad.dat"));
