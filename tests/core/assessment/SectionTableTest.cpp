@@ -1,7 +1,7 @@
 #include "assessment/SectionTable.h"
-#include "ini/IniFile.h"
 
 #include "TempDir.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
