@@ -110,6 +110,7 @@ int ScriptedServices::messageBox(const QString& text, MsgIcon icon, MsgButtons b
 {
     m_messages.append(text);
     m_icons.push_back(icon);
+    m_buttons.push_back(buttons);
     auto s = take(Kind::Message, text);
     if (!s)
         return buttons == MsgButtons::Ok ? mrOk : (buttons == MsgButtons::YesNo ? mrNo : mrCancel);

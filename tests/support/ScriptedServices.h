@@ -47,6 +47,8 @@ public:
     // Everything shown so far, in order.
     const QStringList& messages() const { return m_messages; }
     std::vector<MsgIcon> icons() const { return m_icons; }
+    // Button sets of the message boxes shown, in order.
+    std::vector<MsgButtons> buttons() const { return m_buttons; }
     const std::vector<FileDialogRequest>& fileRequests() const { return m_fileRequests; }
     bool allUsed() const { return m_steps.empty(); }
 
@@ -82,6 +84,7 @@ private:
     std::deque<Step> m_steps;
     QStringList m_messages;
     std::vector<MsgIcon> m_icons;
+    std::vector<MsgButtons> m_buttons;
     std::vector<FileDialogRequest> m_fileRequests;
     QDateTime m_now;
     std::deque<quint32> m_random;

@@ -1,6 +1,7 @@
 #include "app/PrgSettings.h"
 
 #include "ini/IniFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 namespace velor {
@@ -8,6 +9,18 @@ namespace velor {
 bool MethodChoiceLocked = true;
 
 namespace {
+
+// Writes into the program's own trees never follow a symbolic link out of them.
+QStringList programTrees()
+{
+    const TPrgSettings& s = prg();
+    return {s.aktprojekt, s.projektpfad, s.bzopfad, s.prgpfad};
+}
+const bool g_treesRegistered = [] {
+    Fs::setWriteRootsProvider(programTrees);
+    return true;
+}();
+
 QString& exeName()
 {
     static QString name = QStringLiteral("velor");

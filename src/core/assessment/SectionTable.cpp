@@ -36,26 +36,28 @@ SectionTable::SectionTable(const IniFile& file) : m_scope(file)
     const qint64 size = Fs::stamp(Fs::resolve(file.fileName())).size;
     m_entries.reserve(static_cast<size_t>(std::min<qint64>(size / 48 + 16, 4000000)));
     m_ranges.reserve(static_cast<qsizetype>(std::min<qint64>(size / 512 + 16, 1000000)));
-    const char* current = nullptr;
+    bool inSection = false;
     QByteArray currentName;
     bool skipping = false;
     qsizetype begin = 0;
     auto close = [&] {
-        if (current && !skipping)
+        if (inSection && !skipping)
             m_ranges.insert(currentName, {begin, static_cast<qsizetype>(m_entries.size())});
     };
-    file.forEachEntry([&](QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-        if (section.data() != current) {
+    // A section exists from its header on, as for a keyed read: an empty first section of a
+    // name hides a later one.
+    file.forEachSection(
+        [&](QByteArrayView section) {
             close();
-            current = section.data();
+            inSection = true;
             currentName = foldedName(section);
-            // A later section of the same name is never read.
             skipping = m_ranges.contains(currentName);
             begin = static_cast<qsizetype>(m_entries.size());
-        }
-        if (!skipping)
-            m_entries.push_back({key, value});
-    });
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (!skipping)
+                m_entries.push_back({key, value});
+        });
     close();
 }
 

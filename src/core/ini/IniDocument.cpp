@@ -376,19 +376,25 @@ void IniDocument::forEachEntry(QStringView section, const EntryFn& fn) const
     }
 }
 
-void IniDocument::forEachEntry(const FileEntryFn& fn) const
+void IniDocument::forEachSection(const SectionFn& onSection, const EntryFn& onEntry) const
 {
-    QByteArrayView section;
     bool inSection = false;
     for (const Line& l : m_lines) {
         const char* p = lineData(l);
         if (l.kind == Header) {
-            section = QByteArrayView(p + l.keyOff, l.keyLen);
+            onSection(QByteArrayView(p + l.keyOff, l.keyLen));
             inSection = true;
         } else if (l.kind == Entry && inSection) {
-            fn(section, QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+            onEntry(QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
         }
     }
+}
+
+void IniDocument::forEachEntry(const FileEntryFn& fn) const
+{
+    QByteArrayView section;
+    forEachSection([&](QByteArrayView name) { section = name; },
+                   [&](QByteArrayView key, QByteArrayView value) { fn(section, key, value); });
 }
 
 QByteArray IniDocument::protectValue(QStringView value)

@@ -30,6 +30,10 @@ public:
     using FileEntryFn = std::function<void(QByteArrayView section, QByteArrayView key, QByteArrayView value)>;
     void forEachEntry(QStringView section, const EntryFn& fn) const;
     void forEachEntry(const FileEntryFn& fn) const;
+    // The whole document in file order: onSection at every section header (an empty section
+    // included, a repeated name as well), then onEntry for each entry of that section.
+    using SectionFn = std::function<void(QByteArrayView section)>;
+    void forEachSection(const SectionFn& onSection, const EntryFn& onEntry) const;
     // Key and raw value of every entry of the first matching section, in file order.
     std::vector<std::pair<QByteArray, QByteArray>> entries(QStringView section) const;
 

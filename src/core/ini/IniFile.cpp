@@ -303,6 +303,12 @@ void IniFile::forEachEntry(
     entry().doc->forEachEntry(fn);
 }
 
+void IniFile::forEachSection(const std::function<void(QByteArrayView)>& onSection,
+                             const std::function<void(QByteArrayView, QByteArrayView)>& onEntry) const
+{
+    entry().doc->forEachSection(onSection, onEntry);
+}
+
 QString IniFile::decodeValue(QByteArrayView raw) { return IniDocument::unprotectValue(raw.data(), raw.size()); }
 
 QStringList IniFile::readSections() const { return entry().doc->sectionNames(); }

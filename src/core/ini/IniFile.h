@@ -48,6 +48,11 @@ public:
                       const std::function<void(QByteArrayView key, QByteArrayView value)>& fn) const;
     void forEachEntry(const std::function<void(QByteArrayView section, QByteArrayView key,
                                                QByteArrayView value)>& fn) const;
+    // The whole file in one pass with the rules of a keyed read: onSection at every section
+    // header (an empty one included: a section exists from its header on), then onEntry for
+    // each entry of that section.
+    void forEachSection(const std::function<void(QByteArrayView section)>& onSection,
+                        const std::function<void(QByteArrayView key, QByteArrayView value)>& onEntry) const;
     static QString decodeValue(QByteArrayView raw);
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;

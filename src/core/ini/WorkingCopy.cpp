@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Services.h"
 
 namespace velor {
 
@@ -27,18 +28,39 @@ QString WorkingCopy::copyPathFor(const QString& committedPath)
     return QString();
 }
 
+namespace {
+
+Fs::FileStamp committedStamp(const QString& path) { return Fs::stamp(Fs::resolve(path)); }
+
+bool sameFile(const Fs::FileStamp& a, const Fs::FileStamp& b)
+{
+    if (a.exists != b.exists)
+        return false;
+    return !a.exists || (a.size == b.size && a.mtimeSec == b.mtimeSec && a.mtimeNsec == b.mtimeNsec &&
+                         a.inode == b.inode && a.device == b.device);
+}
+
+} // namespace
+
 bool WorkingCopy::open()
 {
     m_open = true;
     m_fromCommitted = false;
+    m_committedStamp = committedStamp(m_committed);
     if (m_copy.isEmpty())
         return false;
-    if (Fs::exists(m_copy))
-        Fs::remove(m_copy);
+    // A leftover copy that stays would be read as this dialog's working copy.
+    if (Fs::exists(m_copy) && !Fs::remove(m_copy))
+        return false;
     if (!Fs::isFile(m_committed))
         return true;
     m_fromCommitted = Fs::copyFileKeepDate(m_committed, m_copy);
     return m_fromCommitted;
+}
+
+bool WorkingCopy::committedChanged() const
+{
+    return !sameFile(m_committedStamp, committedStamp(m_committed));
 }
 
 bool WorkingCopy::ensurePresent()
@@ -53,16 +75,42 @@ bool WorkingCopy::ensurePresent()
     return true;
 }
 
-bool WorkingCopy::commit()
+bool WorkingCopy::commit() { return commitAll({this}) == CommitResult::Committed; }
+
+WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCopy*> copies,
+                                                 QString* failedFile)
 {
-    if (!Fs::isFile(m_copy))
-        return false;
-    if (!m_fromCommitted && Fs::exists(m_committed))
-        return false;
-    if (!Fs::copyFileKeepDate(m_copy, m_committed))
-        return false;
-    m_fromCommitted = true;
-    return true;
+    auto failed = [&](const WorkingCopy* wc) {
+        if (failedFile)
+            *failedFile = wc->m_committed;
+        return CommitResult::Failed;
+    };
+    for (const WorkingCopy* wc : copies) {
+        if (!Fs::isFile(wc->m_copy))
+            return failed(wc);
+        // A stub made without a committed file never replaces one that appeared meanwhile.
+        if (!wc->m_fromCommitted && Fs::exists(wc->m_committed))
+            return failed(wc);
+    }
+    // Every question before the first write: one No leaves every committed file as it is.
+    for (const WorkingCopy* wc : copies) {
+        if (!wc->committedChanged())
+            continue;
+        const int answer = services().messageBox(
+            QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Benutzer geändert.\r\n\r\n"
+                           "Wollen Sie sie trotzdem überschreiben?")
+                .arg(wc->m_committed),
+            MsgIcon::Confirmation, MsgButtons::YesNo);
+        if (answer != mrYes)
+            return CommitResult::Declined;
+    }
+    for (WorkingCopy* wc : copies) {
+        if (!Fs::copyFileKeepDate(wc->m_copy, wc->m_committed))
+            return failed(wc);
+        wc->m_fromCommitted = true;
+        wc->m_committedStamp = committedStamp(wc->m_committed);
+    }
+    return CommitResult::Committed;
 }
 
 void WorkingCopy::close()

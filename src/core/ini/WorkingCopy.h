@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <QString>
+#include <initializer_list>
 
 namespace velor {
 
@@ -22,16 +25,28 @@ public:
     const QString& committedPath() const { return m_committed; }
     bool isOpen() const { return m_open; }
 
-    // Deletes a leftover copy, then copies the committed file (when it exists). False when
-    // the copy could not be made.
+    // Deletes a leftover copy, then copies the committed file (when it exists) and notes its
+    // size, modification time and inode. False when the copy could not be made or a leftover
+    // copy could not be deleted.
     bool open();
     // Before a write: a copy that vanished while the dialog was open is made again from the
     // committed file. When there is no committed file the first write creates a stub.
     bool ensurePresent();
     // Copies the working copy over the committed file atomically, keeping its date. A stub
     // created without a committed file is never copied over a committed file that appeared
-    // meanwhile. False when nothing was committed.
+    // meanwhile. When the committed file changed on disk since open (another user ignoring
+    // the advisory lock), the user is asked first. False when nothing was committed.
     bool commit();
+
+    enum class CommitResult { Committed, Declined, Failed };
+    // Commits the copies in the given order (".tre" before ".dat"). For every committed file
+    // that changed on disk since open the user is asked "Die Datei ... wurde inzwischen von
+    // einem anderen Benutzer geändert. ... Wollen Sie sie trotzdem überschreiben?" (Yes/No)
+    // before anything is written; one No commits nothing (Declined). On Failed, failedFile
+    // names the committed file that could not be written.
+    static CommitResult commitAll(std::initializer_list<WorkingCopy*> copies, QString* failedFile = nullptr);
+    // The committed file is no longer the one the copy was made from (or last committed to).
+    bool committedChanged() const;
     // Deletes the working copy; called on every close.
     void close();
 
@@ -40,6 +55,7 @@ private:
     QString m_copy;
     bool m_open = false;
     bool m_fromCommitted = false;
+    Fs::FileStamp m_committedStamp; // the committed file as the copy was made from it
 };
 
 } // namespace velor

@@ -3,7 +3,9 @@
 #include "platform/Path.h"
 #include "platform/TemporaryFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velor::Fs {
 namespace {
@@ -20,6 +23,7 @@ namespace {
 std::atomic<bool> g_syncWrites{true};
 WriteFaultHook g_faultHook = nullptr;
 ReadFaultHook g_readFaultHook = nullptr;
+WriteRootsProvider g_writeRoots = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -80,6 +84,49 @@ mode_t processUmask()
 }
 
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isInside(const QString& path, const QString& root)
+{
+    if (root == u"/")
+        return path.startsWith(u'/');
+    return path == root || (path.startsWith(root) && path.at(root.size()) == u'/');
+}
+
+QString realPathOf(const QByteArray& p)
+{
+    char* real = ::realpath(p.constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString out = QFile::decodeName(real);
+    ::free(real);
+    return out;
+}
+
+// Whether writing `lexical` (the path as the program names it) at the real place `real` stays
+// within the tree the path belongs to.
+bool staysInItsTree(const QString& lexical, const QString& real)
+{
+    if (!g_writeRoots || lexical == real)
+        return true;
+    bool inAnyTree = false;
+    for (const QString& root : g_writeRoots()) {
+        if (root.isEmpty())
+            continue;
+        const QString lexRoot = absoluteClean(root);
+        if (!isInside(lexical, lexRoot))
+            continue;
+        inAnyTree = true;
+        const QString realRoot = realPathOf(native(lexRoot));
+        if (!realRoot.isEmpty() && isInside(real, realRoot))
+            return true;
+    }
+    return !inAnyTree;
+}
 
 } // namespace
 
@@ -199,7 +246,7 @@ ReadResult readFile(const QString& path, qint64 maxBytes)
     if (fd < 0) {
         const int err = errno;
         struct stat st;
-        if (err == ENOENT && !lstatPath(p, st))
+        if (!lstatPath(p, st) && (errno == ENOENT || errno == ENOTDIR))
             return result; // missing
         return unreadable(err);
     }
@@ -329,6 +376,11 @@ int makeDir(const QString& path)
 
 void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
 
+WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider)
+{
+    return std::exchange(g_writeRoots, provider);
+}
+
 void setSyncWrites(bool on) { g_syncWrites = on; }
 bool syncWrites() { return g_syncWrites; }
 
@@ -340,7 +392,8 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
             *errorText = why;
         return false;
     };
-    QString target = resolve(path);
+    const QString named = resolve(path);
+    QString target = named;
     QByteArray nt = native(target);
     struct stat old;
     bool hadOld = false;
@@ -359,6 +412,21 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
         }
         if (hadOld && S_ISDIR(old.st_mode))
             return fail(QStringLiteral("ist ein Verzeichnis"));
+    }
+    {
+        // Where the bytes really land: the real directory, and the link's target when the
+        // name is a link that resolves.
+        const QString lexical = absoluteClean(named);
+        QString real = realPathOf(nt);
+        if (real.isEmpty()) {
+            const QString realDir = realPathOf(native(Path::directoryOf(target).isEmpty()
+                                                          ? QStringLiteral(".")
+                                                          : Path::directoryOf(target)));
+            if (!realDir.isEmpty())
+                real = Path::join(realDir, Path::fileName(target));
+        }
+        if (!real.isEmpty() && !staysInItsTree(lexical, real))
+            return fail(QStringLiteral("Ziel außerhalb des Verzeichnisbaums (symbolischer Verweis)"));
     }
     if (g_faultHook) {
         if (const int err = g_faultHook(target))

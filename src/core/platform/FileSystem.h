@@ -90,6 +90,14 @@ void setWriteFaultHook(WriteFaultHook hook);
 using ReadFaultHook = int (*)(const QString& path);
 void setReadFaultHook(ReadFaultHook hook);
 
+// The directory trees the program writes into (program directory, data root, open work
+// system ...). A write whose path lies inside one of them follows a symbolic link (of the
+// file or of a directory on the way) only when the place really written lies inside the
+// same tree; otherwise it fails. Paths outside every tree are written as given.
+using WriteRootsProvider = QStringList (*)();
+// Returns the provider it replaces.
+WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider);
+
 // Whether atomic writes flush the data to the device before the rename (default on).
 void setSyncWrites(bool on);
 bool syncWrites();

@@ -116,7 +116,7 @@ QString CreateWorkSystem(const QString& dataRoot)
         services().error(QStringLiteral("Im Verzeichnis ") + root +
                          QStringLiteral(" ist keine freie Nummer für ein neues Arbeitssystem mehr vorhanden "
                                         "(00001 bis 99999 sind belegt).\r\n\r\nBitte sprechen Sie mit Ihrem "
-                                        "Adminstrator."));
+                                        "Administrator."));
         return QString();
     }
     if (err != 0) {

@@ -2,6 +2,8 @@
 
 #include "gui/common/DirtyMarker.h"
 #include "gui/common/ErrorGuard.h"
+#include "ini/WorkingCopy.h"
+#include "ini/WriteError.h"
 #include "platform/Services.h"
 
 #include <QCloseEvent>
@@ -44,6 +46,20 @@ bool EditDialog::closeQuery()
         return true;
     }
     return answer == mrNo;
+}
+
+void EditDialog::commitWorkingCopies(std::initializer_list<WorkingCopy*> copies)
+{
+    QString failedFile;
+    switch (WorkingCopy::commitAll(copies, &failedFile)) {
+    case WorkingCopy::CommitResult::Committed:
+        return;
+    case WorkingCopy::CommitResult::Declined:
+        keepOpen();
+        return;
+    case WorkingCopy::CommitResult::Failed:
+        throw WriteError(failedFile);
+    }
 }
 
 bool EditDialog::finish()

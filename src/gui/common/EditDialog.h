@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 
 class QStatusBar;
 class QVBoxLayout;
@@ -8,6 +9,7 @@ class QVBoxLayout;
 namespace velor {
 
 class DirtyMarker;
+class WorkingCopy;
 
 // Base of the editing dialogs. OK sets okpressed and closes with result OK. Any other way
 // of closing asks "Wollen Sie die Änderungen speichern ?" when the change marker shows
@@ -45,6 +47,10 @@ protected:
     // Called by saveData() after it has shown why the save cannot go on: the close ends
     // there and the dialog stays open with everything the user typed, as after a WriteError.
     void keepOpen() { m_keepOpen = true; }
+    // For saveData: commits the working copies in order. When a committed file changed on
+    // disk meanwhile the user is asked; No keeps the dialog open with nothing written. A copy
+    // that cannot be committed raises WriteError (shown; the dialog stays open).
+    void commitWorkingCopies(std::initializer_list<WorkingCopy*> copies);
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,11 +1,13 @@
 #include "ini/IniFile.h"
 #include "ini/WorkingCopy.h"
 
+#include "ScriptedServices.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 using namespace velor;
+using velor::test::ScriptedServices;
 using velor::test::TempDir;
 
 TEST(WorkingCopyTest, CopyNames)
@@ -71,4 +73,62 @@ TEST(WorkingCopyTest, NewFileIsCreatedOnlyOnConfirmedClose)
     QFile::remove(dir.file("N.dat"));
     ASSERT_TRUE(wc.commit());
     EXPECT_EQ(dir.read("N.dat"), "[Kopfdaten]\r\nBeschreibung=x\r\n");
+}
+
+namespace {
+QString changedQuestion(const QString& file)
+{
+    return QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Benutzer geändert.\r\n\r\n"
+                          "Wollen Sie sie trotzdem überschreiben?")
+        .arg(file);
+}
+} // namespace
+
+// Another user ignored the advisory lock and changed the committed file while the dialog was
+// open: the user decides whether it is replaced; No writes nothing at all.
+TEST(WorkingCopyTest, CommitOverAFileChangedMeanwhileAsksFirst)
+{
+    IniFile::dropCache();
+    TempDir dir;
+    const QString tre = dir.write("K.tre", "[Baum]\r\nanzahl=1\r\n");
+    const QString dat = dir.write("K.dat", "[Kopfdaten]\r\nBeschreibung=alt\r\n");
+    WorkingCopy treCopy(tre), datCopy(dat);
+    ASSERT_TRUE(treCopy.open());
+    ASSERT_TRUE(datCopy.open());
+    IniFile(treCopy.path()).writeString("Baum", "anzahl", "2");
+    IniFile(datCopy.path()).writeString("Kopfdaten", "Beschreibung", "meins");
+    EXPECT_FALSE(datCopy.committedChanged());
+    dir.write("K.dat", "[Kopfdaten]\r\nBeschreibung=fremd, länger\r\n");
+    EXPECT_TRUE(datCopy.committedChanged());
+    EXPECT_FALSE(treCopy.committedChanged());
+
+    {
+        ScriptedServices ui;
+        ui.expectMessage(changedQuestion(dat), mrNo);
+        EXPECT_EQ(WorkingCopy::commitAll({&treCopy, &datCopy}), WorkingCopy::CommitResult::Declined);
+        EXPECT_EQ(ui.buttons().front(), MsgButtons::YesNo);
+    }
+    EXPECT_EQ(dir.read("K.tre"), "[Baum]\r\nanzahl=1\r\n") << "No writes nothing, the .tre neither";
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=fremd, länger\r\n");
+    {
+        ScriptedServices ui;
+        ui.expectMessage(changedQuestion(dat), mrYes);
+        EXPECT_EQ(WorkingCopy::commitAll({&treCopy, &datCopy}), WorkingCopy::CommitResult::Committed);
+    }
+    EXPECT_EQ(dir.read("K.tre"), "[Baum]\r\nanzahl=2\r\n");
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=meins\r\n");
+    // Our own commit is no change by another user.
+    EXPECT_FALSE(datCopy.committedChanged());
+    ScriptedServices quiet;
+    EXPECT_TRUE(datCopy.commit());
+}
+
+// A leftover copy that cannot be deleted would be read as the working copy: open fails.
+TEST(WorkingCopyTest, LeftoverCopyThatCannotBeDeletedFailsOpen)
+{
+    IniFile::dropCache();
+    TempDir dir;
+    dir.write("N.~da/inside", "x");
+    WorkingCopy wc(dir.file("N.dat"));
+    EXPECT_FALSE(wc.open());
 }

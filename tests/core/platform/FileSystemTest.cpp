@@ -130,6 +130,7 @@ TEST(FileSystemTest, ReadTellsMissingFromUnreadable)
     EXPECT_EQ(good.status, Fs::ReadStatus::Ok);
     EXPECT_EQ(good.data, "[S]\r\n");
     EXPECT_EQ(Fs::readFile(dir.file("none.dat")).status, Fs::ReadStatus::Missing);
+    EXPECT_EQ(Fs::readFile(dir.file("good.dat/below.dat")).status, Fs::ReadStatus::Missing);
 
     Fs::setReadFaultHook(failReadsWithEio);
     const Fs::ReadResult bad = Fs::readFile(dir.file("bad.dat"));
@@ -157,4 +158,45 @@ TEST(FileSystemTest, DeleteUnderCaseFoldingNeverGuesses)
     EXPECT_TRUE(Fs::remove(dir.file("BILDER/0a1b2c3d.Jpg")));
     EXPECT_TRUE(Fs::entries(dir.file("Bilder")).isEmpty());
     EXPECT_FALSE(Fs::remove(dir.file("Bilder/none.jpg")));
+}
+
+namespace {
+QString g_treeRoot;
+QStringList testRoots() { return {g_treeRoot}; }
+void link(const QString& target, const QString& at)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+}
+} // namespace
+
+// A symbolic link inside a data tree may point within that tree; a write never follows one
+// out of it (a link planted in a shared data root must not let the program overwrite files
+// elsewhere).
+TEST(FileSystemTest, WritesFollowLinksOnlyWithinTheirTree)
+{
+    TempDir dir;
+    g_treeRoot = dir.file("root/");
+    dir.write("root/00001/apinfo.dat", "[A]\r\n");
+    dir.write("root/00002/shared.dat", "inside");
+    dir.write("outside/secret.dat", "secret");
+    link(dir.file("root/00002/shared.dat"), dir.file("root/00001/shared.dat"));
+    link(dir.file("outside/secret.dat"), dir.file("root/00001/secret.dat"));
+    link(dir.file("outside"), dir.file("root/00001/Bilder"));
+    const Fs::WriteRootsProvider programRoots = Fs::setWriteRootsProvider(testRoots);
+
+    EXPECT_TRUE(Fs::writeAtomic(dir.file("root/00001/shared.dat"), "new"));
+    EXPECT_EQ(dir.read("root/00002/shared.dat"), "new");
+    EXPECT_TRUE(QFileInfo(dir.file("root/00001/shared.dat")).isSymLink());
+
+    QString why;
+    EXPECT_FALSE(Fs::writeAtomic(dir.file("root/00001/secret.dat"), "x", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(Fs::writeAtomic(dir.file("root/00001/Bilder/secret.dat"), "x"));
+    EXPECT_FALSE(Fs::writeAtomic(dir.file("root/00001/Bilder/new.dat"), "x"));
+    EXPECT_EQ(dir.read("outside/secret.dat"), "secret");
+    EXPECT_EQ(Fs::entries(dir.file("outside")), QStringList{"secret.dat"});
+
+    // Paths outside every tree of the program (an export the user chose) are not judged.
+    EXPECT_TRUE(Fs::writeAtomic(dir.file("outside/export.txt"), "x"));
+    Fs::setWriteRootsProvider(programRoots);
 }

@@ -1,15 +1,20 @@
 #include "gui/common/DirtyMarker.h"
 #include "gui/common/EditDialog.h"
 #include "gui/common/ErrorGuard.h"
+#include "ini/IniFile.h"
+#include "ini/WorkingCopy.h"
 #include "ini/WriteError.h"
 
 #include "ScriptedServices.h"
+#include "TempDir.h"
 
+#include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace velor;
 using velor::test::ScriptedServices;
+using velor::test::TempDir;
 
 namespace {
 
@@ -111,4 +116,55 @@ TEST(EditDialogTest, GuardShowsErrorsAndEndsTheCommand)
     }));
     EXPECT_FALSE(after);
     EXPECT_TRUE(runGuarded([] {}));
+}
+
+namespace {
+
+class CopyDialog : public EditDialog {
+public:
+    explicit CopyDialog(const QString& committed) : wc(committed) { wc.open(); }
+    WorkingCopy wc;
+    int closes = 0;
+
+protected:
+    void saveData() override { commitWorkingCopies({&wc}); }
+    void closeData() override { ++closes; }
+};
+
+} // namespace
+
+// The committed file changed on disk while the dialog was open: No writes nothing and keeps
+// the dialog open with its working copy; Yes commits and closes.
+TEST(EditDialogTest, CommitOverAChangedFileAsksAndNoKeepsTheDialogOpen)
+{
+    TempDir dir;
+    IniFile::dropCache();
+    const QString committed = dir.write("K.dat", "[Kopfdaten]\r\nBeschreibung=alt\r\n");
+    CopyDialog dlg(committed);
+    dlg.show();
+    IniFile(dlg.wc.path()).writeString("Kopfdaten", "Beschreibung", "meins");
+    dlg.markChanged();
+    dir.write("K.dat", "[Kopfdaten]\r\nBeschreibung=fremder Stand\r\n");
+    const QString question = QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Benutzer "
+                                            "geändert.\r\n\r\nWollen Sie sie trotzdem überschreiben?")
+                                 .arg(committed);
+    {
+        ScriptedServices ui;
+        ui.expectMessage(question, mrNo);
+        dlg.okClicked();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.okpressed);
+        EXPECT_EQ(dlg.closes, 0);
+        EXPECT_EQ(ui.messages().size(), 1);
+    }
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=fremder Stand\r\n");
+    EXPECT_TRUE(QFile::exists(dlg.wc.path()));
+    {
+        ScriptedServices ui;
+        ui.expectMessage(question, mrYes);
+        dlg.okClicked();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.closes, 1);
+    }
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=meins\r\n");
 }
