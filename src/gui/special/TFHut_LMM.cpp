@@ -6,11 +6,11 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/WorkingCopy.h"
-#include "ini/WriteError.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "special/LasiFile.h"
 #include "special/PosturePictures.h"
+#include "text/DocumentFormat.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -434,9 +434,8 @@ void TFHut_LMM::saveData()
     if (!m_copy->ensurePresent())
         throw std::runtime_error(kKeineEinstufungsdatei.toStdString());
     IniFile file(m_copy->path());
-    LasiFile::write(file, eingabe(), MemoHUT->toPlainText());
-    if (!m_copy->commit())
-        throw WriteError(Fs::resolve(m_copy->committedPath()));
+    LasiFile::write(file, eingabe(), documentText(*MemoHUT->document()));
+    commitWorkingCopies({m_copy.get()});
 }
 
 void TFHut_LMM::closeData()
