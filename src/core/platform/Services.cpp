@@ -55,6 +55,12 @@ quint32 Services::random(quint32 bound)
 
 Services& services() { return g_installed ? *g_installed : fallback(); }
 
+PrinterSetup& currentPrinter()
+{
+    static PrinterSetup printer;
+    return printer;
+}
+
 Services* installServices(Services* s)
 {
     Services* previous = g_installed;

@@ -5,7 +5,8 @@
 namespace velor {
 
 // The services of the desktop program: real message boxes with German button texts, Qt's
-// input box and file, colour and font dialogs, the system clock.
+// input box and file, colour and font dialogs, the print dialogs over the system's print
+// queues, the system clock.
 class WidgetServices : public Services {
 public:
     int messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
@@ -18,6 +19,11 @@ public:
     QString directoryName(const FileDialogRequest& request) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
+    QStringList printerNames() override;
+    QString defaultPrinterName() override;
+    std::optional<PrinterSetup> printerSetupDialog(const PrinterSetup& initial) override;
+    std::optional<PrinterSetup> printDialog(const PrinterSetup& initial,
+                                            const QString& documentName) override;
 };
 
 } // namespace velor
