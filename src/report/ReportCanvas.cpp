@@ -335,8 +335,11 @@ void ReportCanvas::PrintTab(const QString& text)
     const Tab& t = m_tabs[m_nextTab++];
     const double top = LineTop();
     const double bottom = LineBottom();
-    if (t.shade > 0)
-        addOp(RectOp{QRectF(t.x, top, t.width, bottom - top), lighten(m_tabColor, t.shade), QColor(), 0});
+    if (t.shade > 0) {
+        const QColor fill = lighten(m_tabColor, t.shade);
+        if (fill != QColor(Qt::white)) // the paper is white already
+            addOp(RectOp{QRectF(t.x, top, t.width, bottom - top), fill, QColor(), 0});
+    }
     if (t.lines != BoxNone) {
         auto line = [this](double x1, double y1, double x2, double y2) {
             addOp(LineOp{QPointF(x1, y1), QPointF(x2, y2), m_penColor, m_penWidth});
@@ -362,7 +365,9 @@ void ReportCanvas::PrintTab(const QString& text)
         x = t.x + t.width - t.margin - w;
     else if (t.justify == Justify::Center)
         x = t.x + (t.width - w) / 2;
-    printAt(x, m_y, text, QRectF(t.x, top, t.width, bottom - top));
+    // Clipped to the cell only when it would reach beyond it (keeps the output small).
+    const bool fits = x >= t.x && x + w <= t.x + t.width;
+    printAt(x, m_y, text, fits ? QRectF() : QRectF(t.x, top, t.width, bottom - top));
     m_x = t.x + t.width;
 }
 

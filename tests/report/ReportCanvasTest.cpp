@@ -102,7 +102,7 @@ TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
     c.SetTab(20, ReportCanvas::Justify::Left, 30, 1, ReportCanvas::BoxLeft | ReportCanvas::BoxRight, 50);
     c.SetTab(50, ReportCanvas::Justify::Right, 20, 1, ReportCanvas::BoxLeft | ReportCanvas::BoxRight, 50);
     c.PrintTab(QStringLiteral("links"));
-    c.PrintTab(QStringLiteral("rechts"));
+    c.PrintTab(QStringLiteral("viel zu lang für die Zelle"));
     c.PrintTab(QStringLiteral("zu viel")); // beyond the last stop: nothing
     c.FinishTabBox();
     const ReportPage& page = c.document().pages.front();
@@ -120,7 +120,9 @@ TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
     const auto t = texts(page);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_NEAR(t[0]->pos.x(), 21, 1e-9);
-    EXPECT_NEAR(t[1]->pos.x(), 50 + 20 - 1 - c.TextWidth(QStringLiteral("rechts")), 1e-9);
+    EXPECT_FALSE(t[0]->clip.isValid()); // fits its cell
+    const QString tooLong = QStringLiteral("viel zu lang für die Zelle");
+    EXPECT_NEAR(t[1]->pos.x(), 50 + 20 - 1 - c.TextWidth(tooLong), 1e-9);
     EXPECT_EQ(t[1]->clip, QRectF(50, c.LineTop(), 20, c.LineBottom() - c.LineTop()));
 }
 
