@@ -135,6 +135,7 @@ void ReportCanvas::startPage()
     m_nextTab = 0;
     m_boxTop = m_boxBottom = -1;
     m_boxSpans.clear();
+    m_verticals.clear();
 }
 
 double ReportCanvas::firstBaseline() const { return m_marginTop + m_lineHeight - FontDescent(); }
@@ -143,6 +144,31 @@ void ReportCanvas::addOp(ReportOp op)
 {
     m_atPageStart = false;
     m_doc.pages.back().ops.push_back(std::move(op));
+}
+
+void ReportCanvas::addLine(const QPointF& from, const QPointF& to)
+{
+    constexpr double eps = 1e-6;
+    if (std::abs(from.x() - to.x()) < eps) {
+        const double top = std::min(from.y(), to.y());
+        const double bottom = std::max(from.y(), to.y());
+        auto& ops = m_doc.pages.back().ops;
+        const auto it = m_verticals.find(from.x());
+        if (it != m_verticals.end()) {
+            auto& line = std::get<LineOp>(ops[it->second]);
+            if (line.color == m_penColor && line.width == m_penWidth && line.from.y() <= top + eps &&
+                line.to.y() >= top - eps) {
+                // Continues (or lies on) the line already there.
+                line.to.setY(std::max(line.to.y(), bottom));
+                m_atPageStart = false;
+                return;
+            }
+        }
+        addOp(LineOp{QPointF(from.x(), top), QPointF(from.x(), bottom), m_penColor, m_penWidth});
+        m_verticals[from.x()] = ops.size() - 1;
+        return;
+    }
+    addOp(LineOp{from, to, m_penColor, m_penWidth});
 }
 
 void ReportCanvas::followFirstLine()
@@ -342,7 +368,7 @@ void ReportCanvas::PrintTab(const QString& text)
     }
     if (t.lines != BoxNone) {
         auto line = [this](double x1, double y1, double x2, double y2) {
-            addOp(LineOp{QPointF(x1, y1), QPointF(x2, y2), m_penColor, m_penWidth});
+            addLine(QPointF(x1, y1), QPointF(x2, y2));
         };
         if (t.lines & BoxLeft)
             line(t.x, top, t.x, bottom);
@@ -374,7 +400,7 @@ void ReportCanvas::PrintTab(const QString& text)
 void ReportCanvas::FinishTabBox()
 {
     for (const auto& [x1, x2] : m_boxSpans)
-        addOp(LineOp{QPointF(x1, m_boxBottom), QPointF(x2, m_boxBottom), m_penColor, m_penWidth});
+        addLine(QPointF(x1, m_boxBottom), QPointF(x2, m_boxBottom));
     m_boxSpans.clear();
 }
 
@@ -390,7 +416,7 @@ void ReportCanvas::MoveTo(double x, double y) { m_current = QPointF(x, y); }
 
 void ReportCanvas::LineTo(double x, double y)
 {
-    addOp(LineOp{m_current, QPointF(x, y), m_penColor, m_penWidth});
+    addLine(m_current, QPointF(x, y));
     m_current = QPointF(x, y);
 }
 

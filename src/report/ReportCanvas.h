@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -276,6 +277,7 @@ private:
     const Measure& measure() const;
     void startPage();
     void addOp(ReportOp op);
+    void addLine(const QPointF& from, const QPointF& to);
     void printAt(double x, double y, const QString& text, const QRectF& clip = QRectF());
     double firstBaseline() const;
     // While the page is untouched, the cursor follows changes of the top margin, the line
@@ -311,6 +313,9 @@ private:
     double m_boxTop = -1;    // box of the last line that printed boxed cells
     double m_boxBottom = -1;
     std::vector<std::pair<double, double>> m_boxSpans;
+    // Vertical lines of the current page by x, so that cell sides of consecutive lines and
+    // neighbouring cells become one line instead of thousands of pieces.
+    std::unordered_map<double, size_t> m_verticals;
 
     QColor m_penColor = Qt::black;
     double m_penWidth = 0.1;

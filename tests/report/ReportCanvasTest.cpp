@@ -116,7 +116,7 @@ TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
             ++lines;
     }
     EXPECT_EQ(rects, 2);
-    EXPECT_EQ(lines, 4 + 2); // side lines of two cells, then the closing bottom lines
+    EXPECT_EQ(lines, 3 + 2); // cell sides (the shared one once), then the closing bottom lines
     const auto t = texts(page);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_NEAR(t[0]->pos.x(), 21, 1e-9);
@@ -178,4 +178,16 @@ TEST(ReportCanvas, RichTextFlowsAcrossPagesBetweenLines)
     }
     EXPECT_GE(pieces, 2);
     EXPECT_NEAR(printed, total, 1e-6);
+    // The first piece shows text inside its slice and nothing below it.
+    const QImage png = RenderPageToImage(c.document().pages.front(), 100);
+    auto inkIn = [&png](int y1, int y2) {
+        int ink = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = 0; x < png.width(); ++x)
+                ink += qGray(png.pixel(x, y)) < 128;
+        return ink;
+    };
+    const double pxPerMm = 100 / 25.4;
+    EXPECT_GT(inkIn(int(30 * pxPerMm), int(130 * pxPerMm)), 100);
+    EXPECT_EQ(inkIn(int(131 * pxPerMm), png.height()), 0);
 }
