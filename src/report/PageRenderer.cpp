@@ -30,6 +30,7 @@ QImage decodePlaced(const PictureSource& src, QSize target)
 
 struct Painter {
     QPainter& p;
+    const ReportPage& page;
     double s; // device pixels per mm
     int dpi;
 
@@ -38,19 +39,20 @@ struct Painter {
 
     void operator()(const TextOp& op) const
     {
-        if (op.clip.isValid()) {
+        const QRectF clip = page.clipOf(op);
+        if (clip.isValid()) {
             p.save();
-            p.setClipRect(rc(op.clip));
+            p.setClipRect(rc(clip));
         }
         p.setFont(op.font);
-        p.setPen(op.color);
+        p.setPen(QColor::fromRgba(op.color));
         p.drawText(pt(op.pos), op.text);
-        if (op.clip.isValid())
+        if (clip.isValid())
             p.restore();
     }
     void operator()(const LineOp& op) const
     {
-        QPen pen(op.color);
+        QPen pen(QColor::fromRgba(op.color));
         pen.setWidthF(op.width * s);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
@@ -58,10 +60,10 @@ struct Painter {
     }
     void operator()(const RectOp& op) const
     {
-        if (op.fill.isValid())
-            p.fillRect(rc(op.rect), op.fill);
+        if (qAlpha(op.fill) != 0)
+            p.fillRect(rc(op.rect), QColor::fromRgba(op.fill));
         if (op.penWidth > 0) {
-            QPen pen(op.pen);
+            QPen pen(QColor::fromRgba(op.pen));
             pen.setWidthF(op.penWidth * s);
             pen.setJoinStyle(Qt::MiterJoin);
             p.setPen(pen);
@@ -109,7 +111,7 @@ void RenderPage(QPainter& painter, const ReportPage& page, double pxPerMm, int p
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const Painter visitor{painter, pxPerMm, pictureDpi};
+    const Painter visitor{painter, page, pxPerMm, pictureDpi};
     for (const ReportOp& op : page.ops)
         std::visit(visitor, op);
 }

@@ -122,7 +122,10 @@ bool PrintRaveTable(ReportCanvas& c, const TextGrid& grid, const std::vector<int
         lineCount[static_cast<size_t>(r)] = lines;
     };
     setTableFont(c, g, true);
-    const QStringList nrCaption = WrapText(nrWidth, QStringLiteral("Nr. "), c);
+    QStringList nrCaption = WrapText(nrWidth, QStringLiteral("Nr. "), c);
+    for (QString& line : nrCaption) // right-aligned: the margin stands for the trailing blank
+        while (line.endsWith(u' '))
+            line.chop(1);
     wrapRow(0);
     lineCount[0] = std::max(lineCount[0], static_cast<int>(nrCaption.size()));
     setTableFont(c, g, false);
@@ -132,8 +135,19 @@ bool PrintRaveTable(ReportCanvas& c, const TextGrid& grid, const std::vector<int
     const double pageW = c.PageWidth();
     const double left = g.mm_links;
     const double right = pageW - g.mm_rechts;
-    auto lineOf = [](const QStringList& lines, int i) {
-        return i < lines.size() ? lines.at(i) : QStringLiteral(" ");
+    // Line i of a wrapped cell; a line the cell does not have stays empty.
+    auto lineOf = [](const QStringList& lines, int i) { return i < lines.size() ? lines.at(i) : QString(); };
+    // Every cell shows a blank before its text (and the row number one after it): the tab
+    // stops keep one blank of the current font as margin, so the recorded texts share the
+    // wrapped lines instead of copying them.
+    auto setTabs = [&c, &g](const TSeite& s, int shade) {
+        const int lines = g.printrahmen ? ReportCanvas::BoxLeft | ReportCanvas::BoxRight : ReportCanvas::BoxNone;
+        const double blank = c.TextWidth(QStringLiteral(" "));
+        c.ClearTabs();
+        for (const TSpalte& col : s.spalten)
+            if (col.mm_width > 0)
+                c.SetTab(col.mm_left, col.colnr < 0 ? ReportCanvas::Justify::Right : ReportCanvas::Justify::Left,
+                         col.mm_width, blank, lines, shade);
     };
     auto horizontal = [&c](const TSeite& s, double y) {
         const TSpalte& a = s.spalten.front();
@@ -169,13 +183,8 @@ bool PrintRaveTable(ReportCanvas& c, const TextGrid& grid, const std::vector<int
         setTableFont(c, g, true);
         c.SetPen(gridColor, 1);
         c.NewLine();
-        c.ClearTabs();
         c.SetTabColor(ColorFromWin(clSilver));
-        const int lines = g.printrahmen ? ReportCanvas::BoxLeft | ReportCanvas::BoxRight : ReportCanvas::BoxNone;
-        for (const TSpalte& col : s.spalten)
-            if (col.mm_width > 0)
-                c.SetTab(col.mm_left, col.colnr < 0 ? ReportCanvas::Justify::Right : ReportCanvas::Justify::Left,
-                         col.mm_width, 0, lines, 50);
+        setTabs(s, 50);
         if (g.printrahmen)
             horizontal(s, c.LineTop());
         for (int j = 0; j < lineCount[0]; ++j) {
@@ -183,11 +192,11 @@ bool PrintRaveTable(ReportCanvas& c, const TextGrid& grid, const std::vector<int
                 c.NewLine();
             for (const TSpalte& col : s.spalten)
                 if (col.mm_width > 0)
-                    c.PrintTab(u' ' + lineOf(col.colnr < 0 ? nrCaption
-                                                           : wrapped[0][static_cast<size_t>(col.colnr)], j));
+                    c.PrintTab(lineOf(col.colnr < 0 ? nrCaption : wrapped[0][static_cast<size_t>(col.colnr)], j));
         }
         setTableFont(c, g, false);
         c.SetTabColor(Qt::white);
+        setTabs(s, 50);
 
         // Data rows.
         for (int r = first; r <= last; ++r) {
@@ -207,9 +216,9 @@ bool PrintRaveTable(ReportCanvas& c, const TextGrid& grid, const std::vector<int
                     if (col.mm_width <= 0)
                         continue;
                     if (col.colnr < 0)
-                        c.PrintTab(i == 0 ? u' ' + QString::number(r) + u' ' : QStringLiteral(" "));
+                        c.PrintTab(i == 0 ? QString::number(r) : QString());
                     else
-                        c.PrintTab(u' ' + lineOf(cells[static_cast<size_t>(col.colnr)], i));
+                        c.PrintTab(lineOf(cells[static_cast<size_t>(col.colnr)], i));
                 }
             }
         }

@@ -156,7 +156,8 @@ void ReportCanvas::addLine(const QPointF& from, const QPointF& to)
         const auto it = m_verticals.find(from.x());
         if (it != m_verticals.end()) {
             auto& line = std::get<LineOp>(ops[it->second]);
-            if (line.color == m_penColor && line.width == m_penWidth && line.from.y() <= top + eps &&
+            if (line.color == m_penColor.rgba() && line.width == static_cast<float>(m_penWidth) &&
+                line.from.y() <= top + eps &&
                 line.to.y() >= top - eps) {
                 // Continues (or lies on) the line already there.
                 line.to.setY(std::max(line.to.y(), bottom));
@@ -164,11 +165,12 @@ void ReportCanvas::addLine(const QPointF& from, const QPointF& to)
                 return;
             }
         }
-        addOp(LineOp{QPointF(from.x(), top), QPointF(from.x(), bottom), m_penColor, m_penWidth});
+        addOp(LineOp{QPointF(from.x(), top), QPointF(from.x(), bottom), m_penColor.rgba(),
+                     static_cast<float>(m_penWidth)});
         m_verticals[from.x()] = ops.size() - 1;
         return;
     }
-    addOp(LineOp{from, to, m_penColor, m_penWidth});
+    addOp(LineOp{from, to, m_penColor.rgba(), static_cast<float>(m_penWidth)});
 }
 
 void ReportCanvas::followFirstLine()
@@ -318,8 +320,16 @@ void ReportCanvas::NewPage() { startPage(); }
 
 void ReportCanvas::printAt(double x, double y, const QString& text, const QRectF& clip)
 {
-    if (!text.isEmpty())
-        addOp(TextOp{QPointF(x, y), text, CurrentFont(), m_fontColor, clip});
+    if (text.isEmpty())
+        return;
+    int clipIndex = -1;
+    if (clip.isValid()) {
+        auto& clips = m_doc.pages.back().clips;
+        if (clips.empty() || clips.back() != clip)
+            clips.push_back(clip);
+        clipIndex = static_cast<int>(clips.size()) - 1;
+    }
+    addOp(TextOp{QPointF(x, y), text, CurrentFont(), m_fontColor.rgba(), clipIndex});
 }
 
 void ReportCanvas::PrintXY(double x, double y, const QString& text)
@@ -364,7 +374,7 @@ void ReportCanvas::PrintTab(const QString& text)
     if (t.shade > 0) {
         const QColor fill = lighten(m_tabColor, t.shade);
         if (fill != QColor(Qt::white)) // the paper is white already
-            addOp(RectOp{QRectF(t.x, top, t.width, bottom - top), fill, QColor(), 0});
+            addOp(RectOp{QRectF(t.x, top, t.width, bottom - top), fill.rgba(), 0, 0});
     }
     if (t.lines != BoxNone) {
         auto line = [this](double x1, double y1, double x2, double y2) {
@@ -422,13 +432,13 @@ void ReportCanvas::LineTo(double x, double y)
 
 void ReportCanvas::Rectangle(double x1, double y1, double x2, double y2)
 {
-    addOp(RectOp{QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), m_brush, m_penColor,
-                 m_penWidth});
+    addOp(RectOp{QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(),
+                 m_brush.isValid() ? m_brush.rgba() : 0, m_penColor.rgba(), m_penWidth});
 }
 
 void ReportCanvas::FillRect(double x1, double y1, double x2, double y2, const QColor& color)
 {
-    addOp(RectOp{QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), color, QColor(), 0});
+    addOp(RectOp{QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), color.rgba(), 0, 0});
 }
 
 // --- pictures ---------------------------------------------------------------------------

@@ -29,30 +29,34 @@ namespace velor::report {
 // same layout. Text is measured on one fixed reference device without kerning.
 // ---------------------------------------------------------------------------------------
 
+// Operations are kept small (colours as QRgb, clip areas in a table of the page): a long
+// table records millions of them.
+
 // Text drawn left-aligned with its baseline starting at `pos`. `font` carries the drawn
 // family (the stored name already resolved), the point size and the style; `clip` (when
-// valid) is the area outside which nothing of the text shows.
+// not negative) indexes the page's clip areas, outside which nothing of the text shows.
 struct TextOp {
     QPointF pos;
     QString text;
     QFont font;
-    QColor color;
-    QRectF clip;
+    QRgb color = 0xFF000000;
+    int clip = -1;
 };
 
 // A straight line; width in mm.
 struct LineOp {
     QPointF from;
     QPointF to;
-    QColor color;
-    double width = 0.1;
+    QRgb color = 0xFF000000;
+    float width = 0.1f;
 };
 
-// A rectangle filled with `fill` (when valid) and outlined with the pen (when penWidth > 0).
+// A rectangle filled with `fill` and outlined with the pen (when penWidth > 0); a fill with
+// alpha 0 fills nothing.
 struct RectOp {
     QRectF rect;
-    QColor fill;
-    QColor pen;
+    QRgb fill = 0;
+    QRgb pen = 0xFF000000;
     double penWidth = 0;
 };
 
@@ -88,6 +92,12 @@ using ReportOp = std::variant<TextOp, LineOp, RectOp, PictureOp, RichTextOp>;
 struct ReportPage {
     QSizeF size; // mm
     std::vector<ReportOp> ops;
+    std::vector<QRectF> clips; // clip areas of text operations
+    // The clip area of a text operation (an invalid rectangle when it has none).
+    QRectF clipOf(const TextOp& op) const
+    {
+        return op.clip >= 0 && op.clip < static_cast<int>(clips.size()) ? clips[static_cast<size_t>(op.clip)] : QRectF();
+    }
 };
 
 struct ReportDocument {

@@ -88,7 +88,7 @@ TEST(ReportCanvas, StyleBitsAndColourStayWhenTheFaceChanges)
     EXPECT_TRUE(t[0]->font.bold());
     EXPECT_TRUE(t[0]->font.underline());
     EXPECT_FALSE(t[0]->font.italic());
-    EXPECT_EQ(t[0]->color, QColor(255, 0, 0));
+    EXPECT_EQ(QColor(t[0]->color), QColor(255, 0, 0));
     EXPECT_EQ(t[0]->font.family(), QStringLiteral("Liberation Mono"));
     EXPECT_DOUBLE_EQ(t[0]->font.pointSizeF(), 9);
 }
@@ -110,7 +110,7 @@ TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
     for (const ReportOp& op : page.ops) {
         if (const auto* r = std::get_if<RectOp>(&op)) {
             ++rects;
-            EXPECT_EQ(r->fill, QColor(0xE0, 0xE0, 0xE0)); // silver at 50 %
+            EXPECT_EQ(QColor(r->fill), QColor(0xE0, 0xE0, 0xE0)); // silver at 50 %
         }
         if (std::holds_alternative<LineOp>(op))
             ++lines;
@@ -120,10 +120,10 @@ TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
     const auto t = texts(page);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_NEAR(t[0]->pos.x(), 21, 1e-9);
-    EXPECT_FALSE(t[0]->clip.isValid()); // fits its cell
+    EXPECT_FALSE(page.clipOf(*t[0]).isValid()); // fits its cell
     const QString tooLong = QStringLiteral("viel zu lang für die Zelle");
     EXPECT_NEAR(t[1]->pos.x(), 50 + 20 - 1 - c.TextWidth(tooLong), 1e-9);
-    EXPECT_EQ(t[1]->clip, QRectF(50, c.LineTop(), 20, c.LineBottom() - c.LineTop()));
+    EXPECT_EQ(page.clipOf(*t[1]), QRectF(50, c.LineTop(), 20, c.LineBottom() - c.LineTop()));
 }
 
 TEST(ReportCanvas, PicturesKeepTheirAspectAndUnreadableOnesAreSkipped)

@@ -62,13 +62,20 @@ TEST(RaveTablePrint, RowRangeNumbersAndHeaderFooterOnOnePage)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->pages.size(), 1u);
     const QStringList t = pageTexts(doc->pages[0]);
-    EXPECT_EQ(count(t, QStringLiteral(" 2 ")), 1);
-    EXPECT_EQ(count(t, QStringLiteral(" 3 ")), 1);
-    EXPECT_EQ(count(t, QStringLiteral(" 1 ")), 0);
-    EXPECT_TRUE(t.contains(QStringLiteral(" r2c0")));
-    EXPECT_FALSE(t.contains(QStringLiteral(" r4c0")));
-    EXPECT_TRUE(t.contains(QStringLiteral(" Nr. ")));
+    EXPECT_EQ(count(t, QStringLiteral("2")), 1);
+    EXPECT_EQ(count(t, QStringLiteral("3")), 1);
+    EXPECT_EQ(count(t, QStringLiteral("1")), 0);
+    EXPECT_TRUE(t.contains(QStringLiteral("r2c0")));
+    EXPECT_FALSE(t.contains(QStringLiteral("r4c0")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Nr.")));
     EXPECT_EQ(g.seitenzahl, 1);
+
+    // A cell's text stands one blank after its column's left edge (the column after "Nr.").
+    ReportCanvas table;
+    table.SetFontDesc(g.TabFont);
+    for (const ReportOp& op : doc->pages[0].ops)
+        if (const auto* text = std::get_if<TextOp>(&op); text && text->text == QStringLiteral("r2c0"))
+            EXPECT_NEAR(text->pos.x(), 25 + table.TextWidth(QStringLiteral("99999")) + table.TextWidth(QStringLiteral(" ")), 1e-9);
 
     // Header centred on the first line, footer at page height - bottom margin - font height.
     const auto& ops = doc->pages[0].ops;
@@ -94,7 +101,7 @@ TEST(RaveTablePrint, RowLimitsAreClampedToTheGrid)
     ASSERT_TRUE(doc);
     const QStringList t = pageTexts(doc->pages[0]);
     for (int r = 1; r <= 4; ++r)
-        EXPECT_TRUE(t.contains(QStringLiteral(" r%1c0").arg(r))) << r;
+        EXPECT_TRUE(t.contains(QStringLiteral("r%1c0").arg(r))) << r;
 }
 
 TEST(RaveTablePrint, WideGridsPrintInColumnGroupsWithHeaderAndFooterPerGroup)
@@ -114,14 +121,14 @@ TEST(RaveTablePrint, WideGridsPrintInColumnGroupsWithHeaderAndFooterPerGroup)
         const bool firstOfGroup = p % perGroup == 0;
         const bool lastOfGroup = p % perGroup == perGroup - 1;
         EXPECT_EQ(count(t, g.kopftxt), firstOfGroup ? 1 : 0) << p;
-        EXPECT_EQ(count(t, QStringLiteral(" Nr. ")), firstOfGroup ? 1 : 0) << p;
+        EXPECT_EQ(count(t, QStringLiteral("Nr.")), firstOfGroup ? 1 : 0) << p;
         EXPECT_EQ(count(t, g.fusstxt), lastOfGroup ? 1 : 0) << p;
     }
     // The second group holds the right-hand columns and starts again with row 1.
     const QStringList second = pageTexts(doc->pages[perGroup]);
-    EXPECT_TRUE(second.contains(QStringLiteral(" r1c%1").arg(grid.colCount() - 1)) || groups > 2);
-    EXPECT_FALSE(second.contains(QStringLiteral(" r1c0")));
-    EXPECT_TRUE(second.contains(QStringLiteral(" 1 ")));
+    EXPECT_TRUE(second.contains(QStringLiteral("r1c%1").arg(grid.colCount() - 1)) || groups > 2);
+    EXPECT_FALSE(second.contains(QStringLiteral("r1c0")));
+    EXPECT_TRUE(second.contains(QStringLiteral("1")));
 }
 
 TEST(RaveTablePrint, UncheckedColumnsLeaveNoGapAndTooWideColumnsAreNarrowed)
@@ -153,13 +160,13 @@ TEST(RaveTablePrint, LongCellsWrapAndRowsGrow)
     const auto doc = RaveTableDocument(grid, {}, g);
     ASSERT_TRUE(doc);
     const QStringList t = pageTexts(doc->pages[0]);
-    EXPECT_TRUE(t.contains(QStringLiteral(" eingerückt")));
+    EXPECT_TRUE(t.contains(QStringLiteral("eingerückt")));
     // The long cell takes several lines of its row; the next row follows below them.
-    const qsizetype first = t.indexOf(QStringLiteral(" Ein sehr "));
-    const qsizetype last = t.indexOf(QStringLiteral(" en muss."));
+    const qsizetype first = t.indexOf(QStringLiteral("Ein sehr "));
+    const qsizetype last = t.indexOf(QStringLiteral("en muss."));
     ASSERT_GE(first, 0) << t.join(u'|').toStdString();
     ASSERT_GT(last, first + 4);
-    EXPECT_GT(t.indexOf(QStringLiteral(" 2 ")), last);
+    EXPECT_GT(t.indexOf(QStringLiteral("2")), last);
 }
 
 TEST(RaveTablePrint, RefusesMoreThanAHundredColumnGroups)
