@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <random>
 #include <sys/resource.h>
 
@@ -78,9 +79,13 @@ void BM_TableToPdf(benchmark::State& state)
         g.mm_seitenhoehe = 210;
         g.kopftxt = QStringLiteral("Benchmark");
         g.lastzeile = grid.rowCount() - 1;
+        const std::clock_t t0 = std::clock();
         const auto doc = RaveTableDocument(grid, {}, g);
+        const std::clock_t t1 = std::clock();
         if (!doc || !WritePdf(*doc, pdf))
             state.SkipWithError("table print failed");
+        state.counters["draw_s"] = double(t1 - t0) / CLOCKS_PER_SEC;
+        state.counters["pdf_s"] = double(std::clock() - t1) / CLOCKS_PER_SEC;
         pages = doc ? static_cast<int>(doc->pages.size()) : 0;
         wraps = g.seitenzahl;
     }

@@ -124,6 +124,17 @@ TEST(RaveTablePrint, WideGridsPrintInColumnGroupsWithHeaderAndFooterPerGroup)
         EXPECT_EQ(count(t, QStringLiteral("Nr.")), firstOfGroup ? 1 : 0) << p;
         EXPECT_EQ(count(t, g.fusstxt), lastOfGroup ? 1 : 0) << p;
     }
+    // Every page's rows are closed by a line below the lowest cell text.
+    for (size_t p = 0; p < doc->pages.size(); ++p) {
+        double lowestText = 0, lowestLine = 0;
+        for (const ReportOp& op : doc->pages[p].ops) {
+            if (const auto* t = std::get_if<TextOp>(&op); t && t->text != g.fusstxt)
+                lowestText = std::max(lowestText, t->pos.y());
+            if (const auto* l = std::get_if<LineOp>(&op); l && l->from.y() == l->to.y())
+                lowestLine = std::max(lowestLine, l->from.y());
+        }
+        EXPECT_GT(lowestLine, lowestText) << p;
+    }
     // The second group holds the right-hand columns and starts again with row 1.
     const QStringList second = pageTexts(doc->pages[perGroup]);
     EXPECT_TRUE(second.contains(QStringLiteral("r1c%1").arg(grid.colCount() - 1)) || groups > 2);

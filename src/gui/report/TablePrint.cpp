@@ -41,6 +41,8 @@ bool PrintTable(QTableWidget* table, const TablePrintRequest& request, QWidget* 
     dlg.kopfleistentext = request.header;
     dlg.pdfdatei = request.pdfName;
     dlg.ohneerstespalte = request.withoutFirstColumn;
+    // A list longer than the usual last row offered is printed whole unless the user narrows it.
+    dlg.letztezeile = std::max(999, table->rowCount());
     dlg.Gitter = table;
     if (!request.caption.isEmpty())
         dlg.setWindowTitle(request.caption);
