@@ -16,6 +16,8 @@ const char* kindName(ScriptedServices::Kind k)
     case ScriptedServices::Kind::Directory: return "directory dialog";
     case ScriptedServices::Kind::Color: return "colour dialog";
     case ScriptedServices::Kind::Font: return "font dialog";
+    case ScriptedServices::Kind::PrinterSetup: return "printer set-up dialog";
+    case ScriptedServices::Kind::PrintDialog: return "print dialog";
     }
     return "dialog";
 }
@@ -80,6 +82,22 @@ ScriptedServices& ScriptedServices::expectColor(std::optional<QColor> answer)
 ScriptedServices& ScriptedServices::expectFont(std::optional<QFont> answer)
 {
     m_steps.push_back({Kind::Font, {}, mrOk, {}, {}, {}, answer});
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectPrinterSetup(std::optional<PrinterSetup> answer)
+{
+    Step step{Kind::PrinterSetup, {}, mrOk, {}, {}, {}, {}};
+    step.printer = std::move(answer);
+    m_steps.push_back(step);
+    return *this;
+}
+
+ScriptedServices& ScriptedServices::expectPrintDialog(std::optional<PrinterSetup> answer)
+{
+    Step step{Kind::PrintDialog, {}, mrOk, {}, {}, {}, {}};
+    step.printer = std::move(answer);
+    m_steps.push_back(step);
     return *this;
 }
 
@@ -163,6 +181,19 @@ std::optional<QFont> ScriptedServices::fontDialog(const QFont&)
 {
     auto s = take(Kind::Font, QString());
     return s ? s->font : std::nullopt;
+}
+
+std::optional<PrinterSetup> ScriptedServices::printerSetupDialog(const PrinterSetup& initial)
+{
+    auto s = take(Kind::PrinterSetup, initial.printerName);
+    return s ? s->printer : std::nullopt;
+}
+
+std::optional<PrinterSetup> ScriptedServices::printDialog(const PrinterSetup&,
+                                                          const QString& documentName)
+{
+    auto s = take(Kind::PrintDialog, documentName);
+    return s ? s->printer : std::nullopt;
 }
 
 QDateTime ScriptedServices::now() { return m_now; }

@@ -12,7 +12,9 @@ namespace velor::test {
 // Installs itself while it lives; at the end every scripted step must have been used.
 class ScriptedServices : public Services {
 public:
-    enum class Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Directory, Color, Font };
+    enum class Kind {
+        Message, Input, OpenFile, OpenFiles, SaveFile, Directory, Color, Font, PrinterSetup, PrintDialog
+    };
 
     ScriptedServices();
     ~ScriptedServices() override;
@@ -26,6 +28,17 @@ public:
     ScriptedServices& expectDirectory(const QString& answer);
     ScriptedServices& expectColor(std::optional<QColor> answer);
     ScriptedServices& expectFont(std::optional<QFont> answer);
+
+    // The printer set-up dialog ("Einrichten...") and the print dialog answer in turn; the
+    // answer given is what the user chose (nullopt: cancelled).
+    ScriptedServices& expectPrinterSetup(std::optional<PrinterSetup> answer);
+    ScriptedServices& expectPrintDialog(std::optional<PrinterSetup> answer);
+    // The installed printers the services report (none unless set) and the default among them.
+    void setPrinters(const QStringList& names, const QString& defaultName = QString())
+    {
+        m_printers = names;
+        m_defaultPrinter = defaultName;
+    }
 
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -62,6 +75,11 @@ public:
     QString directoryName(const FileDialogRequest& request) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
+    QStringList printerNames() override { return m_printers; }
+    QString defaultPrinterName() override { return m_defaultPrinter; }
+    std::optional<PrinterSetup> printerSetupDialog(const PrinterSetup& initial) override;
+    std::optional<PrinterSetup> printDialog(const PrinterSetup& initial,
+                                            const QString& documentName) override;
     QDateTime now() override;
     quint32 random(quint32 bound) override;
     bool startProgram(const QString& program, const QStringList& arguments,
@@ -77,6 +95,7 @@ private:
         QStringList texts;
         std::optional<QColor> color;
         std::optional<QFont> font;
+        std::optional<PrinterSetup> printer = std::nullopt;
     };
     // The next step when it is of this kind; otherwise the test fails and nullopt returns.
     std::optional<Step> take(Kind kind, const QString& what);
@@ -86,6 +105,8 @@ private:
     std::vector<MsgIcon> m_icons;
     std::vector<MsgButtons> m_buttons;
     std::vector<FileDialogRequest> m_fileRequests;
+    QStringList m_printers;
+    QString m_defaultPrinter;
     QDateTime m_now;
     std::deque<quint32> m_random;
     std::vector<Launch> m_launches;

@@ -59,6 +59,12 @@ bool Services::openWithDesktop(const QUrl&) { return false; }
 
 Services& services() { return g_installed ? *g_installed : fallback(); }
 
+PrinterSetup& currentPrinter()
+{
+    static PrinterSetup printer;
+    return printer;
+}
+
 Services* installServices(Services* s)
 {
     Services* previous = g_installed;

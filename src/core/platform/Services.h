@@ -36,6 +36,16 @@ struct FileDialogRequest {
     bool executablesOnly = false;
 };
 
+// A printer as the print paths choose and set it up. An empty name is the system's default
+// printer. When outputFile is set the "printer" writes that PDF file instead (printing to a
+// file; tests use it to read back what was printed).
+struct PrinterSetup {
+    QString printerName;
+    bool portrait = true;
+    int copies = 1;
+    QString outputFile;
+};
+
 // Every message box, input box, file dialog, colour and font dialog, the clock and the
 // random source go through this interface, so that tests can script them and no test ever
 // blocks on a modal window.
@@ -54,6 +64,23 @@ public:
     virtual QString directoryName(const FileDialogRequest& request) = 0;
     virtual std::optional<QColor> colorDialog(const QColor& initial) = 0;
     virtual std::optional<QFont> fontDialog(const QFont& initial) = 0;
+
+    // Names of the installed printers (empty when there is no print queue) and the system's
+    // default printer among them. The base answers as a system without printers.
+    virtual QStringList printerNames() { return {}; }
+    virtual QString defaultPrinterName() { return {}; }
+    // The system's printer set-up dialog, started with `initial`; nullopt when cancelled.
+    virtual std::optional<PrinterSetup> printerSetupDialog(const PrinterSetup& initial)
+    {
+        return std::nullopt;
+    }
+    // The print dialog shown before a document is printed (printer, copies); nullopt when
+    // cancelled.
+    virtual std::optional<PrinterSetup> printDialog(const PrinterSetup& initial,
+                                                    const QString& documentName)
+    {
+        return std::nullopt;
+    }
 
     // The system clock and a seeded generator unless a test replaces them.
     virtual QDateTime now();
@@ -100,6 +127,10 @@ Services& services();
 // Installs services (not owned); nullptr restores the headless fallback. Returns the
 // previous installation.
 Services* installServices(Services* services);
+
+// The program's current printer: what "Einrichten..." and the printer lists of the print
+// dialogs chose last. Starts as the system's default printer.
+PrinterSetup& currentPrinter();
 
 // Days since 30 December 1899 with the time of day as fraction.
 double toDayNumber(const QDateTime& dateTime);

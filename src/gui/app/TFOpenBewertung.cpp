@@ -2,6 +2,8 @@
 
 #include "app/PrgSettings.h"
 #include "gui/common/FitGridColumns.h"
+#include "gui/report/TablePrint.h"
+#include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/WorkSystemLifecycle.h"
 
@@ -60,8 +62,6 @@ TFOpenBewertung::TFOpenBewertung(QWidget* parent) : QDialog(parent)
     BtnDrucken = make("BtnDrucken", QStringLiteral("Drucken ..."));
     BtnKopieren = make("BtnKopieren", QStringLiteral("&Kopieren"));
     BtnOK->setDefault(true);
-    // Printing arrives with the table print; until then the button is present but off.
-    BtnDrucken->setEnabled(false);
     layout->addLayout(buttons);
 
     LabelStatus = new QLabel(this);
@@ -73,6 +73,7 @@ TFOpenBewertung::TFOpenBewertung(QWidget* parent) : QDialog(parent)
     connect(BtnMerkzettel, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BtnKopieren, &QPushButton::clicked, this, &TFOpenBewertung::BtnKopierenClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TFOpenBewertung::BtnDruckenClick);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { done(mrOk); });
 
     resize(width(), 400);
@@ -111,6 +112,13 @@ void TFOpenBewertung::loadList()
         return;
     }
     StringGrid1->selectRow(0);
+}
+
+void TFOpenBewertung::BtnDruckenClick()
+{
+    DirectPrintTable(StringGrid1, Path::join(prg().dfvpfad, QStringLiteral("bewertg.cfg")),
+                     QStringLiteral("AS-Uebersicht"), QStringLiteral("Übersicht der Bewertungen"),
+                     QStringLiteral("Übersicht der Bewertungen drucken"), true, this);
 }
 
 void TFOpenBewertung::BtnKopierenClick()

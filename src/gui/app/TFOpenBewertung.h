@@ -38,6 +38,8 @@ public:
 
 public Q_SLOTS:
     void BtnKopierenClick();
+    // Prints the list through the direct table print.
+    void BtnDruckenClick();
     void done(int result) override;
 
 protected:

@@ -8,7 +8,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <algorithm>
 
 namespace velor {
 namespace {
@@ -188,5 +193,52 @@ bool WidgetServices::startProgram(const QString& program, const QStringList& arg
 }
 
 bool WidgetServices::openWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+QStringList WidgetServices::printerNames() { return QPrinterInfo::availablePrinterNames(); }
+
+QString WidgetServices::defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+
+namespace {
+
+// Runs the system print dialog on a printer set up from `initial`; the user's choice or
+// nullopt when cancelled.
+std::optional<PrinterSetup> runPrintDialog(const PrinterSetup& initial, const QString& docName,
+                                           bool setupOnly)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!initial.printerName.isEmpty())
+        printer.setPrinterName(initial.printerName);
+    if (!initial.outputFile.isEmpty())
+        printer.setOutputFileName(initial.outputFile);
+    printer.setPageOrientation(initial.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setCopyCount(std::max(1, initial.copies));
+    printer.setDocName(docName);
+    QPrintDialog dialog(&printer, parentWindow());
+    if (setupOnly) {
+        dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrinterSetup chosen;
+    chosen.printerName = printer.printerName();
+    chosen.portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+    chosen.copies = std::max(1, printer.copyCount());
+    chosen.outputFile = printer.outputFileName();
+    return chosen;
+}
+
+} // namespace
+
+std::optional<PrinterSetup> WidgetServices::printerSetupDialog(const PrinterSetup& initial)
+{
+    return runPrintDialog(initial, QString(), true);
+}
+
+std::optional<PrinterSetup> WidgetServices::printDialog(const PrinterSetup& initial,
+                                                        const QString& documentName)
+{
+    return runPrintDialog(initial, documentName, false);
+}
 
 } // namespace velor

@@ -5,8 +5,8 @@
 namespace velor {
 
 // The services of the desktop program: real message boxes with German button texts, Qt's
-// input box and file, colour and font dialogs, the system clock, programs started directly
-// and the desktop's default applications.
+// input box and file, colour and font dialogs, the print dialogs over the system's print
+// queues, the system clock, programs started directly and the desktop's default applications.
 class WidgetServices : public Services {
 public:
     int messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
@@ -22,6 +22,11 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingDirectory) override;
     bool openWithDesktop(const QUrl& url) override;
+    QStringList printerNames() override;
+    QString defaultPrinterName() override;
+    std::optional<PrinterSetup> printerSetupDialog(const PrinterSetup& initial) override;
+    std::optional<PrinterSetup> printDialog(const PrinterSetup& initial,
+                                            const QString& documentName) override;
 };
 
 } // namespace velor

@@ -22,7 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrintDialog>
+#include "gui/report/ReportOutput.h"
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -462,11 +462,15 @@ void TFRTFEdit::DateiSpeichernUnterClick()
 
 void TFRTFEdit::DateiDruckenClick()
 {
-    QPrinter printer;
-    printer.setDocName(FFileName);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        Editor->print(&printer);
+    // Printer and copies are chosen through the services, so every print path can be scripted.
+    const auto chosen = services().printDialog(currentPrinter(), FFileName);
+    if (!chosen || !PrinterAvailable(*chosen))
+        return;
+    currentPrinter() = *chosen;
+    auto printer = MakePrinter(*chosen, chosen->portrait);
+    printer->setFullPage(false);
+    printer->setDocName(FFileName);
+    Editor->print(printer.get());
 }
 
 void TFRTFEdit::BearbeitenSchriftClick()

@@ -1,0 +1,24 @@
+#include "report/FontDesc.h"
+
+namespace velor::report {
+
+QColor ColorFromWin(int value)
+{
+    const quint32 v = static_cast<quint32>(value);
+    if ((v & 0xFF000000u) == 0xFF000000u) {
+        switch (v & 0xFFu) {
+        case 0x05: return QColor(255, 255, 255);
+        case 0x0F: return QColor(0xF0, 0xF0, 0xF0);
+        case 0x11: return QColor(0x80, 0x80, 0x80);
+        default: return QColor(0, 0, 0);
+        }
+    }
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+int WinFromColor(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+} // namespace velor::report
