@@ -82,7 +82,7 @@ WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCo
 {
     auto failed = [&](const WorkingCopy* wc) {
         if (failedFile)
-            *failedFile = wc->m_committed;
+            *failedFile = Fs::resolve(wc->m_committed); // the name as it stands on disk
         return CommitResult::Failed;
     };
     for (const WorkingCopy* wc : copies) {
@@ -99,7 +99,7 @@ WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCo
         const int answer = services().messageBox(
             QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Benutzer geändert.\r\n\r\n"
                            "Wollen Sie sie trotzdem überschreiben?")
-                .arg(wc->m_committed),
+                .arg(Fs::resolve(wc->m_committed)),
             MsgIcon::Confirmation, MsgButtons::YesNo);
         if (answer != mrYes)
             return CommitResult::Declined;
