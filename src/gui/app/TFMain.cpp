@@ -6,6 +6,7 @@
 #include "gui/app/Help.h"
 #include "gui/app/TFInfo.h"
 #include "gui/app/TFOpenBewertung.h"
+#include "gui/assessment/TFBewBericht.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
@@ -231,6 +232,7 @@ void TFMain::buildMenus()
     wire(BearbAPDatenItem, &TFMain::BearbAPDatenItemClick);
     wire(BearbAblaeufeItem, &TFMain::BearbAblaeufeItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
+    wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
@@ -431,6 +433,19 @@ void TFMain::BearbAblaeufeItemClick()
 }
 
 void TFMain::BearbTBSVerwaltenItemClick() { ManageTextModules(this); }
+
+void TFMain::BewertungBerichtItemClick()
+{
+    const TBewertungsBefehl befehl{
+        QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an."),
+        true, false, true};
+    const QString key = ChooseAssessment(befehl);
+    if (key.isEmpty())
+        return;
+    TFBewBericht dlg(this);
+    dlg.bewertungsid = key;
+    runDialog(dlg);
+}
 
 void TFMain::DateiBeendenItemClick() { close(); }
 

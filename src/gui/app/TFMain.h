@@ -147,6 +147,7 @@ public Q_SLOTS:
     void BearbAPDatenItemClick();
     void BearbAblaeufeItemClick();
     void BearbTBSVerwaltenItemClick();
+    void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();
