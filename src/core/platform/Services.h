@@ -33,6 +33,9 @@ struct FileDialogRequest {
     QString filter;      // "Bilder (*.jpg *.JPG);;Alle Dateien (*)"
     QString defaultSuffix;
     bool executablesOnly = false;
+    // Open dialogs: when set, the dialog offers the box "Schreibgeschützt öffnen" and
+    // stores whether it was ticked here.
+    bool* readOnly = nullptr;
 };
 
 // Every message box, input box, file dialog, colour and font dialog, the clock and the

@@ -301,3 +301,46 @@ TEST(Rtf, WordProcessorFilesKeepAllText)
 }
 
 } // namespace
+
+#include "text/RulerIndents.h"
+
+namespace {
+
+TEST(RulerIndents, MarkersFollowTheIndentsAndReleaseGivesThemBack)
+{
+    struct Case {
+        RulerIndents in;
+        int width, first, left, right;
+    } cases[] = {
+        {{0, 0, 0}, 600, 2, 2, 600 - 6 - 8},
+        {{30, -10, 12}, 600, 42, 29, 600 - 6 - 24},
+        {{9, 9, 1}, 400, 14, 26, 400 - 6 - 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ruler::firstMarkerX(c.in), c.first);
+        EXPECT_EQ(Ruler::leftMarkerX(c.in), c.left);
+        EXPECT_EQ(Ruler::rightMarkerX(c.in, c.width), c.right);
+        // A marker released where it stands (grab offset: half of an 8-pixel marker).
+        const int first = Ruler::firstIndentAt(c.first, 4);
+        EXPECT_EQ(first, c.in.first);
+        EXPECT_EQ(Ruler::leftIndentAt(c.left, 4, first), c.in.left);
+        EXPECT_EQ(Ruler::rightIndentAt(c.right, 4, c.width), c.in.right);
+    }
+    // The block margins hold the same indents, and write and read back through RTF.
+    QTextBlockFormat f;
+    applyIndents(f, {30, -10, 12});
+    EXPECT_DOUBLE_EQ(f.leftMargin(), 20 * 4.0 / 3);
+    EXPECT_DOUBLE_EQ(f.textIndent(), 10 * 4.0 / 3);
+    EXPECT_EQ(indentsOf(f), (RulerIndents{30, -10, 12}));
+    QTextDocument doc;
+    QTextCursor(&doc).setBlockFormat(f);
+    QTextCursor(&doc).insertText("x");
+    QTextDocument back;
+    readRtf(back, writeRtf(doc));
+    EXPECT_EQ(indentsOf(back.begin().blockFormat()), (RulerIndents{30, -10, 12}));
+    // Nothing is put left of the edge.
+    applyIndents(f, {-5, -20, -3});
+    EXPECT_EQ(indentsOf(f), (RulerIndents{0, 0, 0}));
+}
+
+} // namespace
