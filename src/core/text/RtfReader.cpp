@@ -196,10 +196,11 @@ private:
     void text(char16_t ch);
     void textByte(unsigned char byte);
     void plainRun();
-    void flushRun();
-    void applyParagraph();
+    void mark();
+    int stateIndex(const CharState& s);
     void endParagraph();
     void finish();
+    void build();
     QTextCharFormat charFormat(const CharState& s);
     bool takesText() const
     {
@@ -209,9 +210,6 @@ private:
     {
         CharState next = top().chr;
         change(next);
-        if (next == top().chr)
-            return;
-        flushRun();
         top().chr = next;
     }
 
@@ -224,9 +222,21 @@ private:
     int m_ucSkip = 0;      // fallback bytes still to skip after \u
     bool m_done = false;
 
-    // Text of the current run and the state it was collected in.
+    // The document's text with U+2029 between paragraphs, where its character states
+    // change, and the paragraphs: the document is built from them in one go at the end.
     QString m_run;
-    CharState m_runState;
+    struct RunMark {
+        qsizetype start;
+        int state;
+    };
+    std::vector<RunMark> m_marks;
+    std::vector<CharState> m_states;
+    struct ParaMark {
+        ParaState para;
+        int endState; // character state at the paragraph's end
+        bool empty;
+    };
+    std::vector<ParaMark> m_paras;
     bool m_blockHasText = false;
     bool m_cellPending = false; // a cell ended; its tab is written when text follows
 
@@ -248,18 +258,8 @@ private:
     int m_overrideList = 0;
     int m_pnStyle = 0;
 
-    // Format cache: the last state converted.
-    bool m_formatValid = false;
-    CharState m_formatState;
-    QTextCharFormat m_format;
-
-    // Lists in the document.
-    int m_listIndex = -1;
-    int m_listStyle = 0;
-    int m_listLs = 0;
-    bool m_prevInList = false;
-    QTextBlockFormat m_lastBf; // the format the current block has (inherited or set)
-    bool m_lastValid = false;
+    // Formats of the states converted so far (a document uses a handful).
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
 };
 
 void Reader::run()
@@ -333,7 +333,7 @@ bool Reader::closeGroup()
             m_fonts.insert(m_fontId, m_fontName.trimmed());
         m_fontName.clear();
         m_fontNamed = true;
-        m_formatValid = false;
+        m_formats.clear();
         break;
     case Dest::ListLevel:
         break;
@@ -363,8 +363,6 @@ bool Reader::closeGroup()
     Group& parent = m_stack[m_stack.size() - 2];
     if (closing.dest == Dest::Pn && parent.dest != Dest::Pn)
         parent.para.pnStyle = m_pnStyle;
-    if (!(parent.chr == closing.chr))
-        flushRun();
     m_stack.pop_back();
     return true;
 }
@@ -542,7 +540,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         destination(Dest::ColorTable);
         m_colors.clear();
         m_colorSet = false;
-        m_formatValid = false;
+        m_formats.clear();
         return;
     case Kw::ListTable:
         destination(Dest::ListTable);
@@ -593,7 +591,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         return;
     case Kw::Deff:
         m_deff = param;
-        m_formatValid = false;
+        m_formats.clear();
         return;
     case Kw::F:
         if (g.dest == Dest::FontTable) {
@@ -749,7 +747,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         }
         return;
     case Kw::Sect:
-        if (g.dest == Dest::Text && (m_blockHasText || !m_run.isEmpty()))
+        if (g.dest == Dest::Text && m_blockHasText)
             endParagraph();
         return;
     case Kw::Row:
@@ -822,8 +820,7 @@ void Reader::text(char16_t ch)
             return;
         if (ch == 0xFFFC || ch == 0xFEFF)
             return;
-        if (m_run.isEmpty())
-            m_runState = g.chr;
+        mark();
         if (m_cellPending) {
             m_cellPending = false;
             m_run.append(u'\t');
@@ -833,6 +830,7 @@ void Reader::text(char16_t ch)
             return;
         }
         m_run.append(QChar(ch));
+        m_blockHasText = true;
         return;
     case Dest::FontTable:
         if (ch == u';') {
@@ -840,7 +838,7 @@ void Reader::text(char16_t ch)
                 m_fonts.insert(m_fontId, m_fontName.trimmed());
             m_fontName.clear();
             m_fontNamed = true;
-            m_formatValid = false;
+            m_formats.clear();
         } else if (m_fontName.size() < kMaxNameLength && ch >= 0x20) {
             m_fontName.append(QChar(ch));
         }
@@ -851,7 +849,7 @@ void Reader::text(char16_t ch)
                 m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
             m_red = m_green = m_blue = 0;
             m_colorSet = false;
-            m_formatValid = false;
+            m_formats.clear();
         }
         return;
     default:
@@ -870,12 +868,12 @@ void Reader::plainRun()
             textByte(b);
         return;
     }
-    if (m_run.isEmpty())
-        m_runState = top().chr;
+    mark();
     if (m_cellPending) {
         m_cellPending = false;
         m_run.append(u'\t');
     }
+    m_blockHasText = true;
     const char* start = m_p;
     while (m_p < m_end) {
         const unsigned char b = static_cast<unsigned char>(*m_p);
@@ -900,8 +898,11 @@ void Reader::plainRun()
 
 QTextCharFormat Reader::charFormat(const CharState& s)
 {
-    if (m_formatValid && m_formatState == s)
-        return m_format;
+    for (const auto& [state, format] : m_formats)
+        if (state == s)
+            return format;
+    if (m_formats.size() >= 64)
+        m_formats.clear();
     QTextCharFormat f;
     const int font = s.font >= 0 ? s.font : m_deff;
     const auto it = m_fonts.constFind(font);
@@ -920,16 +921,57 @@ QTextCharFormat Reader::charFormat(const CharState& s)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (s.vAlign == 2)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    m_formatValid = true;
-    m_formatState = s;
-    m_format = f;
+    m_formats.emplace_back(s, f);
     return f;
 }
 
-void Reader::flushRun()
+// Notes the state the text appended next is in.
+void Reader::mark()
 {
-    if (m_run.isEmpty())
+    const CharState& s = top().chr;
+    if (!m_marks.empty() && m_states[static_cast<size_t>(m_marks.back().state)] == s)
         return;
+    const int index = stateIndex(s);
+    if (!m_marks.empty() && m_marks.back().start == m_run.size())
+        m_marks.back().state = index;
+    else
+        m_marks.push_back({m_run.size(), index});
+}
+
+int Reader::stateIndex(const CharState& s)
+{
+    // Most documents use a handful of states; look at the recent ones first.
+    for (size_t i = m_states.size(); i-- > 0 && i + 64 >= m_states.size();)
+        if (m_states[i] == s)
+            return static_cast<int>(i);
+    m_states.push_back(s);
+    return static_cast<int>(m_states.size() - 1);
+}
+
+void Reader::endParagraph()
+{
+    m_paras.push_back({top().para, stateIndex(top().chr), !m_blockHasText});
+    mark();
+    m_run.append(QChar::ParagraphSeparator);
+    m_blockHasText = false;
+}
+
+// The last paragraph has no \par of its own: it takes the formatting in force at the end.
+void Reader::finish()
+{
+    if (m_stack.empty())
+        return;
+    m_stack.resize(1);
+    m_paras.push_back({top().para, stateIndex(top().chr), !m_blockHasText});
+    build();
+    m_stack.clear();
+}
+
+// Inserts the whole text in the most used character format, then formats the runs in other
+// formats and the paragraphs that are not plain: far fewer document operations than one
+// insertion per run.
+void Reader::build()
+{
     // A lone surrogate from a damaged \u pair is no character.
     for (qsizetype i = 0; i < m_run.size(); ++i) {
         const QChar c = m_run.at(i);
@@ -940,88 +982,88 @@ void Reader::flushRun()
         if (c.isSurrogate())
             m_run[i] = QChar::ReplacementCharacter;
     }
-    m_cursor.insertText(m_run, charFormat(m_runState));
-    m_run.clear();
-    m_blockHasText = true;
-}
+    std::vector<qsizetype> used(m_states.size(), 0);
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const qsizetype end = i + 1 < m_marks.size() ? m_marks[i + 1].start : m_run.size();
+        used[static_cast<size_t>(m_marks[i].state)] += end - m_marks[i].start;
+    }
+    const int base = used.empty() ? -1
+                                  : static_cast<int>(std::max_element(used.begin(), used.end()) - used.begin());
+    if (!m_run.isEmpty())
+        m_cursor.insertText(m_run, charFormat(m_states[static_cast<size_t>(base)]));
+    QTextCursor c(&m_doc);
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const qsizetype end = i + 1 < m_marks.size() ? m_marks[i + 1].start : m_run.size();
+        if (m_marks[i].state == base || end <= m_marks[i].start)
+            continue;
+        c.setPosition(static_cast<int>(m_marks[i].start));
+        c.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+        c.setCharFormat(charFormat(m_states[static_cast<size_t>(m_marks[i].state)]));
+    }
 
-void Reader::applyParagraph()
-{
-    const ParaState& p = top().para;
     const qreal indentWidth = m_doc.indentWidth();
+    int listIndex = -1;
+    int listStyle = 0;
+    int listLs = 0;
+    bool prevInList = false;
+    QTextBlock block = m_doc.begin();
+    for (size_t i = 0; i < m_paras.size() && block.isValid(); ++i, block = block.next()) {
+        const ParaState& p = m_paras[i].para;
+        int style = 0;
+        if (p.ls > 0) {
+            const auto o = m_overrides.constFind(p.ls);
+            const auto l = o == m_overrides.constEnd() ? m_listNfc.constEnd() : m_listNfc.constFind(*o);
+            style = l == m_listNfc.constEnd() ? int(QTextListFormat::ListDisc)
+                                              : int(styleOfNfc((*l)[static_cast<size_t>(p.ilvl)]));
+        } else if (p.pnStyle != 0) {
+            style = p.pnStyle;
+        }
+        const bool inList = style != 0 && style != QTextListFormat::ListStyleUndefined;
 
-    int style = 0;
-    if (p.ls > 0) {
-        const auto o = m_overrides.constFind(p.ls);
-        const auto l = o == m_overrides.constEnd() ? m_listNfc.constEnd() : m_listNfc.constFind(*o);
-        style = l == m_listNfc.constEnd() ? int(QTextListFormat::ListDisc)
-                                          : int(styleOfNfc((*l)[static_cast<size_t>(p.ilvl)]));
-    } else if (p.pnStyle != 0) {
-        style = p.pnStyle;
+        // Only what differs from a plain paragraph is set.
+        QTextBlockFormat bf;
+        switch (p.align) {
+        case 1: bf.setAlignment(Qt::AlignHCenter); break;
+        case 2: bf.setAlignment(Qt::AlignRight); break;
+        case 3: bf.setAlignment(Qt::AlignJustify); break;
+        default: break;
+        }
+        qreal left = p.li / 15.0;
+        if (inList)
+            left = std::max<qreal>(0, left - indentWidth);
+        if (left != 0)
+            bf.setLeftMargin(left);
+        if (p.ri)
+            bf.setRightMargin(p.ri / 15.0);
+        if (p.fi)
+            bf.setTextIndent(p.fi / 15.0);
+        if (p.sb)
+            bf.setTopMargin(p.sb / 15.0);
+        if (p.sa)
+            bf.setBottomMargin(p.sa / 15.0);
+
+        QTextCursor bc(block);
+        auto* list = listIndex >= 0 ? qobject_cast<QTextList*>(m_doc.object(listIndex)) : nullptr;
+        if (inList && prevInList && list && listStyle == style && listLs == p.ls) {
+            bf.setObjectIndex(listIndex);
+            bc.setBlockFormat(bf);
+        } else if (inList) {
+            if (bf.propertyCount() > 0)
+                bc.setBlockFormat(bf);
+            QTextListFormat lf;
+            lf.setStyle(static_cast<QTextListFormat::Style>(style));
+            lf.setIndent(1);
+            listIndex = bc.createList(lf)->objectIndex();
+            listStyle = style;
+            listLs = p.ls;
+        } else if (bf.propertyCount() > 0) {
+            bc.setBlockFormat(bf);
+        }
+        prevInList = inList;
+        // An empty paragraph takes the character format in force at its end.
+        if (m_paras[i].empty && (i == 0 || m_paras[i].endState != m_paras[i - 1].endState))
+            bc.setBlockCharFormat(charFormat(m_states[static_cast<size_t>(m_paras[i].endState)]));
     }
-    const bool inList = style != 0 && style != QTextListFormat::ListStyleUndefined;
-
-    QTextBlockFormat bf;
-    switch (p.align) {
-    case 1: bf.setAlignment(Qt::AlignHCenter); break;
-    case 2: bf.setAlignment(Qt::AlignRight); break;
-    case 3: bf.setAlignment(Qt::AlignJustify); break;
-    default: bf.setAlignment(Qt::AlignLeft); break;
-    }
-    qreal left = p.li / 15.0;
-    if (inList)
-        left = std::max<qreal>(0, left - indentWidth);
-    bf.setLeftMargin(left);
-    bf.setRightMargin(p.ri / 15.0);
-    bf.setTextIndent(p.fi / 15.0);
-    if (p.sb)
-        bf.setTopMargin(p.sb / 15.0);
-    if (p.sa)
-        bf.setBottomMargin(p.sa / 15.0);
-
-    auto* list = m_listIndex >= 0 ? qobject_cast<QTextList*>(m_doc.object(m_listIndex)) : nullptr;
-    if (inList && m_prevInList && list && m_listStyle == style && m_listLs == p.ls) {
-        bf.setObjectIndex(m_listIndex);
-        if (!m_lastValid || !(bf == m_lastBf))
-            m_cursor.setBlockFormat(bf);
-        m_lastBf = bf;
-    } else if (inList) {
-        m_cursor.setBlockFormat(bf);
-        QTextListFormat lf;
-        lf.setStyle(static_cast<QTextListFormat::Style>(style));
-        lf.setIndent(1);
-        m_listIndex = m_cursor.createList(lf)->objectIndex();
-        m_listStyle = style;
-        m_listLs = p.ls;
-        m_lastBf = m_cursor.blockFormat();
-    } else {
-        if (!m_lastValid || !(bf == m_lastBf))
-            m_cursor.setBlockFormat(bf);
-        m_lastBf = bf;
-    }
-    m_lastValid = true;
-    m_prevInList = inList;
-    if (!m_blockHasText)
-        m_cursor.setBlockCharFormat(charFormat(top().chr));
-}
-
-void Reader::endParagraph()
-{
-    flushRun();
-    applyParagraph();
-    m_cursor.insertBlock();
-    m_blockHasText = false;
-}
-
-// The last paragraph has no \par of its own: it takes the formatting in force at the end.
-void Reader::finish()
-{
-    if (m_stack.empty())
-        return;
-    m_stack.resize(1);
-    flushRun();
-    applyParagraph();
-    m_stack.clear();
 }
 
 } // namespace

@@ -23,7 +23,15 @@ struct RunProps {
     int bg = -1;
     int vAlign = -1;
     int bold = -1, italic = -1, underline = -1, strike = -1;
+    bool image = false; // a picture: not written
     bool operator==(const RunProps&) const = default;
+};
+
+// The opening control words of a paragraph format, and whether a delimiter is due.
+struct ParaHeader {
+    QByteArray bytes;
+    bool pendingSpace = true;
+    bool perBlock = false; // numbered: the number differs from block to block
 };
 
 int twips(qreal pixels)
@@ -43,13 +51,14 @@ public:
 private:
     int fontIndex(const QString& family);
     int colorIndex(const QBrush& brush);
-    const RunProps& props(const QTextCharFormat& format, int formatIndex);
+    const RunProps& props(const QTextFragment& fragment);
     RunProps resolve(const QTextCharFormat& format);
     void switchTo(const RunProps& next);
     void word(const char* w, int value);
     void word(const char* w);
     void text(QStringView text);
     void paragraph(const QTextBlock& block);
+    ParaHeader header(const QTextBlock& block);
 
     const QTextDocument& m_doc;
     QFont m_default;
@@ -59,6 +68,7 @@ private:
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
     std::vector<std::optional<RunProps>> m_cache;
+    std::vector<std::optional<ParaHeader>> m_headers;
     RunProps m_state;
     bool m_pendingSpace = false; // a control word was written: a delimiting blank is due
 };
@@ -104,6 +114,7 @@ RunProps Writer::resolve(const QTextCharFormat& format)
 {
     const QFont f = format.font().resolve(m_default);
     RunProps p;
+    p.image = format.isImageFormat();
     QString family = f.families().value(0);
     if (family.isEmpty())
         family = f.family();
@@ -128,18 +139,13 @@ RunProps Writer::resolve(const QTextCharFormat& format)
     return p;
 }
 
-const RunProps& Writer::props(const QTextCharFormat& format, int formatIndex)
+const RunProps& Writer::props(const QTextFragment& fragment)
 {
-    if (formatIndex < 0) {
-        static thread_local RunProps scratch;
-        scratch = resolve(format);
-        return scratch;
-    }
-    const auto i = static_cast<size_t>(formatIndex);
+    const auto i = static_cast<size_t>(std::max(fragment.charFormatIndex(), 0));
     if (i >= m_cache.size())
         m_cache.resize(i + 1);
     if (!m_cache[i])
-        m_cache[i] = resolve(format);
+        m_cache[i] = resolve(fragment.charFormat());
     return *m_cache[i];
 }
 
@@ -172,38 +178,49 @@ void Writer::switchTo(const RunProps& n)
 void Writer::text(QStringView text)
 {
     static const char hex[] = "0123456789abcdef";
+    // Written straight into the buffer: at most 10 bytes per character ("\\u-32768?").
+    const qsizetype old = m_body.size();
+    m_body.resize(old + text.size() * 10 + 1);
+    char* const begin = m_body.data();
+    char* out = begin + old;
+    auto control = [&](const char* w) {
+        *out++ = '\\';
+        while (*w)
+            *out++ = *w++;
+        m_pendingSpace = true;
+    };
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c < 0x80) {
             if (m_pendingSpace) {
-                m_body.append(' ');
+                *out++ = ' ';
                 m_pendingSpace = false;
             }
             if (c == u'\\' || c == u'{' || c == u'}')
-                m_body.append('\\');
-            m_body.append(static_cast<char>(c));
+                *out++ = '\\';
+            *out++ = static_cast<char>(c);
             continue;
         }
         switch (c) {
         case u'\t':
-            word("tab");
+            control("tab");
             continue;
         case 0x2028:
-            word("line");
+            control("line");
             continue;
         case 0x2029:
-            word("par");
+            control("par");
             continue;
         case 0x00A0:
-            m_body.append("\\~");
+            control("~");
             m_pendingSpace = false;
             continue;
         case 0x00AD:
-            m_body.append("\\-");
+            control("-");
             m_pendingSpace = false;
             continue;
         case 0x2011:
-            m_body.append("\\_");
+            control("_");
             m_pendingSpace = false;
             continue;
         case QChar::ObjectReplacementCharacter:
@@ -215,19 +232,29 @@ void Writer::text(QStringView text)
             continue;
         const unsigned char b = Cp1252::fromUnicode(c);
         if (b >= 0x80) {
-            const char esc[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
-            m_body.append(esc, 4);
-            m_pendingSpace = false;
+            *out++ = '\\';
+            *out++ = '\'';
+            *out++ = hex[b >> 4];
+            *out++ = hex[b & 15];
         } else {
-            word("u", static_cast<int>(static_cast<qint16>(c)));
-            m_body.append('?');
-            m_pendingSpace = false;
+            const QByteArray n = QByteArray::number(static_cast<int>(static_cast<qint16>(c)));
+            *out++ = '\\';
+            *out++ = 'u';
+            for (const char d : n)
+                *out++ = d;
+            *out++ = '?';
         }
+        m_pendingSpace = false;
     }
+    m_body.resize(out - begin);
 }
 
-void Writer::paragraph(const QTextBlock& block)
+ParaHeader Writer::header(const QTextBlock& block)
 {
+    ParaHeader h;
+    QByteArray saved;
+    saved.swap(m_body);
+    const bool pending = m_pendingSpace;
     const QTextBlockFormat bf = block.blockFormat();
     word("pard");
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -252,9 +279,8 @@ void Writer::paragraph(const QTextBlock& block)
     if (const int sa = twips(bf.bottomMargin()))
         word("sa", sa);
     if (list) {
-        const QTextListFormat::Style style = list->format().style();
         const char* kind = nullptr;
-        switch (style) {
+        switch (list->format().style()) {
         case QTextListFormat::ListDecimal: kind = "pndec"; break;
         case QTextListFormat::ListLowerAlpha: kind = "pnlcltr"; break;
         case QTextListFormat::ListUpperAlpha: kind = "pnucltr"; break;
@@ -268,25 +294,49 @@ void Writer::paragraph(const QTextBlock& block)
             m_body.append("{\\*\\pn\\pnlvlbody\\").append(kind);
             m_body.append("\\pnstart").append(QByteArray::number(number));
             m_body.append("\\pnindent0{\\pntxta .}}");
+            h.perBlock = true;
         } else {
             m_body.append("{\\pntext \\'95\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb \\'95}}");
         }
         m_pendingSpace = false;
+    }
+    h.bytes = m_body;
+    h.pendingSpace = m_pendingSpace;
+    saved.swap(m_body);
+    m_pendingSpace = pending;
+    return h;
+}
+
+void Writer::paragraph(const QTextBlock& block)
+{
+    // Paragraphs of one format share their opening words.
+    const auto fi = static_cast<size_t>(std::max(block.blockFormatIndex(), 0));
+    if (fi >= m_headers.size())
+        m_headers.resize(fi + 1);
+    if (!m_headers[fi])
+        m_headers[fi] = header(block);
+    if (m_headers[fi]->perBlock) {
+        const ParaHeader h = header(block);
+        m_body.append(h.bytes);
+        m_pendingSpace = h.pendingSpace;
+    } else {
+        m_body.append(m_headers[fi]->bytes);
+        m_pendingSpace = m_headers[fi]->pendingSpace;
     }
     bool empty = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
-        const QTextCharFormat format = fragment.charFormat();
-        if (format.isImageFormat())
+        const RunProps& p = props(fragment);
+        if (p.image)
             continue;
-        switchTo(props(format, fragment.charFormatIndex()));
+        switchTo(p);
         text(fragment.text());
         empty = false;
     }
     if (empty)
-        switchTo(props(block.charFormat(), -1));
+        switchTo(resolve(block.charFormat()));
 }
 
 QByteArray Writer::run()
