@@ -75,13 +75,13 @@ TFBewBericht::TFBewBericht(QWidget* parent) : EditDialog(parent)
     buttons->addSpacing(16);
     buttons->addWidget(BtnTitel);
     buttons->addWidget(TextModules);
-    buttons->addStretch(1);
+    // The logo sits at the bottom of the column and disappears when the column is too short.
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setPixmap(programLogo(QSize(120, 120)));
-    logo->setAlignment(Qt::AlignCenter);
+    logo->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     logo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    buttons->addWidget(logo);
+    buttons->addWidget(logo, 1);
     row->addLayout(buttons);
     contentLayout()->addLayout(row, 1);
 
