@@ -37,7 +37,6 @@ enum class Dest : quint8 {
     ListOverrideTable, // {\*\listoverridetable ...}
     ListOverride,      // {\listoverride ...}
     Pn,                // {\*\pn ...}: the older bullet and numbering description
-    Ignore,            // formatting only (field instructions that were not skipped, ...)
 };
 
 struct CharState {
@@ -586,9 +585,7 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
             destination(Dest::Text);
         return;
     case Kw::FldRslt:
-        if (g.dest == Dest::Ignore)
-            destination(Dest::Text);
-        return;
+        return; // a field's result is text like any other
     case Kw::Deff:
         m_deff = param;
         m_formats.clear();
