@@ -21,11 +21,11 @@ void fill(QTextDocument& doc, qsizetype bytes)
 {
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
     QTextCursor c(&doc);
-    const QString words[] = {QStringLiteral("Gefährdung "), QStringLiteral("Maßnahme "),
-                             QStringLiteral("Prüfung "),    QStringLiteral("Lärm 85\u00A0dB(A) "),
+    const QString words[] = {QStringLiteral("Gefährdung "),   QStringLiteral("Maßnahme "),
+                             QStringLiteral("Prüfung "),      QStringLiteral("Lärm 85\u00A0dB(A) "),
                              QStringLiteral("Schutzbrille "), QStringLiteral("Überwachung "),
                              QStringLiteral("Unterweisung "), QStringLiteral("Späne "),
-                             QStringLiteral("Gehörschutz "), QStringLiteral("Arbeitsmittel ")};
+                             QStringLiteral("Gehörschutz "),  QStringLiteral("Arbeitsmittel ")};
     QTextCharFormat normal;
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);

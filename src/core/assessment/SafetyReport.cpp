@@ -14,14 +14,16 @@ namespace velor {
 const std::array<TBewSeite, kBewSeiten>& BewSeiten()
 {
     static const std::array<TBewSeite, kBewSeiten> seiten = {{
-        {QStringLiteral("MemoErgebnisse"), QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisse"),
-         QStringLiteral("Ergebnisse aus der Gefährdungsbeurteilung"),
+        {QStringLiteral("MemoErgebnisse"), QStringLiteral("Ergebnisse"),
+         QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisse aus der Gefährdungsbeurteilung"),
          QStringLiteral("Ergebnisse aus der Gefährdungsbeurteilung")},
-        {QStringLiteral("MemoPrueflisten"), QStringLiteral("Prueflisten"), QStringLiteral("Prüflisten"),
+        {QStringLiteral("MemoPrueflisten"), QStringLiteral("Prueflisten"),
+         QStringLiteral("Prüflisten"),
          QStringLiteral("Prüflisten für die Überwachung der Arbeits- und Betriebsmittel"),
          QStringLiteral("Prüflisten für die Überwachung der Arbeits- und Betriebsmittel")},
         {QStringLiteral("MemoUnterweisungen"), QStringLiteral("Unterweisungen"),
-         QStringLiteral("Unterweisungen"), QStringLiteral("Unterweisungsthemen für dieses Arbeitssystem"),
+         QStringLiteral("Unterweisungen"),
+         QStringLiteral("Unterweisungsthemen für dieses Arbeitssystem"),
          QStringLiteral("Unterweisungsthemen für dieses Arbeitssystem")},
         {QStringLiteral("MemoUntersuchungen"), QStringLiteral("Untersuchungen"),
          QStringLiteral("Vorsorge-Untersuchungen"),
@@ -33,8 +35,10 @@ const std::array<TBewSeite, kBewSeiten>& BewSeiten()
                         "Arbeitssystem ?"),
          QStringLiteral("Ausbildung / Qualifizierung")},
         {QStringLiteral("MemoZulage"), QString(), QStringLiteral("Erschwerniszulagen"),
-         QStringLiteral("Welche Erschwerniszulage(n) erhält der Mitarbeiter an diesem Arbeitssystem ?"),
-         QStringLiteral("Welche Erschwerniszulage(n) erhält der Mitarbeiter an diesem Arbeitssystem ?")},
+         QStringLiteral(
+             "Welche Erschwerniszulage(n) erhält der Mitarbeiter an diesem Arbeitssystem ?"),
+         QStringLiteral(
+             "Welche Erschwerniszulage(n) erhält der Mitarbeiter an diesem Arbeitssystem ?")},
         {QStringLiteral("MemoPSA"), QString(), QStringLiteral("PSA"),
          QStringLiteral("Welche PSA muss an diesem Arbeitssystem getragen werden ?"),
          QStringLiteral("Welche PSA muss an diesem Arbeitssystem getragen werden ?")},
@@ -87,7 +91,8 @@ void WriteBewBericht(const QString& workSystemDir, const QString& key, const TBe
         bew.writeString(s.section(), QStringLiteral("Titel"), report.titel[static_cast<size_t>(i)]);
         const QStringList lines = LineList::splitText(report.text[static_cast<size_t>(i)]);
         for (qsizetype n = 0; n < lines.size(); ++n)
-            bew.writeString(s.section(), QStringLiteral("Line") + QString::number(n + 1), lines.at(n));
+            bew.writeString(s.section(), QStringLiteral("Line") + QString::number(n + 1),
+                            lines.at(n));
         if (!lines.isEmpty())
             bew.writeInteger(s.section(), QStringLiteral("Lines"), static_cast<int>(lines.size()));
     }

@@ -54,7 +54,7 @@ struct CharState {
 };
 
 struct ParaState {
-    int align = 0; // 0 left, 1 centre, 2 right, 3 justified
+    int align = 0;                              // 0 left, 1 centre, 2 right, 3 justified
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
     int pnStyle = 0; // QTextListFormat::Style of an older \pn description, 0 = none
     int ls = 0;      // \ls list override number, 0 = none
@@ -72,67 +72,263 @@ struct Group {
 enum class Kw : quint8 {
     None,
     // destinations
-    Rtf, FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
-    Pn, Upr, Ud, FldRslt, Field, Skip,
+    Rtf,
+    FontTable,
+    ColorTable,
+    ListTable,
+    List,
+    ListLevel,
+    ListOverrideTable,
+    ListOverride,
+    Pn,
+    Upr,
+    Ud,
+    FldRslt,
+    Field,
+    Skip,
     // tables
-    Deff, F, Red, Green, Blue, ListId, LevelNfc, Ls, Ilvl,
+    Deff,
+    F,
+    Red,
+    Green,
+    Blue,
+    ListId,
+    LevelNfc,
+    Ls,
+    Ilvl,
     // characters
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Cb, Highlight, Super, Sub, NoSuperSub, V, Uc, U,
+    Plain,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Strike,
+    Fs,
+    Cf,
+    Cb,
+    Highlight,
+    Super,
+    Sub,
+    NoSuperSub,
+    V,
+    Uc,
+    U,
     // paragraphs
-    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, PnLvlBlt, PnLvlBody, PnLvl, PnDec, PnUcRm,
-    PnLcRm, PnUcLtr, PnLcLtr,
+    Pard,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    Li,
+    Ri,
+    Fi,
+    Sb,
+    Sa,
+    PnLvlBlt,
+    PnLvlBody,
+    PnLvl,
+    PnDec,
+    PnUcRm,
+    PnLcRm,
+    PnUcLtr,
+    PnLcLtr,
     // text
-    Par, Sect, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote,
-    RDblQuote, EmSpace, EnSpace, QmSpace, Bin,
+    Par,
+    Sect,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    EmDash,
+    EnDash,
+    Bullet,
+    LQuote,
+    RQuote,
+    LDblQuote,
+    RDblQuote,
+    EmSpace,
+    EnSpace,
+    QmSpace,
+    Bin,
 };
 
 const std::unordered_map<std::string_view, Kw>& keywords()
 {
     static const std::unordered_map<std::string_view, Kw> map = [] {
         std::unordered_map<std::string_view, Kw> m = {
-            {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable},
-            {"listtable", Kw::ListTable}, {"list", Kw::List}, {"listlevel", Kw::ListLevel},
-            {"listoverridetable", Kw::ListOverrideTable}, {"listoverride", Kw::ListOverride},
-            {"pn", Kw::Pn}, {"upr", Kw::Upr}, {"ud", Kw::Ud}, {"fldrslt", Kw::FldRslt},
-            {"field", Kw::Field}, {"deff", Kw::Deff}, {"f", Kw::F}, {"red", Kw::Red},
-            {"green", Kw::Green}, {"blue", Kw::Blue}, {"listid", Kw::ListId},
-            {"levelnfc", Kw::LevelNfc}, {"levelnfcn", Kw::LevelNfc}, {"ls", Kw::Ls},
-            {"ilvl", Kw::Ilvl}, {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I},
-            {"ul", Kw::Ul}, {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"uldash", Kw::Ul},
-            {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul}, {"ulth", Kw::Ul}, {"ulw", Kw::Ul},
-            {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul}, {"ululdbwave", Kw::Ul},
-            {"ulthd", Kw::Ul}, {"ulthdash", Kw::Ul}, {"ulldash", Kw::Ul},
-            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::Strike},
-            {"fs", Kw::Fs}, {"cf", Kw::Cf}, {"cb", Kw::Cb}, {"chcbpat", Kw::Cb},
-            {"highlight", Kw::Highlight}, {"super", Kw::Super}, {"sub", Kw::Sub},
-            {"nosupersub", Kw::NoSuperSub}, {"v", Kw::V}, {"uc", Kw::Uc}, {"u", Kw::U},
-            {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr},
-            {"qj", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri},
-            {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"pnlvlblt", Kw::PnLvlBlt},
-            {"pnlvlbody", Kw::PnLvlBody}, {"pnlvl", Kw::PnLvl}, {"pndec", Kw::PnDec},
-            {"pnucrm", Kw::PnUcRm}, {"pnlcrm", Kw::PnLcRm}, {"pnucltr", Kw::PnUcLtr},
-            {"pnlcltr", Kw::PnLcLtr}, {"par", Kw::Par}, {"sect", Kw::Sect},
-            {"line", Kw::Line}, {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell},
-            {"row", Kw::Row}, {"nestrow", Kw::Row}, {"emdash", Kw::EmDash},
-            {"endash", Kw::EnDash}, {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote},
-            {"rquote", Kw::RQuote}, {"ldblquote", Kw::LDblQuote},
-            {"rdblquote", Kw::RDblQuote}, {"emspace", Kw::EmSpace},
-            {"enspace", Kw::EnSpace}, {"qmspace", Kw::QmSpace}, {"bin", Kw::Bin},
+            {"rtf", Kw::Rtf},
+            {"fonttbl", Kw::FontTable},
+            {"colortbl", Kw::ColorTable},
+            {"listtable", Kw::ListTable},
+            {"list", Kw::List},
+            {"listlevel", Kw::ListLevel},
+            {"listoverridetable", Kw::ListOverrideTable},
+            {"listoverride", Kw::ListOverride},
+            {"pn", Kw::Pn},
+            {"upr", Kw::Upr},
+            {"ud", Kw::Ud},
+            {"fldrslt", Kw::FldRslt},
+            {"field", Kw::Field},
+            {"deff", Kw::Deff},
+            {"f", Kw::F},
+            {"red", Kw::Red},
+            {"green", Kw::Green},
+            {"blue", Kw::Blue},
+            {"listid", Kw::ListId},
+            {"levelnfc", Kw::LevelNfc},
+            {"levelnfcn", Kw::LevelNfc},
+            {"ls", Kw::Ls},
+            {"ilvl", Kw::Ilvl},
+            {"plain", Kw::Plain},
+            {"b", Kw::B},
+            {"i", Kw::I},
+            {"ul", Kw::Ul},
+            {"uld", Kw::Ul},
+            {"uldb", Kw::Ul},
+            {"uldash", Kw::Ul},
+            {"uldashd", Kw::Ul},
+            {"uldashdd", Kw::Ul},
+            {"ulth", Kw::Ul},
+            {"ulw", Kw::Ul},
+            {"ulwave", Kw::Ul},
+            {"ulhwave", Kw::Ul},
+            {"ululdbwave", Kw::Ul},
+            {"ulthd", Kw::Ul},
+            {"ulthdash", Kw::Ul},
+            {"ulldash", Kw::Ul},
+            {"ulnone", Kw::UlNone},
+            {"strike", Kw::Strike},
+            {"striked", Kw::Strike},
+            {"fs", Kw::Fs},
+            {"cf", Kw::Cf},
+            {"cb", Kw::Cb},
+            {"chcbpat", Kw::Cb},
+            {"highlight", Kw::Highlight},
+            {"super", Kw::Super},
+            {"sub", Kw::Sub},
+            {"nosupersub", Kw::NoSuperSub},
+            {"v", Kw::V},
+            {"uc", Kw::Uc},
+            {"u", Kw::U},
+            {"pard", Kw::Pard},
+            {"ql", Kw::Ql},
+            {"qc", Kw::Qc},
+            {"qr", Kw::Qr},
+            {"qj", Kw::Qj},
+            {"li", Kw::Li},
+            {"lin", Kw::Li},
+            {"ri", Kw::Ri},
+            {"rin", Kw::Ri},
+            {"fi", Kw::Fi},
+            {"sb", Kw::Sb},
+            {"sa", Kw::Sa},
+            {"pnlvlblt", Kw::PnLvlBlt},
+            {"pnlvlbody", Kw::PnLvlBody},
+            {"pnlvl", Kw::PnLvl},
+            {"pndec", Kw::PnDec},
+            {"pnucrm", Kw::PnUcRm},
+            {"pnlcrm", Kw::PnLcRm},
+            {"pnucltr", Kw::PnUcLtr},
+            {"pnlcltr", Kw::PnLcLtr},
+            {"par", Kw::Par},
+            {"sect", Kw::Sect},
+            {"line", Kw::Line},
+            {"tab", Kw::Tab},
+            {"cell", Kw::Cell},
+            {"nestcell", Kw::Cell},
+            {"row", Kw::Row},
+            {"nestrow", Kw::Row},
+            {"emdash", Kw::EmDash},
+            {"endash", Kw::EnDash},
+            {"bullet", Kw::Bullet},
+            {"lquote", Kw::LQuote},
+            {"rquote", Kw::RQuote},
+            {"ldblquote", Kw::LDblQuote},
+            {"rdblquote", Kw::RDblQuote},
+            {"emspace", Kw::EmSpace},
+            {"enspace", Kw::EnSpace},
+            {"qmspace", Kw::QmSpace},
+            {"bin", Kw::Bin},
         };
         // Destinations without body text: skipped with everything inside them.
-        for (const char* skip :
-             {"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
-              "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
-              "atnauthor", "atndate", "atnref", "fldinst", "pntext", "listtext", "pntxta",
-              "pntxtb", "revtbl", "rsidtbl", "generator", "xmlnstbl", "filetbl", "template",
-              "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "txe", "xe", "tc",
-              "rxe", "background", "userprops", "nonshppict", "nonesttables", "shpinst",
-              "do", "objdata", "objclass", "listpicture", "leveltext", "levelnumbers",
-              "listname", "bkmkstart", "bkmkend", "private", "docvar", "pgdsctbl",
-              "themedata", "colorschememapping", "latentstyles", "datastore", "falt",
-              "panose", "fname", "keywords", "comment", "title", "subject", "author",
-              "operator", "doccomm", "company", "category", "manager", "hlinkbase",
-              "passwordhash", "mmathPr", "protusertbl", "wgrffmtfilter", "blipuid"})
+        for (const char* skip : {"stylesheet",
+                                 "info",
+                                 "pict",
+                                 "header",
+                                 "headerl",
+                                 "headerr",
+                                 "headerf",
+                                 "footer",
+                                 "footerl",
+                                 "footerr",
+                                 "footerf",
+                                 "footnote",
+                                 "annotation",
+                                 "atnid",
+                                 "atnauthor",
+                                 "atndate",
+                                 "atnref",
+                                 "fldinst",
+                                 "pntext",
+                                 "listtext",
+                                 "pntxta",
+                                 "pntxtb",
+                                 "revtbl",
+                                 "rsidtbl",
+                                 "generator",
+                                 "xmlnstbl",
+                                 "filetbl",
+                                 "template",
+                                 "ftnsep",
+                                 "ftnsepc",
+                                 "ftncn",
+                                 "aftnsep",
+                                 "aftnsepc",
+                                 "aftncn",
+                                 "txe",
+                                 "xe",
+                                 "tc",
+                                 "rxe",
+                                 "background",
+                                 "userprops",
+                                 "nonshppict",
+                                 "nonesttables",
+                                 "shpinst",
+                                 "do",
+                                 "objdata",
+                                 "objclass",
+                                 "listpicture",
+                                 "leveltext",
+                                 "levelnumbers",
+                                 "listname",
+                                 "bkmkstart",
+                                 "bkmkend",
+                                 "private",
+                                 "docvar",
+                                 "pgdsctbl",
+                                 "themedata",
+                                 "colorschememapping",
+                                 "latentstyles",
+                                 "datastore",
+                                 "falt",
+                                 "panose",
+                                 "fname",
+                                 "keywords",
+                                 "comment",
+                                 "title",
+                                 "subject",
+                                 "author",
+                                 "operator",
+                                 "doccomm",
+                                 "company",
+                                 "category",
+                                 "manager",
+                                 "hlinkbase",
+                                 "passwordhash",
+                                 "mmathPr",
+                                 "protusertbl",
+                                 "wgrffmtfilter",
+                                 "blipuid"})
             m.emplace(skip, Kw::Skip);
         return m;
     }();
@@ -142,14 +338,22 @@ const std::unordered_map<std::string_view, Kw>& keywords()
 QTextListFormat::Style styleOfNfc(int nfc)
 {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: return QTextListFormat::ListDisc;
-    case 255: return QTextListFormat::ListStyleUndefined; // no marker
-    default: return QTextListFormat::ListDecimal;
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    case 23:
+        return QTextListFormat::ListDisc;
+    case 255:
+        return QTextListFormat::ListStyleUndefined; // no marker
+    default:
+        return QTextListFormat::ListDecimal;
     }
 }
 
@@ -217,8 +421,8 @@ private:
     const char* m_end;
     QTextCursor m_cursor;
     std::vector<Group> m_stack;
-    bool m_star = false;   // "\*" seen: an unknown destination that follows is skipped
-    int m_ucSkip = 0;      // fallback bytes still to skip after \u
+    bool m_star = false; // "\*" seen: an unknown destination that follows is skipped
+    int m_ucSkip = 0;    // fallback bytes still to skip after \u
     bool m_done = false;
 
     // The document's text with U+2029 between paragraphs, where its character states
@@ -592,7 +796,8 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         return;
     case Kw::F:
         if (g.dest == Dest::FontTable) {
-            if (!m_fontNamed && !m_fontName.trimmed().isEmpty() && m_fonts.size() < kMaxTableEntries)
+            if (!m_fontNamed && !m_fontName.trimmed().isEmpty() &&
+                m_fonts.size() < kMaxTableEntries)
                 m_fonts.insert(m_fontId, m_fontName.trimmed());
             m_fontId = param;
             m_fontName.clear();
@@ -651,7 +856,9 @@ void Reader::keyword(Kw kw, bool hasParam, int param)
         setChar([&](CharState& s) { s.strike = on; });
         return;
     case Kw::Fs:
-        setChar([&](CharState& s) { s.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 24; });
+        setChar([&](CharState& s) {
+            s.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 24;
+        });
         return;
     case Kw::Cf:
         setChar([&](CharState& s) { s.fg = std::max(param, 0); });
@@ -984,8 +1191,9 @@ void Reader::build()
         const qsizetype end = i + 1 < m_marks.size() ? m_marks[i + 1].start : m_run.size();
         used[static_cast<size_t>(m_marks[i].state)] += end - m_marks[i].start;
     }
-    const int base = used.empty() ? -1
-                                  : static_cast<int>(std::max_element(used.begin(), used.end()) - used.begin());
+    const int base =
+        used.empty() ? -1
+                     : static_cast<int>(std::max_element(used.begin(), used.end()) - used.begin());
     if (!m_run.isEmpty())
         m_cursor.insertText(m_run, charFormat(m_states[static_cast<size_t>(base)]));
     QTextCursor c(&m_doc);
@@ -1009,7 +1217,8 @@ void Reader::build()
         int style = 0;
         if (p.ls > 0) {
             const auto o = m_overrides.constFind(p.ls);
-            const auto l = o == m_overrides.constEnd() ? m_listNfc.constEnd() : m_listNfc.constFind(*o);
+            const auto l =
+                o == m_overrides.constEnd() ? m_listNfc.constEnd() : m_listNfc.constFind(*o);
             style = l == m_listNfc.constEnd() ? int(QTextListFormat::ListDisc)
                                               : int(styleOfNfc((*l)[static_cast<size_t>(p.ilvl)]));
         } else if (p.pnStyle != 0) {
@@ -1020,10 +1229,17 @@ void Reader::build()
         // Only what differs from a plain paragraph is set.
         QTextBlockFormat bf;
         switch (p.align) {
-        case 1: bf.setAlignment(Qt::AlignHCenter); break;
-        case 2: bf.setAlignment(Qt::AlignRight); break;
-        case 3: bf.setAlignment(Qt::AlignJustify); break;
-        default: break;
+        case 1:
+            bf.setAlignment(Qt::AlignHCenter);
+            break;
+        case 2:
+            bf.setAlignment(Qt::AlignRight);
+            break;
+        case 3:
+            bf.setAlignment(Qt::AlignJustify);
+            break;
+        default:
+            break;
         }
         qreal left = p.li / 15.0;
         if (inList)

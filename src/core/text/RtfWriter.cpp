@@ -41,7 +41,8 @@ int twips(qreal pixels)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document) : m_doc(document), m_default(document.defaultFont())
+    explicit Writer(const QTextDocument& document)
+        : m_doc(document), m_default(document.defaultFont())
     {
         m_colors.append(QColor()); // index 0: automatic
     }
@@ -132,9 +133,15 @@ RunProps Writer::resolve(const QTextCharFormat& format)
     p.fg = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground()) : 0;
     p.bg = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
     switch (format.verticalAlignment()) {
-    case QTextCharFormat::AlignSuperScript: p.vAlign = 1; break;
-    case QTextCharFormat::AlignSubScript: p.vAlign = 2; break;
-    default: p.vAlign = 0; break;
+    case QTextCharFormat::AlignSuperScript:
+        p.vAlign = 1;
+        break;
+    case QTextCharFormat::AlignSubScript:
+        p.vAlign = 2;
+        break;
+    default:
+        p.vAlign = 0;
+        break;
     }
     return p;
 }
@@ -281,12 +288,23 @@ ParaHeader Writer::header(const QTextBlock& block)
     if (list) {
         const char* kind = nullptr;
         switch (list->format().style()) {
-        case QTextListFormat::ListDecimal: kind = "pndec"; break;
-        case QTextListFormat::ListLowerAlpha: kind = "pnlcltr"; break;
-        case QTextListFormat::ListUpperAlpha: kind = "pnucltr"; break;
-        case QTextListFormat::ListLowerRoman: kind = "pnlcrm"; break;
-        case QTextListFormat::ListUpperRoman: kind = "pnucrm"; break;
-        default: break;
+        case QTextListFormat::ListDecimal:
+            kind = "pndec";
+            break;
+        case QTextListFormat::ListLowerAlpha:
+            kind = "pnlcltr";
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            kind = "pnucltr";
+            break;
+        case QTextListFormat::ListLowerRoman:
+            kind = "pnlcrm";
+            break;
+        case QTextListFormat::ListUpperRoman:
+            kind = "pnucrm";
+            break;
+        default:
+            break;
         }
         if (kind) {
             const int number = list->itemNumber(block) + 1;

@@ -85,9 +85,9 @@ TFBewBericht::TFBewBericht(QWidget* parent) : EditDialog(parent)
     row->addLayout(buttons);
     contentLayout()->addLayout(row, 1);
 
-    LabelHinweis = new QLabel(
-        QStringLiteral("Hinweis: Die Titel der einzelnen Register werden als Überschrift im Protokoll verwendet."),
-        this);
+    LabelHinweis = new QLabel(QStringLiteral("Hinweis: Die Titel der einzelnen Register werden als "
+                                             "Überschrift im Protokoll verwendet."),
+                              this);
     LabelHinweis->setObjectName(QStringLiteral("LabelHinweis"));
     contentLayout()->addWidget(LabelHinweis);
 
@@ -155,8 +155,8 @@ void TFBewBericht::updateTabImage(int page)
     const int image = BewPageHasText(fieldText(memos[page])) ? 1 : 0;
     QWidget* w = PageControl1->widget(page);
     w->setProperty(kImageProperty, image);
-    PageControl1->setTabIcon(page, style()->standardIcon(image ? QStyle::SP_DialogApplyButton
-                                                               : QStyle::SP_FileIcon));
+    PageControl1->setTabIcon(
+        page, style()->standardIcon(image ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
 }
 
 void TFBewBericht::memoChanged(int page)
@@ -188,9 +188,9 @@ void TFBewBericht::BtnTitelClick()
     const int i = PageControl1->currentIndex();
     if (i < 0 || i >= kBewSeiten || prg().isarchiv)
         return;
-    const std::optional<QString> answer =
-        services().inputBox(QStringLiteral("Registertitel bearbeiten"),
-                            QStringLiteral("Bitte geben Sie den neuen Titel ein:"), labels[i]->text());
+    const std::optional<QString> answer = services().inputBox(
+        QStringLiteral("Registertitel bearbeiten"),
+        QStringLiteral("Bitte geben Sie den neuen Titel ein:"), labels[i]->text());
     if (answer) {
         labels[i]->setText(answer->isEmpty() ? BewSeiten()[static_cast<size_t>(i)].defaultTitle
                                              : *answer);

@@ -1,9 +1,9 @@
 #include "assessment/SafetyReport.h"
+
+#include "TempDir.h"
 #include "ini/IniFile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
-
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -28,7 +28,8 @@ TEST_F(SafetyReportTest, PagesAreStoredAsTitleLinesAndCount)
         EXPECT_EQ(r.titel[i], BewSeiten()[i].builtInTitle);
         EXPECT_EQ(r.text[i], "");
     }
-    EXPECT_EQ(r.titel[3], "Welche Vorsorge-Untersuchungen müssen bzw. sollen durchgeführt werden ?");
+    EXPECT_EQ(r.titel[3],
+              "Welche Vorsorge-Untersuchungen müssen bzw. sollen durchgeführt werden ?");
     EXPECT_EQ(r.titel[4], "Ausbildung / Qualifizierung");
     EXPECT_EQ(BewSeiten()[3].defaultTitle,
               "Welche Vorsorgeuntersuchungen müssen bzw. sollen durchgeführt werden ?");
@@ -41,7 +42,8 @@ TEST_F(SafetyReportTest, PagesAreStoredAsTitleLinesAndCount)
     EXPECT_TRUE(bytes.startsWith(Cp1252::encode(
         u"[BewMemoErgebnisse]\r\nTitel=Ergebnisse aus der Gefährdungsbeurteilung\r\n"
         u"Line1=a\r\nLine2=\r\nLine3=b\r\nLines=3\r\n"
-        u"[BewMemoPrueflisten]\r\nTitel=Prüflisten für die Überwachung der Arbeits- und Betriebsmittel\r\n"
+        u"[BewMemoPrueflisten]\r\nTitel=Prüflisten für die Überwachung der Arbeits- und "
+        u"Betriebsmittel\r\n"
         u"Line1=\"   \"\r\nLines=1\r\n"
         u"[BewMemoUnterweisungen]\r\nTitel=Unterweisungsthemen für dieses Arbeitssystem\r\n"
         u"[BewMemoUntersuchungen]\r\n")))
@@ -64,17 +66,19 @@ TEST_F(SafetyReportTest, PagesAreStoredAsTitleLinesAndCount)
 
 TEST_F(SafetyReportTest, ShortTitlesAreIgnoredAndOlderLinesTakenOnlyOnce)
 {
-    dir.write("00001/apinfo.dat", Cp1252::encode(u"[Arbeitssystem]\r\nAPlatz=Presse\r\n"
-                                                 u"[Ergebnisse]\r\nzeilen=2\r\nzeile1=alt 1\r\nzeile2=alt 2\r\n"
-                                                 u"[Qualifizierung]\r\nzeilen=1\r\nzeile1=Kran\r\n"));
-    dir.write("00001/k.bew", Cp1252::encode(u"[Ergebnisse]\r\nzeilen=1\r\nzeile1=weg\r\n"
-                                            u"[BewMemoErgebnisse]\r\nTitel=X\r\nLine1=neu\r\nLines=1\r\n"
-                                            u"[BewMemoZulage]\r\nTitel=Zulagen\r\n"));
+    dir.write("00001/apinfo.dat",
+              Cp1252::encode(u"[Arbeitssystem]\r\nAPlatz=Presse\r\n"
+                             u"[Ergebnisse]\r\nzeilen=2\r\nzeile1=alt 1\r\nzeile2=alt 2\r\n"
+                             u"[Qualifizierung]\r\nzeilen=1\r\nzeile1=Kran\r\n"));
+    dir.write("00001/k.bew",
+              Cp1252::encode(u"[Ergebnisse]\r\nzeilen=1\r\nzeile1=weg\r\n"
+                             u"[BewMemoErgebnisse]\r\nTitel=X\r\nLine1=neu\r\nLines=1\r\n"
+                             u"[BewMemoZulage]\r\nTitel=Zulagen\r\n"));
     TBewBericht r = ReadBewBericht(ws(), "k");
     EXPECT_EQ(r.titel[0], BewSeiten()[0].builtInTitle); // "X" is too short
     EXPECT_EQ(r.titel[5], "Zulagen");
-    EXPECT_EQ(r.text[0], "neu");      // the page was saved before: older lines not again
-    EXPECT_EQ(r.text[4], "Kran");     // never saved: the older lines
+    EXPECT_EQ(r.text[0], "neu");  // the page was saved before: older lines not again
+    EXPECT_EQ(r.text[4], "Kran"); // never saved: the older lines
     WriteBewBericht(ws(), "k", r);
     IniFile bew(dir.file("00001/k.bew"));
     EXPECT_FALSE(bew.sectionExists("Ergebnisse"));

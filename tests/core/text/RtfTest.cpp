@@ -73,7 +73,8 @@ std::vector<Para> paras(const QTextDocument& doc)
         const QTextBlockFormat f = b.blockFormat();
         out.push_back({b.text(), int(f.alignment() & Qt::AlignHorizontal_Mask),
                        qRound(f.leftMargin() * 100), qRound(f.rightMargin() * 100),
-                       qRound(f.textIndent() * 100), b.textList() ? int(b.textList()->format().style()) : 0});
+                       qRound(f.textIndent() * 100),
+                       b.textList() ? int(b.textList()->format().style()) : 0});
     }
     return out;
 }
@@ -129,7 +130,7 @@ TEST(Rtf, EveryEditorFormatReadsBackUnchanged)
     c.insertText(QString("rechts") + QChar::LineSeparator + "zweite Zeile");
     QTextBlockFormat indented;
     indented.setAlignment(Qt::AlignLeft);
-    indented.setLeftMargin(40);      // 30 pt: the ruler's first + left indent
+    indented.setLeftMargin(40);       // 30 pt: the ruler's first + left indent
     indented.setTextIndent(-13.3333); // hanging first line, 10 pt
     c.insertBlock(indented);
     c.insertText("eingerückt");
@@ -231,21 +232,23 @@ TEST(Rtf, DeepNestingAndHugeNumbersAreBounded)
     EXPECT_EQ(text(deep), "ab"); // groups beyond the depth limit are skipped whole
     QByteArray shallow = "{\\rtf1 a" + QByteArray(50, '{') + "c" + QByteArray(50, '}') + "b}";
     EXPECT_EQ(text(shallow), "acb");
-    EXPECT_EQ(text("{\\rtf1\\fs99999999999999999999 \\li-99999999999999 \\bin99999999999999 x}"), "");
+    EXPECT_EQ(text("{\\rtf1\\fs99999999999999999999 \\li-99999999999999 \\bin99999999999999 x}"),
+              "");
     EXPECT_EQ(text("{\\rtf1\\fs99999999999 \\cf77777 \\f-5 x}"), "x");
 }
 
 TEST(Rtf, ReadsFormattingOfOtherWriters)
 {
-    QTextDocument* doc = read("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss "
-                              "Arial{\\*\\falt Helvetica};}}{\\colortbl;\\red255\\green0\\blue0;}"
-                              "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23"
-                              "{\\leveltext\\'01\\u-3913 ?;}}\\listid7}{\\list{\\listlevel\\levelnfc0}"
-                              "\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}"
-                              "{\\listoverride\\listid8\\ls2}}"
-                              "\\pard\\qc\\fs28\\b\\cf1 Titel\\par"
-                              "\\pard\\ls1\\li720\\fi-360{\\listtext \\'b7\\tab}\\plain Eins\\par"
-                              "\\pard\\ls2\\li720\\fi-360{\\listtext 1.\\tab}\\f0 Zwei\\par}");
+    QTextDocument* doc =
+        read("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss "
+             "Arial{\\*\\falt Helvetica};}}{\\colortbl;\\red255\\green0\\blue0;}"
+             "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23"
+             "{\\leveltext\\'01\\u-3913 ?;}}\\listid7}{\\list{\\listlevel\\levelnfc0}"
+             "\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}"
+             "{\\listoverride\\listid8\\ls2}}"
+             "\\pard\\qc\\fs28\\b\\cf1 Titel\\par"
+             "\\pard\\ls1\\li720\\fi-360{\\listtext \\'b7\\tab}\\plain Eins\\par"
+             "\\pard\\ls2\\li720\\fi-360{\\listtext 1.\\tab}\\f0 Zwei\\par}");
     ASSERT_EQ(doc->blockCount(), 4);
     const QTextBlock title = doc->begin();
     EXPECT_EQ(title.text(), "Titel");
@@ -264,19 +267,33 @@ TEST(Rtf, ReadsFormattingOfOtherWriters)
     ASSERT_TRUE(two.textList());
     EXPECT_EQ(two.textList()->format().style(), QTextListFormat::ListDecimal);
     EXPECT_NE(two.textList(), one.textList());
-    EXPECT_EQ(two.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{"Times"});
+    EXPECT_EQ(two.begin().fragment().charFormat().fontFamilies().toStringList(),
+              QStringList{"Times"});
 }
 
 // Files written once by two word processors from tests/data/rtf/source.html.
 TEST(Rtf, WordProcessorFilesKeepAllText)
 {
     const QStringList expected = {
-        "Gefährdungsbeurteilung", "Drehmaschine", "Späne", "alte Regel",
-        "Zentrierter Absatz mit Größe:", "16 Punkt", "roter Text",
+        "Gefährdungsbeurteilung",
+        "Drehmaschine",
+        "Späne",
+        "alte Regel",
+        "Zentrierter Absatz mit Größe:",
+        "16 Punkt",
+        "roter Text",
         "Eingerückter Absatz: Lärm 85\u00A0dB(A), Preis 12 €, Maß „Zoll“ – Ende.",
-        "Griechisch: αβγ, Kyrillisch: Жук, Zeichen: ✓", "Erster Punkt", "Zweiter Punkt",
-        "Schritt eins", "Schritt zwei", "Zelle A1\tZelle B1", "Zelle A2\tZelle B2",
-        "danach Text.", "Verknüpfung", "Schluss.", "Rechtsbündig"};
+        "Griechisch: αβγ, Kyrillisch: Жук, Zeichen: ✓",
+        "Erster Punkt",
+        "Zweiter Punkt",
+        "Schritt eins",
+        "Schritt zwei",
+        "Zelle A1\tZelle B1",
+        "Zelle A2\tZelle B2",
+        "danach Text.",
+        "Verknüpfung",
+        "Schluss.",
+        "Rechtsbündig"};
     for (const char* file : {"libreoffice.rtf", "abiword.rtf"}) {
         QTextDocument doc;
         readRtf(doc, testData(file));
@@ -284,7 +301,7 @@ TEST(Rtf, WordProcessorFilesKeepAllText)
         for (const QString& part : expected)
             EXPECT_TRUE(raw.contains(part)) << file << ": " << part.toStdString() << "\n"
                                             << raw.toStdString();
-        EXPECT_FALSE(raw.contains("Normal")) << file; // style sheet skipped
+        EXPECT_FALSE(raw.contains("Normal")) << file;                        // style sheet skipped
         EXPECT_FALSE(raw.contains("89504e47", Qt::CaseInsensitive)) << file; // picture skipped
         EXPECT_FALSE(raw.contains("HYPERLINK")) << file;
         // Formatting of the first paragraph survives too.

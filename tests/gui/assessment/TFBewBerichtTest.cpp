@@ -107,7 +107,8 @@ TEST_F(TFBewBerichtTest, CloseQuestionAndFailedSaveKeepTheEdits)
     dlg.BtnAbbrechen->click();
     EXPECT_TRUE(dlg.isVisible());
 
-    ui.expectMessage("Die Datei zur Sicherung der Daten des Arbeitssystems kann nicht angelegt werden.");
+    ui.expectMessage(
+        "Die Datei zur Sicherung der Daten des Arbeitssystems kann nicht angelegt werden.");
     dlg.BtnOK->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.memos[2]->toPlainText(), "Staplerfahrer");
@@ -134,7 +135,8 @@ TEST_F(TFBewBerichtTest, ArchiveIsReadOnly)
     EXPECT_FALSE(dlg.TextModules->BtnTBSEinfuegen->isEnabled());
     dlg.BtnOK->click();
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dir.read("00001/k.bew"), "[BewMemoPSA]\r\nTitel=Eigene PSA\r\nLine1=Helm\r\nLines=1\r\n");
+    EXPECT_EQ(dir.read("00001/k.bew"),
+              "[BewMemoPSA]\r\nTitel=Eigene PSA\r\nLine1=Helm\r\nLines=1\r\n");
 }
 
 TEST(TFBewBerichtMain, MainWindowOpensTheReportOfTheAssessment)
@@ -160,7 +162,8 @@ TEST(TFBewBerichtMain, MainWindowOpensTheReportOfTheAssessment)
         ASSERT_TRUE(main.BewertungBerichtItem->isEnabled());
         EXPECT_TRUE(main.toolButton("SBtnBericht")->isEnabled());
 
-        ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an.");
+        ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie "
+                         "erst eine Bewertung an.");
         main.BewertungBerichtItem->trigger();
         EXPECT_TRUE(dialogs.isEmpty());
 

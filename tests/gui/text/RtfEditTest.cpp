@@ -67,8 +67,9 @@ void drag(QWidget* marker, int dx)
 TEST_F(RtfEditTest, RichFileIsFormattedSavedAndReadBack)
 {
     ScriptedServices ui;
-    const QString file = dir.write("00001/Kopf.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
-                                                      "Kopfzeile mit Fett\\par zweite}");
+    const QString file =
+        dir.write("00001/Kopf.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                                    "Kopfzeile mit Fett\\par zweite}");
     {
         TFRTFEdit ed;
         ed.nodbtitel = "VELOR";
@@ -114,7 +115,8 @@ TEST_F(RtfEditTest, RichFileIsFormattedSavedAndReadBack)
 TEST_F(RtfEditTest, RulerMarkersFollowAndSetTheIndents)
 {
     ScriptedServices ui;
-    const QString file = dir.write("00001/E.rtf", "{\\rtf1 \\pard\\li600\\fi-300\\ri240 eins\\par\\pard zwei}");
+    const QString file =
+        dir.write("00001/E.rtf", "{\\rtf1 \\pard\\li600\\fi-300\\ri240 eins\\par\\pard zwei}");
     TFRTFEdit ed;
     ed.FFileName = file;
     ed.allowrtf = true;
