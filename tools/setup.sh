@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xdg-utils
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

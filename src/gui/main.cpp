@@ -2,6 +2,8 @@
 #include "gui/app/TFMain.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/WidgetServices.h"
+#include "text/DocumentFormat.h"
+#include "text/RtfDocumentFormat.h"
 
 #include <QApplication>
 
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("VELOR"));
     velor::WidgetServices widgetServices;
     velor::installServices(&widgetServices);
+    velor::installRichTextFormat(&velor::rtfDocumentFormat());
 
     // The info window is created once and only shown and hidden afterwards.
     velor::TFInfo info;

@@ -55,6 +55,12 @@ ScriptedServices& ScriptedServices::expectOpenFile(const QString& answer)
     return *this;
 }
 
+ScriptedServices& ScriptedServices::expectOpenFile(const QString& answer, bool readOnly)
+{
+    m_steps.push_back({Kind::OpenFile, {}, mrOk, answer, {}, {}, {}, readOnly});
+    return *this;
+}
+
 ScriptedServices& ScriptedServices::expectOpenFiles(const QStringList& answer)
 {
     m_steps.push_back({Kind::OpenFiles, {}, mrOk, {}, answer, {}, {}});
@@ -147,6 +153,8 @@ QString ScriptedServices::openFileName(const FileDialogRequest& r)
 {
     m_fileRequests.push_back(r);
     auto s = take(Kind::OpenFile, r.caption);
+    if (s && r.readOnly)
+        *r.readOnly = s->readOnly;
     return s && s->text ? *s->text : QString();
 }
 

@@ -23,6 +23,8 @@ public:
     ScriptedServices& expectMessage(const QString& textPart, int answer = mrOk);
     ScriptedServices& expectInput(std::optional<QString> answer);
     ScriptedServices& expectOpenFile(const QString& answer);
+    // An open dialog answered with the box "Schreibgeschützt öffnen" ticked or not.
+    ScriptedServices& expectOpenFile(const QString& answer, bool readOnly);
     ScriptedServices& expectOpenFiles(const QStringList& answer);
     ScriptedServices& expectSaveFile(const QString& answer);
     ScriptedServices& expectDirectory(const QString& answer);
@@ -96,6 +98,7 @@ private:
         std::optional<QColor> color;
         std::optional<QFont> font;
         std::optional<PrinterSetup> printer = std::nullopt;
+        bool readOnly = false;
     };
     // The next step when it is of this kind; otherwise the test fails and nullopt returns.
     std::optional<Step> take(Kind kind, const QString& what);

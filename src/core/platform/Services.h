@@ -34,6 +34,9 @@ struct FileDialogRequest {
     QString filter;      // "Bilder (*.jpg *.JPG);;Alle Dateien (*)"
     QString defaultSuffix;
     bool executablesOnly = false;
+    // Open dialogs: when set, the dialog offers the box "Schreibgeschützt öffnen" and
+    // stores whether it was ticked here.
+    bool* readOnly = nullptr;
 };
 
 // A printer as the print paths choose and set it up. An empty name is the system's default

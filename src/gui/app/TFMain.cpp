@@ -9,6 +9,7 @@
 #include "gui/app/TFOpenBewertung.h"
 #include "gui/app/TFPrgOptionen.h"
 #include "gui/assessment/TFBearbAufloesung.h"
+#include "gui/assessment/TFBewBericht.h"
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
@@ -233,6 +234,7 @@ void TFMain::buildMenus()
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
+    wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
@@ -457,6 +459,19 @@ void TFMain::EinstProgrammItemClick()
     }
     // Whatever the dialog's result: a cancelled dialog has restored the language.
     ApplyLanguage(*this, prg().language);
+}
+
+void TFMain::BewertungBerichtItemClick()
+{
+    const TBewertungsBefehl befehl{
+        QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an."),
+        true, false, true};
+    const QString key = ChooseAssessment(befehl);
+    if (key.isEmpty())
+        return;
+    TFBewBericht dlg(this);
+    dlg.bewertungsid = key;
+    runDialog(dlg);
 }
 
 void TFMain::DateiBeendenItemClick() { close(); }

@@ -151,6 +151,7 @@ public Q_SLOTS:
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
     void EinstProgrammItemClick();
+    void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
     void HilfeVerwendenItemClick();
     void HilfeInfoItemClick();

@@ -1,10 +1,12 @@
 #include "gui/common/WidgetServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -131,8 +133,20 @@ QString WidgetServices::openFileName(const FileDialogRequest& request)
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (request.executablesOnly)
         dlg.setFilter(QDir::AllDirs | QDir::Executable | QDir::Files);
+    QCheckBox* readOnly = nullptr;
+    if (request.readOnly) {
+        // The box lives in the dialog's own layout, so the portable dialog is used.
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dlg);
+        readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
+        readOnly->setChecked(*request.readOnly);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
+    if (readOnly)
+        *request.readOnly = readOnly->isChecked();
     return dlg.selectedFiles().front();
 }
 

@@ -3,11 +3,14 @@
 #include "app/PrgSettings.h"
 #include "gui/app/Help.h"
 #include "gui/app/TFInfo.h"
+#include "gui/text/RtfTextEdit.h"
 #include "gui/text/ScreenFonts.h"
+#include "gui/text/TextRuler.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "text/DocumentFormat.h"
+#include "text/RulerIndents.h"
 
 #include "gui/common/ScreenSize.h"
 #include <QAction>
@@ -166,12 +169,10 @@ TFRTFEdit::TFRTFEdit(QWidget* parent) : QDialog(parent), m_format(&plainTextForm
     outer->addWidget(ToolBar);
 
     // Indent ruler of the rich-text mode.
-    Ruler = new QWidget(this);
-    Ruler->setObjectName(QStringLiteral("Ruler"));
-    Ruler->setFixedHeight(26);
+    Ruler = new TextRuler(this);
     outer->addWidget(Ruler);
 
-    Editor = new QTextEdit(this);
+    Editor = new RtfTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setFont(QFont(QStringLiteral("Arial"), 10));
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -217,6 +218,7 @@ TFRTFEdit::TFRTFEdit(QWidget* parent) : QDialog(parent), m_format(&plainTextForm
     connect(BearbeitenKopieren, &QAction::triggered, Editor, &QTextEdit::copy);
     connect(BearbeitenEinfuegen, &QAction::triggered, Editor, &QTextEdit::paste);
     connect(BearbeitenSchrift, &QAction::triggered, this, &TFRTFEdit::BearbeitenSchriftClick);
+    connect(Ruler, &TextRuler::indentsChanged, this, &TFRTFEdit::applyIndents);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &TFRTFEdit::SelectionChange);
     connect(Editor, &QTextEdit::selectionChanged, this, &TFRTFEdit::SelectionChange);
     connect(Editor, &QTextEdit::textChanged, this, &TFRTFEdit::EditorChange);
@@ -306,15 +308,18 @@ void TFRTFEdit::showEvent(QShowEvent* event)
     m_archive = prg().isarchiv;
     m_format = (allowrtf && richTextFormat()) ? richTextFormat() : &plainTextFormat();
     const bool rich = m_format->isRich();
-    Editor->setAcceptRichText(rich);
+    static_cast<RtfTextEdit*>(Editor)->setRichFormat(rich ? m_format : nullptr);
+    // The text starts 6 pixels right of the ruler's left edge.
+    Editor->document()->setDocumentMargin(std::max(0, 6 - Editor->frameWidth()));
     ToolBar->setVisible(rich);
     Ruler->setVisible(rich);
     BearbeitenSchrift->setEnabled(rich);
     FontName->setEnabled(rich);
     FontSize->setEnabled(rich);
     m_defext = Path::extension(Path::fileName(FFileName)).mid(1);
-    if (!FFileName.isEmpty())
-        PerformFileOpen(FFileName);
+    // A file that cannot be read is never overwritten by an empty text under its name.
+    if (!FFileName.isEmpty() && !PerformFileOpen(FFileName))
+        setFileName(kUntitled);
     StatusFile->setText(FFileName);
     Editor->setFocus();
     SelectionChange();
@@ -331,23 +336,30 @@ void TFRTFEdit::setFileName(const QString& fileName)
     setWindowTitle(title);
 }
 
-void TFRTFEdit::PerformFileOpen(const QString& fileName)
+bool TFRTFEdit::PerformFileOpen(const QString& fileName)
 {
+    const qreal margin = Editor->document()->documentMargin();
     if (fileName != kUntitled && Fs::isFile(fileName)) {
         const std::optional<QByteArray> bytes = Fs::readAll(fileName);
-        if (bytes)
-            m_format->load(*Editor->document(), *bytes);
-        else
+        if (!bytes) {
+            // The file and the text shown so far stay, so saving cannot overwrite the
+            // unreadable file with them.
             services().error(
                 QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+            return false;
+        }
+        m_format->load(*Editor->document(), *bytes);
     } else {
         Editor->clear();
     }
+    Editor->document()->setDocumentMargin(margin);
+    Editor->setReadOnly(false);
     setFileName(fileName);
     StatusFile->setText(fileName);
     Editor->setFocus();
     Editor->document()->setModified(false);
     EditorChange();
+    return true;
 }
 
 bool TFRTFEdit::writeTo(const QString& fileName)
@@ -422,7 +434,10 @@ void TFRTFEdit::DateiNeuClick()
 {
     if (m_archive || !CheckFileSave())
         return;
+    const qreal margin = Editor->document()->documentMargin();
     Editor->clear();
+    Editor->document()->setDocumentMargin(margin);
+    Editor->setReadOnly(false);
     setFileName(kUntitled);
     StatusFile->setText(kUntitled);
     Editor->document()->setModified(false);
@@ -438,10 +453,13 @@ void TFRTFEdit::DateiOeffnenClick()
     r.directory = prg().aktprojekt;
     r.filter = dialogFilter();
     r.defaultSuffix = m_defext;
+    bool readOnly = false;
+    r.readOnly = &readOnly;
     const QString chosen = services().openFileName(r);
     if (chosen.isEmpty())
         return;
-    PerformFileOpen(chosen);
+    if (PerformFileOpen(chosen))
+        Editor->setReadOnly(readOnly);
 }
 
 void TFRTFEdit::DropFiles(const QStringList& fileNames)
@@ -495,6 +513,18 @@ void TFRTFEdit::applyCharFormat(const QTextCharFormat& format)
     Editor->mergeCurrentCharFormat(format);
 }
 
+void TFRTFEdit::applyIndents(const RulerIndents& indents)
+{
+    if (m_updating || !m_format->isRich() || Editor->isReadOnly())
+        return;
+    QTextBlockFormat f;
+    velor::applyIndents(f, indents);
+    QTextCursor c = Editor->textCursor();
+    c.mergeBlockFormat(f);
+    Editor->setFocus();
+    SelectionChange();
+}
+
 void TFRTFEdit::SelectionChange()
 {
     const QTextCursor c = Editor->textCursor();
@@ -516,6 +546,7 @@ void TFRTFEdit::SelectionChange()
     FormatZentriert->setChecked(a & Qt::AlignHCenter);
     FormatRechts->setChecked(a & Qt::AlignRight);
     FormatAufzaehlung->setChecked(c.currentList() != nullptr);
+    Ruler->setIndents(indentsOf(c.blockFormat()));
     m_updating = false;
     updateCommands();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/text/TextRuler.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -36,7 +38,7 @@ public:
     bool allowrtf = false;
 
     QTextEdit* Editor;
-    QWidget* Ruler;
+    TextRuler* Ruler;
     QToolBar* ToolBar;
     QComboBox* FontName;
     QSpinBox* FontSize;
@@ -71,8 +73,9 @@ public:
     bool isReadOnlyProject() const { return m_archive; }
     bool isModified() const;
 
-    // Loads a file (an empty text when it does not exist) and takes its name.
-    void PerformFileOpen(const QString& fileName);
+    // Loads a file (an empty text when it does not exist) and takes its name. A file that
+    // exists but cannot be read is reported and changes nothing: false.
+    bool PerformFileOpen(const QString& fileName);
     // The unsaved-changes check; false aborts the command that asked.
     bool CheckFileSave();
     // "&Speichern" / "Speichern &unter..."; false when nothing was written.
@@ -99,6 +102,7 @@ protected:
 
 private:
     void setFileName(const QString& fileName);
+    void applyIndents(const RulerIndents& indents);
     bool writeTo(const QString& fileName);
     void updateCommands();
     void applyCharFormat(const QTextCharFormat& format);

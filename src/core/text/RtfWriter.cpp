@@ -1,0 +1,409 @@
+#include "text/RtfWriter.h"
+
+#include "platform/Cp1252.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace velor {
+namespace {
+
+// What a run looks like, resolved against the document's default font.
+struct RunProps {
+    int font = -1; // font table index
+    int halfPoints = -1;
+    int fg = -1; // colour table index, 0 = automatic
+    int bg = -1;
+    int vAlign = -1;
+    int bold = -1, italic = -1, underline = -1, strike = -1;
+    bool image = false; // a picture: not written
+    bool operator==(const RunProps&) const = default;
+};
+
+// The opening control words of a paragraph format, and whether a delimiter is due.
+struct ParaHeader {
+    QByteArray bytes;
+    bool pendingSpace = true;
+    bool perBlock = false; // numbered: the number differs from block to block
+};
+
+int twips(qreal pixels)
+{
+    return static_cast<int>(std::nearbyint(pixels * 15.0));
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& document)
+        : m_doc(document), m_default(document.defaultFont())
+    {
+        m_colors.append(QColor()); // index 0: automatic
+    }
+
+    QByteArray run();
+
+private:
+    int fontIndex(const QString& family);
+    int colorIndex(const QBrush& brush);
+    const RunProps& props(const QTextFragment& fragment);
+    RunProps resolve(const QTextCharFormat& format);
+    void switchTo(const RunProps& next);
+    void word(const char* w, int value);
+    void word(const char* w);
+    void text(QStringView text);
+    void paragraph(const QTextBlock& block);
+    ParaHeader header(const QTextBlock& block);
+
+    const QTextDocument& m_doc;
+    QFont m_default;
+    QByteArray m_body;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<QColor> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    std::vector<std::optional<RunProps>> m_cache;
+    std::vector<std::optional<ParaHeader>> m_headers;
+    RunProps m_state;
+    bool m_pendingSpace = false; // a control word was written: a delimiting blank is due
+};
+
+void Writer::word(const char* w, int value)
+{
+    m_body.append('\\').append(w).append(QByteArray::number(value));
+    m_pendingSpace = true;
+}
+
+void Writer::word(const char* w)
+{
+    m_body.append('\\').append(w);
+    m_pendingSpace = true;
+}
+
+int Writer::fontIndex(const QString& family)
+{
+    const auto it = m_fontIndex.constFind(family);
+    if (it != m_fontIndex.constEnd())
+        return *it;
+    const int index = static_cast<int>(m_fonts.size());
+    m_fonts.append(family);
+    m_fontIndex.insert(family, index);
+    return index;
+}
+
+int Writer::colorIndex(const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return 0;
+    const QRgb rgb = brush.color().rgb();
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
+        return *it;
+    const int index = static_cast<int>(m_colors.size());
+    m_colors.append(QColor(rgb));
+    m_colorIndex.insert(rgb, index);
+    return index;
+}
+
+RunProps Writer::resolve(const QTextCharFormat& format)
+{
+    const QFont f = format.font().resolve(m_default);
+    RunProps p;
+    p.image = format.isImageFormat();
+    QString family = f.families().value(0);
+    if (family.isEmpty())
+        family = f.family();
+    p.font = fontIndex(family);
+    qreal points = f.pointSizeF();
+    if (points <= 0 && f.pixelSize() > 0)
+        points = f.pixelSize() * 0.75;
+    if (points <= 0)
+        points = 12;
+    p.halfPoints = std::max(1, static_cast<int>(std::nearbyint(points * 2)));
+    p.bold = f.weight() >= QFont::DemiBold ? 1 : 0;
+    p.italic = f.italic() ? 1 : 0;
+    p.underline = f.underline() ? 1 : 0;
+    p.strike = f.strikeOut() ? 1 : 0;
+    p.fg = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground()) : 0;
+    p.bg = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
+    switch (format.verticalAlignment()) {
+    case QTextCharFormat::AlignSuperScript:
+        p.vAlign = 1;
+        break;
+    case QTextCharFormat::AlignSubScript:
+        p.vAlign = 2;
+        break;
+    default:
+        p.vAlign = 0;
+        break;
+    }
+    return p;
+}
+
+const RunProps& Writer::props(const QTextFragment& fragment)
+{
+    const auto i = static_cast<size_t>(std::max(fragment.charFormatIndex(), 0));
+    if (i >= m_cache.size())
+        m_cache.resize(i + 1);
+    if (!m_cache[i])
+        m_cache[i] = resolve(fragment.charFormat());
+    return *m_cache[i];
+}
+
+void Writer::switchTo(const RunProps& n)
+{
+    if (n == m_state)
+        return;
+    RunProps& s = m_state;
+    if (n.font != s.font)
+        word("f", n.font);
+    if (n.halfPoints != s.halfPoints)
+        word("fs", n.halfPoints);
+    if (n.bold != s.bold)
+        n.bold ? word("b") : word("b", 0);
+    if (n.italic != s.italic)
+        n.italic ? word("i") : word("i", 0);
+    if (n.underline != s.underline)
+        n.underline ? word("ul") : word("ulnone");
+    if (n.strike != s.strike)
+        n.strike ? word("strike") : word("strike", 0);
+    if (n.fg != s.fg)
+        word("cf", n.fg);
+    if (n.bg != s.bg)
+        word("highlight", n.bg);
+    if (n.vAlign != s.vAlign)
+        word(n.vAlign == 1 ? "super" : n.vAlign == 2 ? "sub" : "nosupersub");
+    s = n;
+}
+
+void Writer::text(QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    // Written straight into the buffer: at most 10 bytes per character ("\\u-32768?").
+    const qsizetype old = m_body.size();
+    m_body.resize(old + text.size() * 10 + 1);
+    char* const begin = m_body.data();
+    char* out = begin + old;
+    auto control = [&](const char* w) {
+        *out++ = '\\';
+        while (*w)
+            *out++ = *w++;
+        m_pendingSpace = true;
+    };
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (m_pendingSpace) {
+                *out++ = ' ';
+                m_pendingSpace = false;
+            }
+            if (c == u'\\' || c == u'{' || c == u'}')
+                *out++ = '\\';
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            control("tab");
+            continue;
+        case 0x2028:
+            control("line");
+            continue;
+        case 0x2029:
+            control("par");
+            continue;
+        case 0x00A0:
+            control("~");
+            m_pendingSpace = false;
+            continue;
+        case 0x00AD:
+            control("-");
+            m_pendingSpace = false;
+            continue;
+        case 0x2011:
+            control("_");
+            m_pendingSpace = false;
+            continue;
+        case QChar::ObjectReplacementCharacter:
+            continue; // pictures are not written
+        default:
+            break;
+        }
+        if (c < 0x20)
+            continue;
+        const unsigned char b = Cp1252::fromUnicode(c);
+        if (b >= 0x80) {
+            *out++ = '\\';
+            *out++ = '\'';
+            *out++ = hex[b >> 4];
+            *out++ = hex[b & 15];
+        } else {
+            const QByteArray n = QByteArray::number(static_cast<int>(static_cast<qint16>(c)));
+            *out++ = '\\';
+            *out++ = 'u';
+            for (const char d : n)
+                *out++ = d;
+            *out++ = '?';
+        }
+        m_pendingSpace = false;
+    }
+    m_body.resize(out - begin);
+}
+
+ParaHeader Writer::header(const QTextBlock& block)
+{
+    ParaHeader h;
+    QByteArray saved;
+    saved.swap(m_body);
+    const bool pending = m_pendingSpace;
+    const QTextBlockFormat bf = block.blockFormat();
+    word("pard");
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        word("qc");
+    else if (a & Qt::AlignRight)
+        word("qr");
+    else if (a & Qt::AlignJustify)
+        word("qj");
+    QTextList* list = block.textList();
+    qreal left = bf.leftMargin();
+    if (list)
+        left += list->format().indent() * m_doc.indentWidth();
+    if (const int fi = twips(bf.textIndent()))
+        word("fi", fi);
+    if (const int li = twips(left))
+        word("li", li);
+    if (const int ri = twips(bf.rightMargin()))
+        word("ri", ri);
+    if (const int sb = twips(bf.topMargin()))
+        word("sb", sb);
+    if (const int sa = twips(bf.bottomMargin()))
+        word("sa", sa);
+    if (list) {
+        const char* kind = nullptr;
+        switch (list->format().style()) {
+        case QTextListFormat::ListDecimal:
+            kind = "pndec";
+            break;
+        case QTextListFormat::ListLowerAlpha:
+            kind = "pnlcltr";
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            kind = "pnucltr";
+            break;
+        case QTextListFormat::ListLowerRoman:
+            kind = "pnlcrm";
+            break;
+        case QTextListFormat::ListUpperRoman:
+            kind = "pnucrm";
+            break;
+        default:
+            break;
+        }
+        if (kind) {
+            const int number = list->itemNumber(block) + 1;
+            m_body.append("{\\pntext ").append(list->itemText(block).toLatin1()).append("\\tab}");
+            m_body.append("{\\*\\pn\\pnlvlbody\\").append(kind);
+            m_body.append("\\pnstart").append(QByteArray::number(number));
+            m_body.append("\\pnindent0{\\pntxta .}}");
+            h.perBlock = true;
+        } else {
+            m_body.append("{\\pntext \\'95\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb \\'95}}");
+        }
+        m_pendingSpace = false;
+    }
+    h.bytes = m_body;
+    h.pendingSpace = m_pendingSpace;
+    saved.swap(m_body);
+    m_pendingSpace = pending;
+    return h;
+}
+
+void Writer::paragraph(const QTextBlock& block)
+{
+    // Paragraphs of one format share their opening words.
+    const auto fi = static_cast<size_t>(std::max(block.blockFormatIndex(), 0));
+    if (fi >= m_headers.size())
+        m_headers.resize(fi + 1);
+    if (!m_headers[fi])
+        m_headers[fi] = header(block);
+    if (m_headers[fi]->perBlock) {
+        const ParaHeader h = header(block);
+        m_body.append(h.bytes);
+        m_pendingSpace = h.pendingSpace;
+    } else {
+        m_body.append(m_headers[fi]->bytes);
+        m_pendingSpace = m_headers[fi]->pendingSpace;
+    }
+    bool empty = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const RunProps& p = props(fragment);
+        if (p.image)
+            continue;
+        switchTo(p);
+        text(fragment.text());
+        empty = false;
+    }
+    if (empty)
+        switchTo(resolve(block.charFormat()));
+}
+
+QByteArray Writer::run()
+{
+    m_body.reserve(m_doc.characterCount() + m_doc.characterCount() / 8 + 256);
+    bool first = true;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        if (!first) {
+            m_body.append("\\par\r\n");
+            m_pendingSpace = false;
+        }
+        first = false;
+        paragraph(b);
+    }
+
+    QByteArray out;
+    out.reserve(m_body.size() + 512);
+    out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
+    if (m_fonts.isEmpty())
+        m_fonts.append(m_default.family());
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        out.append("{\\f").append(QByteArray::number(i)).append("\\fnil\\fcharset0 ");
+        QByteArray saved;
+        saved.swap(m_body);
+        m_pendingSpace = false;
+        QString name = m_fonts.at(i);
+        name.remove(u';');
+        text(name);
+        saved.swap(m_body);
+        out.append(saved).append(";}");
+    }
+    out.append("}\r\n{\\colortbl ;");
+    for (qsizetype i = 1; i < m_colors.size(); ++i) {
+        const QColor& c = m_colors.at(i);
+        out.append("\\red").append(QByteArray::number(c.red()));
+        out.append("\\green").append(QByteArray::number(c.green()));
+        out.append("\\blue").append(QByteArray::number(c.blue())).append(';');
+    }
+    out.append("}\r\n\\viewkind4\\uc1");
+    out.append(m_body);
+    out.append("}\r\n");
+    return out;
+}
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument& document)
+{
+    return Writer(document).run();
+}
+
+} // namespace velor
