@@ -57,7 +57,7 @@ ScriptedServices& ScriptedServices::expectOpenFile(const QString& answer)
 
 ScriptedServices& ScriptedServices::expectOpenFile(const QString& answer, bool readOnly)
 {
-    m_steps.push_back({Kind::OpenFile, {}, mrOk, answer, {}, {}, {}, readOnly});
+    m_steps.push_back({Kind::OpenFile, {}, mrOk, answer, {}, {}, {}, std::nullopt, readOnly});
     return *this;
 }
 
