@@ -6,6 +6,8 @@
 #include "text/RtfDocumentFormat.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +17,13 @@ int main(int argc, char** argv)
     velor::WidgetServices widgetServices;
     velor::installServices(&widgetServices);
     velor::installRichTextFormat(&velor::rtfDocumentFormat());
+
+    // The interface is German whatever the system's language, Qt's own dialogs (file and
+    // print dialogs, context menus) included, when Qt's translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     // The info window is created once and only shown and hidden afterwards.
     velor::TFInfo info;
