@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -389,12 +390,14 @@ TEST_F(TFOpenApTest, PrintsTheListOfThePageShown)
     QString pdf;
     bool preview = false;
     QStringList captions;
+    QString offeredPdf;
     int runs = 0;
     setDialogRunner([&](QDialog& d) {
         ++runs;
         auto& dlg = dynamic_cast<TFRavePrintDlg&>(d);
         dlg.loadSettings();
         captions.append(dlg.userinidatei + "|" + dlg.entry + "|" + dlg.kopfleistentext);
+        offeredPdf = dlg.EditPDFDateiname->text();
         dlg.EditPDFDateiname->setText(pdf);
         dlg.CheckBoxDruckPreview->setChecked(preview);
         dlg.BtnOK->click();
@@ -406,6 +409,9 @@ TEST_F(TFOpenApTest, PrintsTheListOfThePageShown)
     // First list to PDF: the page caption is the header, its own entry keeps the settings.
     pdf = home.file("erste.pdf");
     dlg->BtnPDF->click();
+    // No work system is open: the offered file lies in a real directory, not the working one.
+    EXPECT_TRUE(QFileInfo(offeredPdf).isAbsolute()) << offeredPdf.toStdString();
+    EXPECT_TRUE(offeredPdf.endsWith("/unbenannt.pdf"));
     QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.contains("Laufende Systeme")) << text.toStdString();
     EXPECT_TRUE(text.contains("Arbeitsplatz"));
