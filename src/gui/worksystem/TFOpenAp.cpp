@@ -215,7 +215,6 @@ TFOpenAp::TFOpenAp(QWidget* parent) : QDialog(parent)
     BtnPDF = make("BtnPDF", QStringLiteral("PDF-Dokument"));
     BtnKopieren = make("BtnKopieren", QStringLiteral("&Kopieren"));
     BtnOK->setDefault(true);
-    // Printing arrives with the table print; until then both buttons are present but off.
     BtnInErste->setEnabled(false);
     BtnFilter->setEnabled(false);
     layout->addLayout(buttons);
