@@ -514,6 +514,10 @@ bool replaceFile(const QString& source, const QString& target, QString* errorTex
             return fail(EISDIR);
         if (::chmod(src.constData(), old.st_mode & 07777) != 0)
             return fail(errno);
+    } else if (::chmod(src.constData(), 0666 & ~processUmask()) != 0) {
+        // A new file gets the bits of any newly created file, not the private ones of the
+        // temporary file it was written as.
+        return fail(errno);
     }
     if (::rename(src.constData(), dst.constData()) != 0)
         return fail(errno);

@@ -71,7 +71,8 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
                  const FileStamp* mtimeFrom = nullptr);
 
 // Moves a file over another one of the same file system in one rename, so the target holds
-// either its old or its new content; the target's permission bits are kept. The write fault
+// either its old or its new content; the target's permission bits are kept (a new target gets
+// those of a newly created file, whatever the source's were). The write fault
 // hook is asked with the target.
 bool replaceFile(const QString& source, const QString& target, QString* errorText = nullptr);
 

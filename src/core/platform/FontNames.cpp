@@ -55,6 +55,12 @@ QString ResolveFontFamily(const QString& storedName)
     return resolved;
 }
 
+QStringList CommonDocumentFontNames()
+{
+    return {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
+            QStringLiteral("MS Sans Serif")};
+}
+
 QFont FontFromStoredName(const QString& storedName, double pointSize)
 {
     QFont font(ResolveFontFamily(storedName));

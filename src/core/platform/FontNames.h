@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace velor {
 
@@ -12,6 +13,11 @@ namespace velor {
 // itself, and any other name (old UI font names such as "MS Sans Serif" included) to the
 // system's sans font. Names are compared without regard to case. Needs a QGuiApplication.
 QString ResolveFontFamily(const QString& storedName);
+
+// The common document font names that files and settings written on other machines carry
+// ("Arial", "Times New Roman", "Courier New", "MS Sans Serif"); font choosers offer them
+// beside the installed families so a stored name keeps its spelling.
+QStringList CommonDocumentFontNames();
 
 // A font of the stored name and point size (at least 1) with the resolved family.
 QFont FontFromStoredName(const QString& storedName, double pointSize);

@@ -3,12 +3,12 @@
 #include "app/PrgSettings.h"
 #include "gui/common/DirtyMarker.h"
 #include "gui/common/ProgramLogo.h"
+#include "platform/FontNames.h"
 #include "platform/Services.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -383,7 +383,7 @@ void TFPrgOptionen::showFont(int index)
 {
     const TSchrift& f = m_fonts[static_cast<size_t>(index)];
     QLabel* panel = fontPanels[static_cast<size_t>(index)];
-    panel->setFont(QFont(f.name, f.groesse));
+    panel->setFont(FontFromStoredName(f.name, f.groesse));
     panel->setText(FontPanelText(f));
 }
 
@@ -450,13 +450,13 @@ void TFPrgOptionen::CheckBoxTBFLokalClick()
 void TFPrgOptionen::fontButtonClick(int index)
 {
     TSchrift& stored = m_fonts[static_cast<size_t>(index)];
-    const QFont current(stored.name, stored.groesse);
+    const QFont current = FontFromStoredName(stored.name, stored.groesse);
     const std::optional<QFont> chosen = services().fontDialog(current);
     if (!chosen)
         return;
-    // The family this machine draws the stored name with: answering the dialog with it
-    // keeps the stored name ("Arial", not its installed look-alike).
-    const QString drawn = QFontInfo(current).family();
+    // The dialog offers the family the stored name is drawn with; answering with it keeps
+    // the stored name ("Arial", not its installed look-alike).
+    const QString drawn = current.family();
     stored = ChosenFont(stored, drawn, chosen->family(), chosen->pointSizeF());
     showFont(index);
     markChanged();

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -265,8 +267,18 @@ void TFRavePrintDlg::loadSettings()
         SpinEditLetzteZeile->setValue(letztezeile);
     } else {
         QString file = s.lastpdffile;
-        if (file.size() < 3)
-            file = prg().aktprojekt + (pdfdatei.size() < 5 ? QStringLiteral("unbenannt.pdf") : pdfdatei);
+        if (file.size() < 3) {
+            // Beside the open work system; with none open (the work-system browser) in the
+            // user's documents, not wherever the program happened to be started.
+            QString dir = prg().aktprojekt;
+            if (dir.isEmpty()) {
+                dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                if (dir.isEmpty() || !QFileInfo(dir).isDir())
+                    dir = QDir::homePath();
+                dir += u'/';
+            }
+            file = dir + (pdfdatei.size() < 5 ? QStringLiteral("unbenannt.pdf") : pdfdatei);
+        }
         EditPDFDateiname->setText(file);
         ComboBoxPDFAufloesung->setCurrentIndex(s.resolution);
         SpinEditPDFQuality->setValue(s.quality);

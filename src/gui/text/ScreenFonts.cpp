@@ -1,5 +1,7 @@
 #include "gui/text/ScreenFonts.h"
 
+#include "platform/FontNames.h"
+
 #include <QFontDatabase>
 #include <algorithm>
 
@@ -8,8 +10,7 @@ namespace velor {
 QStringList ScreenFontNames()
 {
     QStringList names = QFontDatabase::families();
-    for (const char* alias : {"Arial", "Times New Roman", "Courier New", "MS Sans Serif"}) {
-        const QString a = QString::fromLatin1(alias);
+    for (const QString& a : CommonDocumentFontNames()) {
         if (!names.contains(a, Qt::CaseInsensitive))
             names.append(a);
     }

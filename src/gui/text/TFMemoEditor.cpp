@@ -7,6 +7,7 @@
 #include "gui/text/RunDialog.h"
 #include "gui/text/ScreenFonts.h"
 #include "gui/text/TextModuleButtons.h"
+#include "platform/FontNames.h"
 #include "text/DocumentFormat.h"
 
 #include "gui/common/ScreenSize.h"
@@ -96,9 +97,7 @@ void TFMemoEditor::FontControlsChange()
 {
     if (updating || CBSchriftname->currentIndex() < 0)
         return;
-    QFont f(CBSchriftname->currentText());
-    f.setPointSize(EditSchriftgroesse->value());
-    Memo1->setFont(f);
+    Memo1->setFont(FontFromStoredName(CBSchriftname->currentText(), EditSchriftgroesse->value()));
 }
 
 void TFMemoEditor::Memo1Change()
@@ -118,7 +117,8 @@ void TFMemoEditor::BtnOKClick()
 void TFMemoEditor::done(int result)
 {
     if (okpressed) {
-        prg().editorschriftname = Memo1->font().family();
+        // The name as chosen, not the family it is drawn with.
+        prg().editorschriftname = CBSchriftname->currentText();
         prg().editorschriftgroesse = Memo1->font().pointSize();
         result = Accepted;
     }

@@ -9,10 +9,12 @@
 #include "gui/common/ScreenSize.h"
 #include "gui/common/TFFortschr.h"
 #include "gui/common/TFViewBitmap.h"
+#include "gui/report/TablePrint.h"
 #include "gui/text/RunDialog.h"
 #include "gui/worksystem/TFFilterBearb.h"
 #include "picture/Jpeg.h"
 #include "platform/FileSystem.h"
+#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/WorkSystemFilter.h"
@@ -213,9 +215,6 @@ TFOpenAp::TFOpenAp(QWidget* parent) : QDialog(parent)
     BtnPDF = make("BtnPDF", QStringLiteral("PDF-Dokument"));
     BtnKopieren = make("BtnKopieren", QStringLiteral("&Kopieren"));
     BtnOK->setDefault(true);
-    // Printing arrives with the table print; until then both buttons are present but off.
-    BtnDrucken->setEnabled(false);
-    BtnPDF->setEnabled(false);
     BtnInErste->setEnabled(false);
     BtnFilter->setEnabled(false);
     layout->addLayout(buttons);
@@ -239,6 +238,8 @@ TFOpenAp::TFOpenAp(QWidget* parent) : QDialog(parent)
     connect(BtnInErste, &QPushButton::clicked, this, &TFOpenAp::BtnInErsteClick);
     connect(BtnFilter, &QPushButton::clicked, this, &TFOpenAp::BtnFilterClick);
     connect(BtnKopieren, &QPushButton::clicked, this, &TFOpenAp::BtnKopierenClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TFOpenAp::BtnDruckenClick);
+    connect(BtnPDF, &QPushButton::clicked, this, &TFOpenAp::BtnPDFClick);
     connect(BtnVorschau, &QPushButton::clicked, this, &TFOpenAp::BtnVorschauClick);
     connect(BtnFarbe, &QPushButton::clicked, this, &TFOpenAp::BtnFarbeClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFOpenAp::PageControl1Change);
@@ -284,7 +285,7 @@ void TFOpenAp::setupGrid(QTableWidget* g)
     g->horizontalHeader()->setHighlightSections(false);
     g->setItemDelegate(new LeadingBlankDelegate(g));
     const TPrgSettings& s = prg();
-    g->setFont(QFont(s.tabellenschriftname, std::clamp(s.tabellenschriftgroesse, 6, 72)));
+    g->setFont(FontFromStoredName(s.tabellenschriftname, std::clamp(s.tabellenschriftgroesse, 6, 72)));
     // Every row is 1.3 times the height of "Gg" in the grid's font.
     const int h = static_cast<int>(std::nearbyint(1.3 * QFontMetrics(g->font()).height()));
     g->verticalHeader()->setMinimumSectionSize(1);
@@ -400,8 +401,8 @@ void TFOpenAp::FormShow()
     if (AktivNrListe.isEmpty() && ErlNrListe.isEmpty()) {
         StringGridAktiv->setEnabled(false);
         StringGridErledigt->setEnabled(false);
-        BtnOK->setEnabled(false);
-        BtnKopieren->setEnabled(false);
+        for (QPushButton* b : {BtnOK, BtnDrucken, BtnPDF, BtnKopieren})
+            b->setEnabled(false);
         statusPanel(1)->setText(QStringLiteral(" Keine Arbeitssysteme gefunden."));
         services().information(QStringLiteral("Es können keine Arbeitssysteme gefunden werden. Bitte legen Sie "
                                               "erst ein neues Arbeitssystem an."));
@@ -553,16 +554,17 @@ void TFOpenAp::updateButtons()
 {
     const int page = PageControl1->currentIndex();
     QTableWidget* grid = gridOf(page);
-    BtnDrucken->setEnabled(false);
-    BtnPDF->setEnabled(false);
     if (!grid) {
-        for (QPushButton* b : {BtnOK, BtnInZweite, BtnInErste, BtnFilter, BtnVorschau, BtnKopieren})
+        for (QPushButton* b :
+             {BtnOK, BtnInZweite, BtnInErste, BtnFilter, BtnVorschau, BtnDrucken, BtnPDF, BtnKopieren})
             b->setEnabled(false);
         return;
     }
     const bool rows = grid->rowCount() > 0;
     grid->setEnabled(rows);
     BtnOK->setEnabled(rows);
+    BtnDrucken->setEnabled(rows);
+    BtnPDF->setEnabled(rows);
     BtnKopieren->setEnabled(rows);
     // Moving between the lists is kept for the data root only.
     BtnInZweite->setEnabled(page == PageAktiv && rows && m_dataRoot);
@@ -716,6 +718,28 @@ void TFOpenAp::BtnKopierenClick()
     }
     QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     services().information(QStringLiteral("Eine Kopie der Übersicht befindet sich in der Zwischenablage."));
+}
+
+void TFOpenAp::BtnDruckenClick() { printList(0); }
+
+void TFOpenAp::BtnPDFClick() { printList(1); }
+
+void TFOpenAp::printList(int zielformat)
+{
+    const int page = PageControl1->currentIndex();
+    QTableWidget* grid = gridOf(page);
+    if (!grid || grid->rowCount() == 0) {
+        services().information(kNoData);
+        return;
+    }
+    // One settings entry per list; the page caption is the default header.
+    static const char* const kEntries[] = {"OpenAP1", "OpenAP2", "OpenAP3"};
+    TablePrintRequest request;
+    request.zielformat = zielformat;
+    request.settingsFile = Path::join(prg().dfvpfad, QStringLiteral("openap.cfg"));
+    request.entry = QString::fromLatin1(kEntries[page]);
+    request.header = PageControl1->tabText(page);
+    PrintTable(grid, request, this);
 }
 
 void TFOpenAp::BtnFarbeClick()

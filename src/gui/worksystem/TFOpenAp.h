@@ -103,6 +103,8 @@ public Q_SLOTS:
     void BtnInErsteClick();
     void BtnFilterClick();
     void BtnKopierenClick();
+    void BtnDruckenClick();
+    void BtnPDFClick();
     void BtnVorschauClick();
     void BtnFarbeClick();
     void PageControl1Change(int page);
@@ -130,6 +132,8 @@ private:
     void applySettingsToControls();
     void takeSettingsFromControls();
     QStringList& orderOf(int page);
+    // Prints the current page's list to the printer or preview (0) or to a PDF file (1).
+    void printList(int zielformat);
 
     TOpenApSettings m_settings;
     QStringList m_erlAsRead; // the second list as read (kept for roots other than the data root)

@@ -98,6 +98,31 @@ TEST(FileSystemTest, AtomicWriteLeavesNoTemporaryFiles)
     EXPECT_FALSE(why.isEmpty());
 }
 
+// A file moved into place keeps the bits of the file it replaces; a new one gets those of
+// any newly created file, not the private bits of a temporary file.
+TEST(FileSystemTest, ReplaceFileGivesANewTargetOrdinaryPermissions)
+{
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    dir.write("tmp1", "neu");
+    ::chmod(QFile::encodeName(dir.file("tmp1")).constData(), 0600);
+    ASSERT_TRUE(Fs::replaceFile(dir.file("tmp1"), dir.file("liste.pdf")));
+    EXPECT_EQ(modeOf(dir.file("liste.pdf")), 0666 & ~mask);
+
+    ::chmod(QFile::encodeName(dir.file("liste.pdf")).constData(), 0640);
+    dir.write("tmp2", "neuer");
+    ::chmod(QFile::encodeName(dir.file("tmp2")).constData(), 0600);
+    ASSERT_TRUE(Fs::replaceFile(dir.file("tmp2"), dir.file("liste.pdf")));
+    EXPECT_EQ(modeOf(dir.file("liste.pdf")), 0640u);
+    EXPECT_EQ(dir.read("liste.pdf"), "neuer");
+}
+
 namespace {
 
 int failReadsWithEio(const QString& path) { return path.endsWith(u"/bad.dat") ? EIO : 0; }

@@ -9,6 +9,7 @@
 #include "gui/common/DirtyMarker.h"
 #include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
+#include "platform/FontNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +98,7 @@ TEST_F(TFPrgOptionenTest, ShowsTheSettings)
     EXPECT_TRUE(dlg.RBNormaleQualitaet->isChecked());
     EXPECT_EQ(dlg.fontPanels[0]->text(), QStringLiteral("MS Sans Serif (8)"));
     EXPECT_EQ(dlg.fontPanels[3]->text(), QStringLiteral("Arial (11)"));
-    EXPECT_EQ(dlg.fontPanels[3]->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(QFontInfo(dlg.fontPanels[3]->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_FALSE(dlg.bezeichnungenShown());
     EXPECT_FALSE(dlg.marker()->isDirty());
     // Only OK reacts to Return.
@@ -230,7 +231,7 @@ TEST_F(TFPrgOptionenTest, FontsAreKeptByName)
     TFPrgOptionen dlg;
     dlg.show();
     // Confirming on the family the stored name is drawn with keeps the stored name.
-    const QString drawn = QFontInfo(QFont(QStringLiteral("MS Sans Serif"), 8)).family();
+    const QString drawn = ResolveFontFamily(QStringLiteral("MS Sans Serif"));
     script.expectFont(QFont(drawn, 9));
     dlg.fontButtons[0]->click();
     EXPECT_EQ(dlg.fontPanels[0]->text(), QStringLiteral("MS Sans Serif (9)"));
@@ -248,6 +249,39 @@ TEST_F(TFPrgOptionenTest, FontsAreKeptByName)
     EXPECT_EQ(prg().tabellenschriftname, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(prg().tabellenschriftgroesse, 14);
     EXPECT_EQ(prg().editorschriftname, QStringLiteral("Arial"));
+}
+
+// A stored name is shown in the family the print draws it with (not whatever the system's
+// font matching picks for it), and confirming the font dialog as offered keeps the name.
+TEST_F(TFPrgOptionenTest, StoredFontNamesAreDrawnLikeThePrintDrawsThem)
+{
+    const struct {
+        const char* stored;
+        const char* drawn;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"Helvetica", "Liberation Sans"},
+                 {"Courier", "Liberation Mono"},
+                 {"times new roman", "Liberation Serif"},
+                 {"MS Sans Serif", nullptr}}; // the system's sans font
+    for (const auto& c : cases) {
+        const QString stored = QString::fromLatin1(c.stored);
+        // The font the dialog is offered; answered unchanged, as a user who only confirms.
+        const QFont offered = FontFromStoredName(stored, 12);
+        const QString drawn = c.drawn ? QString::fromLatin1(c.drawn) : QFontInfo(offered).family();
+        prg().tabellenschriftname = stored;
+        prg().tabellenschriftgroesse = 12;
+        ScriptedServices script;
+        TFPrgOptionen dlg;
+        dlg.show();
+        EXPECT_EQ(QFontInfo(dlg.fontPanels[3]->font()).family(), drawn) << c.stored;
+        EXPECT_EQ(dlg.fontPanels[3]->text(), stored + QStringLiteral(" (12)"));
+        script.expectFont(offered);
+        dlg.fontButtons[3]->click();
+        EXPECT_EQ(dlg.fontPanels[3]->text(), stored + QStringLiteral(" (12)")) << c.stored;
+        dlg.BtnOK->click();
+        EXPECT_EQ(prg().tabellenschriftname, stored);
+        EXPECT_TRUE(script.allUsed());
+    }
 }
 
 TEST_F(TFPrgOptionenTest, HintPageNamesOfTheOpenWorkSystem)

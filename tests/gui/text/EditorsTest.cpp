@@ -8,11 +8,13 @@
 #include "gui/text/TextModuleButtons.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
+#include "platform/FontNames.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -66,7 +68,7 @@ TEST_F(EditorsTest, MemoEditorTakesTextAndSelectionInAndOut)
         EXPECT_EQ(ed.Memo1->textCursor().selectedText(), "Zeile");
         // An unknown font name selects the first font of the list, and that font is applied.
         EXPECT_EQ(ed.CBSchriftname->currentIndex(), 0);
-        EXPECT_EQ(ed.Memo1->font().family(), ed.CBSchriftname->itemText(0));
+        EXPECT_EQ(ed.Memo1->font().family(), ResolveFontFamily(ed.CBSchriftname->itemText(0)));
         EXPECT_EQ(ed.Memo1->font().pointSize(), 14);
         EXPECT_EQ(ed.marker()->text(), "");
         QTextCursor e = ed.Memo1->textCursor();
@@ -253,3 +255,25 @@ TEST_F(EditorsTest, ArchiveModeNeverWrites)
 }
 
 } // namespace
+
+TEST_F(EditorsTest, MemoEditorDrawsAStoredNameLikeThePrintAndKeepsIt)
+{
+    ScriptedServices ui;
+    QPlainTextEdit field;
+    field.setPlainText("Text");
+    prg().editorschriftname = "Courier New";
+    prg().editorschriftgroesse = 12;
+    QString drawn;
+    setDialogRunner([&](QDialog& d) {
+        auto& ed = dynamic_cast<TFMemoEditor&>(d);
+        ed.show();
+        EXPECT_EQ(ed.CBSchriftname->currentText(), "Courier New");
+        drawn = QFontInfo(ed.Memo1->font()).family();
+        ed.BtnOK->click();
+        return ed.result();
+    });
+    EXPECT_TRUE(EditInMemoEditor(&field, "x"));
+    EXPECT_EQ(drawn, "Liberation Mono");
+    EXPECT_EQ(prg().editorschriftname, "Courier New"); // not the family it was drawn with
+    EXPECT_EQ(prg().editorschriftgroesse, 12);
+}

@@ -1,11 +1,14 @@
 #include "gui/worksystem/TFOpenAp.h"
 
+#include "PdfTools.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "app/AppLocale.h"
 #include "app/PrgSettings.h"
 #include "gui/common/PicturePanel.h"
 #include "gui/common/TFViewBitmap.h"
+#include "gui/report/ReportOutput.h"
+#include "gui/report/TFRavePrintDlg.h"
 #include "gui/text/RunDialog.h"
 #include "gui/worksystem/TFFilterBearb.h"
 #include "ini/IniFile.h"
@@ -16,10 +19,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -115,8 +121,8 @@ TEST_F(TFOpenApTest, ListsWorkSystemsOfTheDataRoot)
     EXPECT_EQ(dlg->statusPanel(2)->text(), " " + data());
     EXPECT_TRUE(dlg->BtnInZweite->isEnabled());
     EXPECT_FALSE(dlg->BtnInErste->isEnabled());
-    EXPECT_FALSE(dlg->BtnDrucken->isEnabled());
-    EXPECT_FALSE(dlg->BtnPDF->isEnabled());
+    EXPECT_TRUE(dlg->BtnDrucken->isEnabled());
+    EXPECT_TRUE(dlg->BtnPDF->isEnabled());
 
     // velor-cli list reads the same rows through the same scan.
     QStringList scanned;
@@ -211,6 +217,8 @@ TEST_F(TFOpenApTest, EmptyRootCannotBeConfirmed)
     EXPECT_TRUE(ui.allUsed());
     EXPECT_FALSE(dlg->BtnOK->isEnabled());
     EXPECT_FALSE(dlg->BtnKopieren->isEnabled());
+    EXPECT_FALSE(dlg->BtnDrucken->isEnabled());
+    EXPECT_FALSE(dlg->BtnPDF->isEnabled());
     EXPECT_FALSE(dlg->StringGridAktiv->isEnabled());
     EXPECT_EQ(dlg->statusPanel(1)->text(), " Keine Arbeitssysteme gefunden.");
     dlg->done(mrOk);
@@ -367,4 +375,93 @@ TEST_F(TFOpenApTest, CopyAndThumbnail)
     dlg->BtnKopieren->setEnabled(true);
     dlg->BtnKopieren->click();
     EXPECT_TRUE(ui.allUsed());
+}
+
+TEST_F(TFOpenApTest, PrintsTheListOfThePageShown)
+{
+    home.write("velor.cfg", "[OpenAP]\r\nanzerl=1\r\nerl0=00002\r\ntablabel1=Laufende Systeme\r\n");
+    home.write("daten/00001/apinfo.dat", apinfo("Dreherei"));
+    home.write("daten/00002/apinfo.dat", apinfo("Altes Lager"));
+    prg().dfvpfad = home.path() + "/DruckFV/";
+    ASSERT_TRUE(QDir().mkpath(prg().dfvpfad));
+    const QString settingsFile = home.file("DruckFV/openap.cfg");
+    currentPrinter() = PrinterSetup();
+
+    QString pdf;
+    bool preview = false;
+    QStringList captions;
+    QString offeredPdf;
+    int runs = 0;
+    setDialogRunner([&](QDialog& d) {
+        ++runs;
+        auto& dlg = dynamic_cast<TFRavePrintDlg&>(d);
+        dlg.loadSettings();
+        captions.append(dlg.userinidatei + "|" + dlg.entry + "|" + dlg.kopfleistentext);
+        offeredPdf = dlg.EditPDFDateiname->text();
+        dlg.EditPDFDateiname->setText(pdf);
+        dlg.CheckBoxDruckPreview->setChecked(preview);
+        dlg.BtnOK->click();
+        return dlg.result();
+    });
+    auto dlg = open();
+    dlg->StringGridAktiv->setCurrentCell(0, 2);
+
+    // First list to PDF: the page caption is the header, its own entry keeps the settings.
+    pdf = home.file("erste.pdf");
+    dlg->BtnPDF->click();
+    // No work system is open: the offered file lies in a real directory, not the working one.
+    EXPECT_TRUE(QFileInfo(offeredPdf).isAbsolute()) << offeredPdf.toStdString();
+    EXPECT_TRUE(offeredPdf.endsWith("/unbenannt.pdf"));
+    QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Laufende Systeme")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Arbeitsplatz"));
+    EXPECT_TRUE(text.contains("Dreherei"));
+    EXPECT_FALSE(text.contains("Altes Lager"));
+    EXPECT_TRUE(dlg->isEnabled());
+    EXPECT_EQ(dlg->StringGridAktiv->currentRow(), 0);
+
+    // Second list to PDF.
+    dlg->PageControl1->setCurrentIndex(TFOpenAp::PageErledigt);
+    pdf = home.file("zweite.pdf");
+    dlg->BtnPDF->click();
+    text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Zweite Liste: Arbeitssysteme"));
+    EXPECT_TRUE(text.contains("Altes Lager"));
+    EXPECT_FALSE(text.contains("Dreherei"));
+
+    // The first list to the preview, which stays usable beside the browser.
+    dlg->PageControl1->setCurrentIndex(TFOpenAp::PageAktiv);
+    preview = true;
+    dlg->BtnDrucken->click();
+    QPrintPreviewDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "ReportPreview" && w->isVisible())
+            shown = qobject_cast<QPrintPreviewDialog*>(w);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isEnabled());
+    EXPECT_EQ(shown->windowTitle(), "Laufende Systeme");
+    shown->close();
+
+    EXPECT_EQ(captions, (QStringList{settingsFile + "|OpenAP1|Laufende Systeme",
+                                     settingsFile + "|OpenAP2|Zweite Liste: Arbeitssysteme",
+                                     settingsFile + "|OpenAP1|Laufende Systeme"}));
+    const IniFile ini(settingsFile);
+    for (const char* section : {"OpenAP1_pdf", "OpenAP2_pdf", "OpenAP1_printer"})
+        EXPECT_TRUE(ini.sectionExists(section)) << section;
+
+    // The empty filter list: nothing to print, no dialog.
+    dlg->PageControl1->setCurrentIndex(TFOpenAp::PageFilter);
+    EXPECT_FALSE(dlg->BtnDrucken->isEnabled());
+    EXPECT_FALSE(dlg->BtnPDF->isEnabled());
+    ui.expectMessage("Dieses Register enthält keine Daten, die gedruckt werden können.");
+    ui.expectMessage("Dieses Register enthält keine Daten, die gedruckt werden können.");
+    dlg->BtnDruckenClick();
+    dlg->BtnPDFClick();
+    EXPECT_TRUE(ui.allUsed());
+    EXPECT_EQ(runs, 3);
+    // The settings page has no list to print.
+    dlg->PageControl1->setCurrentIndex(TFOpenAp::PageEinstellungen);
+    EXPECT_FALSE(dlg->BtnDrucken->isEnabled());
+    EXPECT_FALSE(dlg->BtnPDF->isEnabled());
+    dlg->done(mrCancel);
 }
