@@ -35,15 +35,10 @@ int runAssessment(CliContext& ctx)
     const bool workingCopy = ctx.takeFlag(QStringLiteral("--working-copy"));
     if (ctx.args.size() != 2)
         return ctx.usage(QStringLiteral("Aufruf: velor-cli assessment WS KEY [--json] [--working-copy]"));
-    const QString dir = ctx.workSystemDir(ctx.args.at(0));
-    if (dir.isEmpty())
+    QString dir;
+    const QString tre = ctx.assessmentTree(ctx.args.at(0), ctx.args.at(1), &dir);
+    if (tre.isEmpty())
         return ExitUsage;
-    const QString keyArg = ctx.args.at(1);
-    if (!Path::isBareName(keyArg + QStringLiteral(".tre")))
-        return ctx.usage(QStringLiteral("Ungültiger Bewertungsschlüssel: %1").arg(keyArg));
-    const QString tre = Fs::resolve(Path::join(dir, keyArg + QStringLiteral(".tre")));
-    if (!Fs::isFile(tre))
-        return ctx.usage(QStringLiteral("Bewertung %1 gibt es nicht im Arbeitssystem %2").arg(keyArg, ctx.args.at(0)));
     const QString key = Path::baseName(Path::fileName(tre));
     const QString dat = Fs::resolve(Path::join(dir, key + QStringLiteral(".dat")));
 

@@ -42,6 +42,25 @@ QString CliContext::workSystemDir(const QString& number)
     return Path::dir(dir);
 }
 
+QString CliContext::assessmentTree(const QString& number, const QString& key, QString* workDir)
+{
+    const QString dir = workSystemDir(number);
+    if (dir.isEmpty())
+        return {};
+    if (!Path::isBareName(key + QStringLiteral(".tre"))) {
+        usage(QStringLiteral("Ungültiger Bewertungsschlüssel: %1").arg(key));
+        return {};
+    }
+    const QString tre = Fs::resolve(Path::join(dir, key + QStringLiteral(".tre")));
+    if (!Fs::isFile(tre)) {
+        usage(QStringLiteral("Bewertung %1 gibt es nicht im Arbeitssystem %2").arg(key, number));
+        return {};
+    }
+    if (workDir)
+        *workDir = dir;
+    return tre;
+}
+
 namespace {
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }

@@ -23,6 +23,9 @@ struct CliContext {
     int usage(const QString& message);
     // Directory of the work system WS (five digits), or empty after the message.
     QString workSystemDir(const QString& number);
+    // The ".tre" of assessment KEY in work system WS (as on disk, any case), or empty after
+    // the message; *workDir receives the work system's directory.
+    QString assessmentTree(const QString& number, const QString& key, QString* workDir);
     // False after a message on the error stream when the file exists but cannot be read
     // (permissions, a read error, no regular file): unreadable is never taken for missing.
     bool readable(const QString& path);
