@@ -42,10 +42,6 @@ HintPieces& hintOf(TKnoten& k, int kind)
 {
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
 }
-const HintPieces& hintOf(const TKnoten& k, int kind)
-{
-    return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
-}
 
 // Sections of a file being built in memory, keys kept in first-write order; a later write
 // of a key replaces its value in place, as a keyed-file write does.
