@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace velor {
 namespace {
@@ -88,6 +89,46 @@ QString ofText(const QString& what, int i, int n)
     return what + QStringLiteral(" (") + QString::number(i) + QStringLiteral(" von ") + QString::number(n) +
            QLatin1Char(')');
 }
+
+// The look every cell of a list shares: the colour of the odd rows, a locked work system in
+// red italics.
+struct ListLook {
+    QBrush odd;
+    QBrush locked;
+    QFont lockedFont;
+};
+
+// A cell of a list. Its look follows from its row and is kept once per list, not as values
+// in every cell (a list of thousands of work systems would otherwise store three values per
+// cell); a value set on the cell later (a new odd-row colour) still wins.
+class ListCell : public QTableWidgetItem {
+public:
+    ListCell(const QString& text, std::shared_ptr<const ListLook> look, bool odd, bool locked)
+        : QTableWidgetItem(text, UserType), m_look(std::move(look)), m_odd(odd), m_locked(locked)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        QVariant v = QTableWidgetItem::data(role);
+        if (v.isValid())
+            return v;
+        if (role == Qt::BackgroundRole && m_odd)
+            return m_look->odd;
+        if (role == Qt::ForegroundRole && m_locked)
+            return m_look->locked;
+        if (role == Qt::FontRole && m_locked)
+            return m_look->lockedFont;
+        return v;
+    }
+
+    QTableWidgetItem* clone() const override { return new ListCell(*this); }
+
+private:
+    std::shared_ptr<const ListLook> m_look;
+    bool m_odd;
+    bool m_locked;
+};
 
 } // namespace
 
@@ -514,10 +555,11 @@ void TFOpenAp::fillGrid(QTableWidget* grid, const std::vector<TWorkSystemRow>& r
         }
     }
     captions.append(QStringLiteral("Status"));
-    const QBrush odd(ColorFromWinColor(m_settings.oddcolor));
-    QFont italic = grid->font();
-    italic.setItalic(true);
-    const QBrush red(Qt::red);
+    auto look = std::make_shared<ListLook>();
+    look->odd = QBrush(ColorFromWinColor(m_settings.oddcolor));
+    look->locked = QBrush(Qt::red);
+    look->lockedFont = grid->font();
+    look->lockedFont.setItalic(true);
 
     grid->setUpdatesEnabled(false);
     grid->clearContents();
@@ -527,22 +569,24 @@ void TFOpenAp::fillGrid(QTableWidget* grid, const std::vector<TWorkSystemRow>& r
     grid->setRowCount(static_cast<int>(rows.size()));
     order.clear();
     order.reserve(static_cast<qsizetype>(rows.size()));
+    // The model would announce every cell on its own (and the grid repeat it as itemChanged);
+    // the new contents are announced once when all cells are in.
+    QAbstractItemModel* model = grid->model();
+    const bool wasBlocked = model->blockSignals(true);
+    const int columns = static_cast<int>(keys.size()) + 1;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TWorkSystemRow& row = rows[static_cast<size_t>(r)];
         order.append(row.verz);
-        for (int c = 0; c <= static_cast<int>(keys.size()); ++c) {
-            auto* item = new QTableWidgetItem(c < keys.size() ? row.value(keys.at(c))
-                                                              : (row.locked ? kLocked : kFree));
-            // The first row below the header counts as odd.
-            if (r % 2 == 0)
-                item->setBackground(odd);
-            if (row.locked) {
-                item->setForeground(red);
-                item->setFont(italic);
-            }
-            grid->setItem(r, c, item);
-        }
+        // The first row below the header counts as odd.
+        const bool odd = r % 2 == 0;
+        for (int c = 0; c < columns; ++c)
+            grid->setItem(r, c,
+                          new ListCell(c < keys.size() ? row.value(keys.at(c)) : (row.locked ? kLocked : kFree),
+                                       look, odd, row.locked));
     }
+    model->blockSignals(wasBlocked);
+    if (!rows.empty())
+        Q_EMIT model->dataChanged(model->index(0, 0), model->index(static_cast<int>(rows.size()) - 1, columns - 1));
     FitGridColumns(grid);
     grid->setUpdatesEnabled(true);
     if (!rows.empty())
