@@ -98,13 +98,15 @@ struct ListLook {
     QFont lockedFont;
 };
 
-// A cell of a list. Its look follows from its row and is kept once per list, not as values
-// in every cell (a list of thousands of work systems would otherwise store three values per
-// cell); a value set on the cell later (a new odd-row colour) still wins.
+// A cell of a list. Its text and look are kept as plain members (the look once per list, as
+// it follows from the row) rather than as role values of the cell, which would cost several
+// allocations per cell for thousands of work systems; a value set on the cell later (a new
+// odd-row colour, a changed text) wins.
 class ListCell : public QTableWidgetItem {
 public:
-    ListCell(const QString& text, std::shared_ptr<const ListLook> look, bool odd, bool locked)
-        : QTableWidgetItem(text, UserType), m_look(std::move(look)), m_odd(odd), m_locked(locked)
+    ListCell(QString text, std::shared_ptr<const ListLook> look, bool odd, bool locked)
+        : QTableWidgetItem(UserType), m_text(std::move(text)), m_look(std::move(look)), m_odd(odd),
+          m_locked(locked)
     {
     }
 
@@ -113,18 +115,25 @@ public:
         QVariant v = QTableWidgetItem::data(role);
         if (v.isValid())
             return v;
-        if (role == Qt::BackgroundRole && m_odd)
-            return m_look->odd;
-        if (role == Qt::ForegroundRole && m_locked)
-            return m_look->locked;
-        if (role == Qt::FontRole && m_locked)
-            return m_look->lockedFont;
-        return v;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::BackgroundRole:
+            return m_odd ? QVariant(m_look->odd) : v;
+        case Qt::ForegroundRole:
+            return m_locked ? QVariant(m_look->locked) : v;
+        case Qt::FontRole:
+            return m_locked ? QVariant(m_look->lockedFont) : v;
+        default:
+            return v;
+        }
     }
 
     QTableWidgetItem* clone() const override { return new ListCell(*this); }
 
 private:
+    QString m_text;
     std::shared_ptr<const ListLook> m_look;
     bool m_odd;
     bool m_locked;
