@@ -58,10 +58,21 @@ public:
 };
 
 // Running counts in the progress window: the texts are renewed at most every 50 ms (and at
-// the end of a phase), so a large tree is not slowed down by relabelling.
+// the end of a phase), so a large tree is not slowed down by relabelling. Each redraw of the
+// window costs about as much as reading hundreds of work systems: a step that follows the
+// last redraw within 50 ms is only noted, and the last noted step of a phase is drawn when
+// the phase ends.
 class PhaseSteps {
 public:
     explicit PhaseSteps(TFFortschr& progress) : m_progress(progress) {}
+    ~PhaseSteps()
+    {
+        if (m_pending)
+            draw();
+    }
+    PhaseSteps(const PhaseSteps&) = delete;
+    PhaseSteps& operator=(const PhaseSteps&) = delete;
+
     bool due(bool force)
     {
         if (force || !m_timer.isValid() || m_timer.elapsed() >= 50) {
@@ -72,14 +83,29 @@ public:
     }
     void show(const QString& text, int position)
     {
-        m_progress.setSubHeading(text);
-        m_progress.setPosition(position);
-        m_progress.processEvents(true);
+        m_text = text;
+        m_position = position;
+        m_pending = true;
+        if (!m_drawn.isValid() || m_drawn.elapsed() >= 50)
+            draw();
     }
 
 private:
+    void draw()
+    {
+        m_progress.setSubHeading(m_text);
+        m_progress.setPosition(m_position);
+        m_progress.processEvents(true);
+        m_pending = false;
+        m_drawn.start();
+    }
+
     TFFortschr& m_progress;
     QElapsedTimer m_timer;
+    QElapsedTimer m_drawn;
+    QString m_text;
+    int m_position = 0;
+    bool m_pending = false;
 };
 
 int between(int from, int to, int i, int n) { return n <= 0 ? to : from + static_cast<int>((qint64(to - from) * i) / n); }
