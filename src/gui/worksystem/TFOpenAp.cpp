@@ -59,7 +59,7 @@ public:
 
 // Running counts in the progress window: the texts are renewed at most every 50 ms (and at
 // the end of a phase), so a large tree is not slowed down by relabelling. Each redraw of the
-// window costs about as much as reading hundreds of work systems: a step that follows the
+// window costs about as much as reading dozens of work systems: a step that follows the
 // last redraw within 50 ms is only noted, and the last noted step of a phase is drawn when
 // the phase ends.
 class PhaseSteps {
