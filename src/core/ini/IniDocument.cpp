@@ -97,6 +97,21 @@ IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
     case ByteOrderMark::None:
         break;
     }
+    splitLines(data, n, pos, [this](const Line& l) {
+        m_lines.push_back(l);
+        return true;
+    });
+}
+
+qsizetype IniDocument::contentStart(QByteArrayView bytes)
+{
+    // A byte-order mark written by another editor is no part of the first line.
+    return byteOrderMarkOf(bytes) == ByteOrderMark::Utf8 ? 3 : 0;
+}
+
+template <typename Fn>
+void IniDocument::splitLines(const char* data, qsizetype n, qsizetype pos, Fn&& fn)
+{
     while (pos < n) {
         // The line ends at the next LF, or earlier at a lone CR; memchr keeps this fast.
         const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
@@ -107,11 +122,29 @@ IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
         l.off = static_cast<qint32>(pos);
         l.len = static_cast<qint32>(end - pos);
         classify(data + pos, l);
-        m_lines.push_back(l);
+        if (!fn(l))
+            return;
         if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
             ++end;
         pos = end + 1;
     }
+}
+
+void IniDocument::forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& fn)
+{
+    const char* data = bytes.data();
+    QByteArrayView section;
+    bool inSection = false;
+    splitLines(data, bytes.size(), contentStart(bytes), [&](const Line& l) {
+        const char* p = data + l.off;
+        if (l.kind == Header) {
+            section = QByteArrayView(p + l.keyOff, l.keyLen);
+            inSection = true;
+        } else if (l.kind == Entry && inSection) {
+            return fn(section, QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+        }
+        return true;
+    });
 }
 
 const char* IniDocument::lineData(const Line& l) const

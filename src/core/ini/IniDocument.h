@@ -34,6 +34,11 @@ public:
     // included, a repeated name as well), then onEntry for each entry of that section.
     using SectionFn = std::function<void(QByteArrayView section)>;
     void forEachSection(const SectionFn& onSection, const EntryFn& onEntry) const;
+    // The same pass over bytes that are not kept (no document, no index): every entry with
+    // its section in file order, entries before the first header skipped, until fn returns
+    // false. For a reader that wants a few values of one file once.
+    using StoppableEntryFn = std::function<bool(QByteArrayView section, QByteArrayView key, QByteArrayView value)>;
+    static void forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& fn);
     // Key and raw value of every entry of the first matching section, in file order.
     std::vector<std::pair<QByteArray, QByteArray>> entries(QStringView section) const;
 
@@ -86,6 +91,11 @@ private:
 
     const char* lineData(const Line& l) const;
     static void classify(const char* data, Line& l);
+    // Where the lines begin: after a UTF-8 byte-order mark.
+    static qsizetype contentStart(QByteArrayView bytes);
+    // Cuts the bytes from pos into lines and classifies each; stops when fn returns false.
+    template <typename Fn>
+    static void splitLines(const char* data, qsizetype n, qsizetype pos, Fn&& fn);
     void ensureIndex() const;
     void buildIndex() const;
     struct Folded;

@@ -33,7 +33,10 @@ void DirListing::forEachName(const std::function<void(QByteArrayView)>& fn) cons
 {
     if (m_fd < 0)
         return;
-    ::lseek(m_fd, 0, SEEK_SET);
+    // A second listing starts again from the first name.
+    if (m_listed)
+        ::lseek(m_fd, 0, SEEK_SET);
+    m_listed = true;
     alignas(8) char buf[8192];
     for (;;) {
         const ssize_t got = ::getdents64(m_fd, buf, sizeof buf);

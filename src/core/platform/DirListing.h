@@ -30,6 +30,7 @@ public:
 
 private:
     int m_fd = -1;
+    mutable bool m_listed = false;
 };
 
 } // namespace velor::Fs

@@ -74,9 +74,24 @@ WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope)
     // No root names no directory (never the working directory).
     if (root.isEmpty())
         return;
-    m_candidates = Fs::entries(m_root->path);
-    if (scope == ScanScope::WorkSystems)
-        m_candidates.removeIf([](const QString& n) { return !IsWorkSystemDirName(n); });
+    if (scope == ScanScope::AnyDirectory) {
+        m_candidates = Fs::entries(m_root->path);
+        return;
+    }
+    // A work-system name is five ASCII digits: only five-byte names of the open root are
+    // taken, sorted as raw names (the same order for ASCII) and converted one by one.
+    std::vector<std::array<char, 5>> names;
+    m_root->dir.forEachName([&](QByteArrayView entry) {
+        if (entry.size() == 5)
+            names.push_back({entry[0], entry[1], entry[2], entry[3], entry[4]});
+    });
+    std::sort(names.begin(), names.end());
+    m_candidates.reserve(static_cast<qsizetype>(names.size()));
+    for (const auto& n : names) {
+        QString name = QString::fromLatin1(n.data(), 5);
+        if (IsWorkSystemDirName(name))
+            m_candidates.append(std::move(name));
+    }
 }
 
 WorkSystemScanner::~WorkSystemScanner() = default;
@@ -108,28 +123,29 @@ bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
     if (!bytes)
         return false;
     // One pass over the file for all columns, by the rules of every keyed-file read: the
-    // first [Arbeitssystem] section and the first entry of each key.
-    const IniDocument doc(*bytes);
+    // first [Arbeitssystem] section and the first entry of each key. The pass ends with that
+    // section or once every column has its value.
     static constexpr QByteArrayView keys[] = {"aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
     QString* fields[] = {&row.aplatz, &row.betrieb, &row.bbereich, &row.abereich, &row.kostenstelle};
+    constexpr unsigned all = (1u << 5) - 1;
     unsigned seen = 0;
     const char* section = nullptr;
-    const char* current = nullptr;
-    doc.forEachEntry([&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
-        if (s.data() != current) {
-            current = s.data();
-            if (!section && s.size() == 13 && asciiEqualsNoCase(s, "arbeitssystem"))
-                section = current;
+    IniDocument::forEachEntryOf(*bytes, [&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
+        if (s.data() != section) {
+            if (section)
+                return false; // past the first [Arbeitssystem] section
+            if (s.size() != 13 || !asciiEqualsNoCase(s, "arbeitssystem"))
+                return true;
+            section = s.data();
         }
-        if (current != section)
-            return;
         for (int f = 0; f < 5; ++f) {
             if (!(seen & (1u << f)) && asciiEqualsNoCase(key, keys[f])) {
                 seen |= 1u << f;
                 *fields[f] = IniDocument::unprotectValue(value.data(), value.size());
-                return;
+                break;
             }
         }
+        return seen != all;
     });
     return !row.aplatz.isEmpty();
 }

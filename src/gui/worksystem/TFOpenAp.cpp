@@ -38,6 +38,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace velor {
 namespace {
@@ -59,10 +60,21 @@ public:
 };
 
 // Running counts in the progress window: the texts are renewed at most every 50 ms (and at
-// the end of a phase), so a large tree is not slowed down by relabelling.
+// the end of a phase), so a large tree is not slowed down by relabelling. Each redraw of the
+// window costs about as much as reading dozens of work systems: a step that follows the
+// last redraw within 50 ms is only noted, and the last noted step of a phase is drawn when
+// the phase ends.
 class PhaseSteps {
 public:
     explicit PhaseSteps(TFFortschr& progress) : m_progress(progress) {}
+    ~PhaseSteps()
+    {
+        if (m_pending)
+            draw();
+    }
+    PhaseSteps(const PhaseSteps&) = delete;
+    PhaseSteps& operator=(const PhaseSteps&) = delete;
+
     bool due(bool force)
     {
         if (force || !m_timer.isValid() || m_timer.elapsed() >= 50) {
@@ -73,14 +85,29 @@ public:
     }
     void show(const QString& text, int position)
     {
-        m_progress.setSubHeading(text);
-        m_progress.setPosition(position);
-        m_progress.processEvents(true);
+        m_text = text;
+        m_position = position;
+        m_pending = true;
+        if (!m_drawn.isValid() || m_drawn.elapsed() >= 50)
+            draw();
     }
 
 private:
+    void draw()
+    {
+        m_progress.setSubHeading(m_text);
+        m_progress.setPosition(m_position);
+        m_progress.processEvents(true);
+        m_pending = false;
+        m_drawn.start();
+    }
+
     TFFortschr& m_progress;
     QElapsedTimer m_timer;
+    QElapsedTimer m_drawn;
+    QString m_text;
+    int m_position = 0;
+    bool m_pending = false;
 };
 
 int between(int from, int to, int i, int n) { return n <= 0 ? to : from + static_cast<int>((qint64(to - from) * i) / n); }
@@ -90,6 +117,55 @@ QString ofText(const QString& what, int i, int n)
     return what + QStringLiteral(" (") + QString::number(i) + QStringLiteral(" von ") + QString::number(n) +
            QLatin1Char(')');
 }
+
+// The look every cell of a list shares: the colour of the odd rows, a locked work system in
+// red italics.
+struct ListLook {
+    QBrush odd;
+    QBrush locked;
+    QFont lockedFont;
+};
+
+// A cell of a list. Its text and look are kept as plain members (the look once per list, as
+// it follows from the row) rather than as role values of the cell, which would cost several
+// allocations per cell for thousands of work systems; a value set on the cell later (a new
+// odd-row colour, a changed text) wins.
+class ListCell : public QTableWidgetItem {
+public:
+    ListCell(QString text, std::shared_ptr<const ListLook> look, bool odd, bool locked)
+        : QTableWidgetItem(UserType), m_text(std::move(text)), m_look(std::move(look)), m_odd(odd),
+          m_locked(locked)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        QVariant v = QTableWidgetItem::data(role);
+        if (v.isValid())
+            return v;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::BackgroundRole:
+            return m_odd ? QVariant(m_look->odd) : v;
+        case Qt::ForegroundRole:
+            return m_locked ? QVariant(m_look->locked) : v;
+        case Qt::FontRole:
+            return m_locked ? QVariant(m_look->lockedFont) : v;
+        default:
+            return v;
+        }
+    }
+
+    QTableWidgetItem* clone() const override { return new ListCell(*this); }
+
+private:
+    QString m_text;
+    std::shared_ptr<const ListLook> m_look;
+    bool m_odd;
+    bool m_locked;
+};
 
 } // namespace
 
@@ -515,10 +591,11 @@ void TFOpenAp::fillGrid(QTableWidget* grid, const std::vector<TWorkSystemRow>& r
         }
     }
     captions.append(QStringLiteral("Status"));
-    const QBrush odd(ColorFromWinColor(m_settings.oddcolor));
-    QFont italic = grid->font();
-    italic.setItalic(true);
-    const QBrush red(Qt::red);
+    auto look = std::make_shared<ListLook>();
+    look->odd = QBrush(ColorFromWinColor(m_settings.oddcolor));
+    look->locked = QBrush(Qt::red);
+    look->lockedFont = grid->font();
+    look->lockedFont.setItalic(true);
 
     grid->setUpdatesEnabled(false);
     grid->clearContents();
@@ -528,22 +605,24 @@ void TFOpenAp::fillGrid(QTableWidget* grid, const std::vector<TWorkSystemRow>& r
     grid->setRowCount(static_cast<int>(rows.size()));
     order.clear();
     order.reserve(static_cast<qsizetype>(rows.size()));
+    // The model would announce every cell on its own (and the grid repeat it as itemChanged);
+    // the new contents are announced once when all cells are in.
+    QAbstractItemModel* model = grid->model();
+    const bool wasBlocked = model->blockSignals(true);
+    const int columns = static_cast<int>(keys.size()) + 1;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TWorkSystemRow& row = rows[static_cast<size_t>(r)];
         order.append(row.verz);
-        for (int c = 0; c <= static_cast<int>(keys.size()); ++c) {
-            auto* item = new QTableWidgetItem(c < keys.size() ? row.value(keys.at(c))
-                                                              : (row.locked ? kLocked : kFree));
-            // The first row below the header counts as odd.
-            if (r % 2 == 0)
-                item->setBackground(odd);
-            if (row.locked) {
-                item->setForeground(red);
-                item->setFont(italic);
-            }
-            grid->setItem(r, c, item);
-        }
+        // The first row below the header counts as odd.
+        const bool odd = r % 2 == 0;
+        for (int c = 0; c < columns; ++c)
+            grid->setItem(r, c,
+                          new ListCell(c < keys.size() ? row.value(keys.at(c)) : (row.locked ? kLocked : kFree),
+                                       look, odd, row.locked));
     }
+    model->blockSignals(wasBlocked);
+    if (!rows.empty())
+        Q_EMIT model->dataChanged(model->index(0, 0), model->index(static_cast<int>(rows.size()) - 1, columns - 1));
     FitGridColumns(grid);
     grid->setUpdatesEnabled(true);
     if (!rows.empty())

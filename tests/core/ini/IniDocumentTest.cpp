@@ -117,3 +117,28 @@ TEST(IniDocumentTest, KeysOutsideTheBasicPlaneMatchThemselves)
     EXPECT_TRUE(doc.hasSection(QStringLiteral("T\U0001F600")));
     EXPECT_TRUE(doc.removeSection(QStringLiteral("T\U0001F600")));
 }
+
+// The pass over bytes that are not kept sees what a document sees (byte-order mark skipped,
+// entries before the first header left out, lone CR and LF line ends) and stops when told.
+TEST(IniDocumentTest, PassOverBytesMatchesTheDocumentAndStops)
+{
+    const QByteArray bytes = "\xEF\xBB\xBFx=0\r\n[A]\r\nk = v \r\n[B]\rm=\"q\"\nn=2\r\n[A]\r\nk=w\r\n";
+    QStringList seen;
+    IniDocument::forEachEntryOf(bytes, [&](QByteArrayView s, QByteArrayView k, QByteArrayView v) {
+        seen << QString::fromLatin1(s) + '|' + QString::fromLatin1(k) + '|' + QString::fromLatin1(v);
+        return true;
+    });
+    QStringList fromDocument;
+    QString section;
+    IniDocument(bytes).forEachSection(
+        [&](QByteArrayView s) { section = QString::fromLatin1(s); },
+        [&](QByteArrayView k, QByteArrayView v) {
+            fromDocument << section + '|' + QString::fromLatin1(k) + '|' + QString::fromLatin1(v);
+        });
+    EXPECT_EQ(seen, (QStringList{"A|k|v", "B|m|\"q\"", "B|n|2", "A|k|w"}));
+    EXPECT_EQ(seen, fromDocument);
+
+    int calls = 0;
+    IniDocument::forEachEntryOf(bytes, [&](QByteArrayView, QByteArrayView, QByteArrayView) { return ++calls < 2; });
+    EXPECT_EQ(calls, 2);
+}
