@@ -49,7 +49,8 @@ const char* commandHelp(const QString& command)
     if (command == u"assessment")
         return "Aufruf: velor-cli assessment WS KEY [--json] [--working-copy]\n"
                "Zeigt eine Bewertung mit allen Knoten in Baumreihenfolge. --working-copy liest\n"
-               "die Arbeitskopien .~tr/.~da, wenn es sie gibt.\n";
+               "die Arbeitskopien .~tr/.~da, wenn es sie gibt. Mit --json steht das Ergebnis\n"
+               "der Leitmerkmalmethode unter \"kim\".\n";
     if (command == u"check")
         return "Aufruf: velor-cli check [WS ...]\n"
                "Prüft das Datenverzeichnis oder die genannten Arbeitssysteme; eine Zeile je Befund\n"
