@@ -5,6 +5,7 @@
 #include "text/RtfReader.h"
 #include "text/RtfWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -124,6 +125,20 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // VELOR_RTF_DUMP=prefix writes the benchmark document as RTF, and what reading it gives
+    // (as HTML and written again), to compare the output of two builds byte for byte.
+    if (const QByteArray prefix = qgetenv("VELOR_RTF_DUMP"); !prefix.isEmpty()) {
+        Fixture& f = fixture();
+        QTextDocument read;
+        readRtf(read, f.rtf);
+        const auto dump = [&](const char* suffix, const QByteArray& bytes) {
+            QFile file(QString::fromLocal8Bit(prefix + suffix));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const bool ok = dump(".rtf", f.rtf) && dump(".read.html", read.toHtml().toUtf8()) &&
+                        dump(".read.rtf", writeRtf(read));
+        return ok ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
