@@ -1255,8 +1255,17 @@ void Reader::build()
         if (p.sa)
             bf.setBottomMargin(p.sa / 15.0);
 
+        // A cursor only for the paragraphs that are not plain: most are.
+        const bool charFormatDue =
+            m_paras[i].empty && (i == 0 || m_paras[i].endState != m_paras[i - 1].endState);
+        if (!inList && bf.propertyCount() == 0 && !charFormatDue) {
+            prevInList = false;
+            continue;
+        }
         QTextCursor bc(block);
-        auto* list = listIndex >= 0 ? qobject_cast<QTextList*>(m_doc.object(listIndex)) : nullptr;
+        auto* list = listIndex >= 0 && inList && prevInList
+                         ? qobject_cast<QTextList*>(m_doc.object(listIndex))
+                         : nullptr;
         if (inList && prevInList && list && listStyle == style && listLs == p.ls) {
             bf.setObjectIndex(listIndex);
             bc.setBlockFormat(bf);
@@ -1274,7 +1283,7 @@ void Reader::build()
         }
         prevInList = inList;
         // An empty paragraph takes the character format in force at its end.
-        if (m_paras[i].empty && (i == 0 || m_paras[i].endState != m_paras[i - 1].endState))
+        if (charFormatDue)
             bc.setBlockCharFormat(charFormat(m_states[static_cast<size_t>(m_paras[i].endState)]));
     }
 }
