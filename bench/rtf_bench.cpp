@@ -127,6 +127,21 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // VELOR_RTF_DUMP=prefix writes the benchmark document as RTF, and what reading it gives
     // (as HTML and written again), to compare the output of two builds byte for byte.
+    // VELOR_RTF_ONCE=file.rtf reads, loads, writes and saves that file's document once each: for
+    // an instruction-count profiler (callgrind --toggle-collect), without the big fixture.
+    if (const QByteArray path = qgetenv("VELOR_RTF_ONCE"); !path.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray rtf = file.readAll();
+        QTextDocument read;
+        readRtf(read, rtf);
+        const QByteArray plain = plainTextFormat().save(read);
+        QTextDocument loaded;
+        plainTextFormat().load(loaded, plain);
+        benchmark::DoNotOptimize(writeRtf(read).size());
+        return 0;
+    }
     if (const QByteArray prefix = qgetenv("VELOR_RTF_DUMP"); !prefix.isEmpty()) {
         Fixture& f = fixture();
         QTextDocument read;
