@@ -142,15 +142,24 @@ int main(int argc, char** argv)
         benchmark::DoNotOptimize(writeRtf(read).size());
         return 0;
     }
+    // With VELOR_RTF_INPUT=file.rtf that file is read in place of the benchmark document.
     if (const QByteArray prefix = qgetenv("VELOR_RTF_DUMP"); !prefix.isEmpty()) {
-        Fixture& f = fixture();
+        QByteArray rtf;
+        if (const QByteArray input = qgetenv("VELOR_RTF_INPUT"); !input.isEmpty()) {
+            QFile file(QString::fromLocal8Bit(input));
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            rtf = file.readAll();
+        } else {
+            rtf = fixture().rtf;
+        }
         QTextDocument read;
-        readRtf(read, f.rtf);
+        readRtf(read, rtf);
         const auto dump = [&](const char* suffix, const QByteArray& bytes) {
             QFile file(QString::fromLocal8Bit(prefix + suffix));
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         };
-        const bool ok = dump(".rtf", f.rtf) && dump(".read.html", read.toHtml().toUtf8()) &&
+        const bool ok = dump(".rtf", rtf) && dump(".read.html", read.toHtml().toUtf8()) &&
                         dump(".read.rtf", writeRtf(read));
         return ok ? 0 : 1;
     }
