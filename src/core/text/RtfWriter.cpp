@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -217,16 +218,27 @@ void Writer::text(QStringView text)
             *out++ = *w++;
         pending = true;
     };
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    // Printable ASCII other than the three RTF specials is copied as it stands.
+    static constexpr auto literal = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[static_cast<size_t>(c)] = c != '\\' && c != '{' && c != '}';
+        return t;
+    }();
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
         if (c >= 0x20 && c < 0x80) {
             if (pending) {
                 *out++ = ' ';
                 pending = false;
             }
-            if (c == u'\\' || c == u'{' || c == u'}')
+            if (!literal[c])
                 *out++ = '\\';
             *out++ = static_cast<char>(c);
+            while (p < end && *p < 0x80 && literal[*p])
+                *out++ = static_cast<char>(*p++);
             continue;
         }
         switch (c) {
