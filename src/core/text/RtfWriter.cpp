@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -416,7 +417,6 @@ QByteArray Writer::run()
     }
 
     QByteArray out;
-    out.reserve(m_body.size() + 512);
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
     if (m_fonts.isEmpty())
         m_fonts.append(m_default.family());
@@ -439,9 +439,16 @@ QByteArray Writer::run()
         out.append("\\blue").append(QByteArray::number(c.blue())).append(';');
     }
     out.append("}\r\n\\viewkind4\\uc1");
-    out.append(m_body);
-    out.append("}\r\n");
-    return out;
+    // The header goes in front of the body within the body's own buffer: no second copy of a
+    // document-sized array.
+    const qsizetype header = out.size();
+    const qsizetype body = m_body.size();
+    m_body.resize(header + body);
+    char* const data = m_body.data();
+    std::memmove(data + header, data, static_cast<size_t>(body));
+    std::memcpy(data, out.constData(), static_cast<size_t>(header));
+    m_body.append("}\r\n");
+    return std::move(m_body);
 }
 
 } // namespace
