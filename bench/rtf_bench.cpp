@@ -5,6 +5,7 @@
 #include "text/RtfReader.h"
 #include "text/RtfWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -124,6 +125,44 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // VELOR_RTF_DUMP=prefix writes the benchmark document as RTF, and what reading it gives
+    // (as HTML and written again), to compare the output of two builds byte for byte.
+    // VELOR_RTF_ONCE=file.rtf reads, loads, writes and saves that file's document once each: for
+    // an instruction-count profiler (callgrind --toggle-collect), without the big fixture.
+    if (const QByteArray path = qgetenv("VELOR_RTF_ONCE"); !path.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray rtf = file.readAll();
+        QTextDocument read;
+        readRtf(read, rtf);
+        const QByteArray plain = plainTextFormat().save(read);
+        QTextDocument loaded;
+        plainTextFormat().load(loaded, plain);
+        benchmark::DoNotOptimize(writeRtf(read).size());
+        return 0;
+    }
+    // With VELOR_RTF_INPUT=file.rtf that file is read in place of the benchmark document.
+    if (const QByteArray prefix = qgetenv("VELOR_RTF_DUMP"); !prefix.isEmpty()) {
+        QByteArray rtf;
+        if (const QByteArray input = qgetenv("VELOR_RTF_INPUT"); !input.isEmpty()) {
+            QFile file(QString::fromLocal8Bit(input));
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            rtf = file.readAll();
+        } else {
+            rtf = fixture().rtf;
+        }
+        QTextDocument read;
+        readRtf(read, rtf);
+        const auto dump = [&](const char* suffix, const QByteArray& bytes) {
+            QFile file(QString::fromLocal8Bit(prefix + suffix));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const bool ok = dump(".rtf", rtf) && dump(".read.html", read.toHtml().toUtf8()) &&
+                        dump(".read.rtf", writeRtf(read));
+        return ok ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

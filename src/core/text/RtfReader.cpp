@@ -10,6 +10,8 @@
 #include <QTextList>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -50,8 +52,11 @@ struct CharState {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
-    bool operator==(const CharState&) const = default;
+    char unused[2]{}; // no padding: states compare as bytes
+    // Compared for every run of text: as one block of bytes rather than field by field.
+    bool operator==(const CharState& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<CharState>);
 
 struct ParaState {
     int align = 0;                              // 0 left, 1 centre, 2 right, 3 justified
@@ -383,6 +388,8 @@ public:
           m_cursor(&document)
     {
         m_stack.reserve(64);
+        // The text is never longer than the file: one allocation instead of repeated growth.
+        m_run.reserve(bytes.size());
     }
 
     void run();
@@ -442,6 +449,7 @@ private:
     std::vector<ParaMark> m_paras;
     bool m_blockHasText = false;
     bool m_cellPending = false; // a cell ended; its tab is written when text follows
+    bool m_surrogates = false;  // a \u gave a surrogate: the text is checked for lone ones
 
     // Tables.
     int m_deff = 0;
@@ -463,6 +471,15 @@ private:
 
     // Formats of the states converted so far (a document uses a handful).
     std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
+
+    // Recently seen control words: a document repeats a few of them thousands of times.
+    struct KeywordMemo {
+        char word[12];
+        int len = -1;
+        Kw kw = Kw::None;
+    };
+    std::array<KeywordMemo, 64> m_memo{};
+    Kw lookUp(const char* word, int len);
 };
 
 void Reader::run()
@@ -616,6 +633,25 @@ void Reader::destination(Dest dest)
     }
 }
 
+Kw Reader::lookUp(const char* word, int len)
+{
+    const auto lookUpMap = [&] {
+        const auto& map = keywords();
+        const auto it = map.find(std::string_view(word, static_cast<size_t>(len)));
+        return it == map.end() ? Kw::None : it->second;
+    };
+    if (len <= 0 || len > static_cast<int>(sizeof(KeywordMemo::word)))
+        return lookUpMap();
+    const auto slot = static_cast<size_t>(len * 31 + word[0] * 7 + word[len - 1]) % m_memo.size();
+    KeywordMemo& m = m_memo[slot];
+    if (m.len == len && std::memcmp(m.word, word, static_cast<size_t>(len)) == 0)
+        return m.kw;
+    m.kw = lookUpMap();
+    m.len = len;
+    std::memcpy(m.word, word, static_cast<size_t>(len));
+    return m.kw;
+}
+
 void Reader::controlWord()
 {
     char word[33];
@@ -642,9 +678,7 @@ void Reader::controlWord()
     if (m_stack.empty())
         return;
     const int param = static_cast<int>(negative ? -value : value);
-    const auto& map = keywords();
-    const auto it = map.find(std::string_view(word, static_cast<size_t>(len)));
-    const Kw kw = it == map.end() ? Kw::None : it->second;
+    const Kw kw = lookUp(word, len);
     if (m_star) {
         m_star = false;
         switch (kw) {
@@ -1035,6 +1069,8 @@ void Reader::text(char16_t ch)
         }
         m_run.append(QChar(ch));
         m_blockHasText = true;
+        if (QChar::isSurrogate(ch))
+            m_surrogates = true;
         return;
     case Dest::FontTable:
         if (ch == u';') {
@@ -1078,14 +1114,23 @@ void Reader::plainRun()
         m_run.append(u'\t');
     }
     m_blockHasText = true;
+    // Printable ASCII other than the three RTF specials: taken as it stands.
+    static constexpr auto literal = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0x20; b < 0x80; ++b)
+            t[static_cast<size_t>(b)] = b != '\\' && b != '{' && b != '}';
+        return t;
+    }();
     const char* start = m_p;
     while (m_p < m_end) {
+        while (m_p < m_end && literal[static_cast<unsigned char>(*m_p)])
+            ++m_p;
+        if (m_p >= m_end)
+            break;
         const unsigned char b = static_cast<unsigned char>(*m_p);
         if (b == '\\' || b == '{' || b == '}')
             break;
         ++m_p;
-        if (b >= 0x20 && b < 0x80)
-            continue;
         // Flush the plain ASCII stretch, then take the special byte.
         if (m_p - 1 > start)
             m_run.append(QLatin1StringView(start, m_p - 1 - start));
@@ -1176,15 +1221,18 @@ void Reader::finish()
 // insertion per run.
 void Reader::build()
 {
-    // A lone surrogate from a damaged \u pair is no character.
-    for (qsizetype i = 0; i < m_run.size(); ++i) {
-        const QChar c = m_run.at(i);
-        if (c.isHighSurrogate() && i + 1 < m_run.size() && m_run.at(i + 1).isLowSurrogate()) {
+    // A lone surrogate from a damaged \u pair is no character. Only \u gives surrogates: the
+    // text is scanned when one came.
+    char16_t* const text = m_surrogates ? reinterpret_cast<char16_t*>(m_run.data()) : nullptr;
+    const qsizetype size = m_surrogates ? m_run.size() : 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if ((text[i] & 0xF800) != 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1])) {
             ++i;
             continue;
         }
-        if (c.isSurrogate())
-            m_run[i] = QChar::ReplacementCharacter;
+        text[i] = QChar::ReplacementCharacter;
     }
     std::vector<qsizetype> used(m_states.size(), 0);
     for (size_t i = 0; i < m_marks.size(); ++i) {
@@ -1255,8 +1303,17 @@ void Reader::build()
         if (p.sa)
             bf.setBottomMargin(p.sa / 15.0);
 
+        // A cursor only for the paragraphs that are not plain: most are.
+        const bool charFormatDue =
+            m_paras[i].empty && (i == 0 || m_paras[i].endState != m_paras[i - 1].endState);
+        if (!inList && bf.propertyCount() == 0 && !charFormatDue) {
+            prevInList = false;
+            continue;
+        }
         QTextCursor bc(block);
-        auto* list = listIndex >= 0 ? qobject_cast<QTextList*>(m_doc.object(listIndex)) : nullptr;
+        auto* list = listIndex >= 0 && inList && prevInList
+                         ? qobject_cast<QTextList*>(m_doc.object(listIndex))
+                         : nullptr;
         if (inList && prevInList && list && listStyle == style && listLs == p.ls) {
             bf.setObjectIndex(listIndex);
             bc.setBlockFormat(bf);
@@ -1274,7 +1331,7 @@ void Reader::build()
         }
         prevInList = inList;
         // An empty paragraph takes the character format in force at its end.
-        if (m_paras[i].empty && (i == 0 || m_paras[i].endState != m_paras[i - 1].endState))
+        if (charFormatDue)
             bc.setBlockCharFormat(charFormat(m_states[static_cast<size_t>(m_paras[i].endState)]));
     }
 }

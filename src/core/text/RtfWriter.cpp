@@ -8,7 +8,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -58,11 +61,12 @@ private:
     void word(const char* w, int value);
     void word(const char* w);
     void text(QStringView text);
-    void paragraph(const QTextBlock& block);
+    void paragraph(const QTextBlock& block, qsizetype position);
     ParaHeader header(const QTextBlock& block);
 
     const QTextDocument& m_doc;
     QFont m_default;
+    QString m_text; // the document's text: fragments are read from it by position
     QByteArray m_body;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
@@ -76,7 +80,9 @@ private:
 
 void Writer::word(const char* w, int value)
 {
-    m_body.append('\\').append(w).append(QByteArray::number(value));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    m_body.append('\\').append(w).append(digits, end - digits);
     m_pendingSpace = true;
 }
 
@@ -156,30 +162,46 @@ const RunProps& Writer::props(const QTextFragment& fragment)
     return *m_cache[i];
 }
 
+// The control words of a format change are gathered on the stack and appended in one piece.
 void Writer::switchTo(const RunProps& n)
 {
     if (n == m_state)
         return;
+    char buffer[192]; // at most nine words of at most 21 bytes
+    char* out = buffer;
+    auto put = [&](const char* w) {
+        *out++ = '\\';
+        while (*w)
+            *out++ = *w++;
+    };
+    auto putNumber = [&](const char* w, int value) {
+        put(w);
+        out = std::to_chars(out, buffer + sizeof buffer, value).ptr;
+    };
     RunProps& s = m_state;
     if (n.font != s.font)
-        word("f", n.font);
+        putNumber("f", n.font);
     if (n.halfPoints != s.halfPoints)
-        word("fs", n.halfPoints);
+        putNumber("fs", n.halfPoints);
     if (n.bold != s.bold)
-        n.bold ? word("b") : word("b", 0);
+        n.bold ? put("b") : putNumber("b", 0);
     if (n.italic != s.italic)
-        n.italic ? word("i") : word("i", 0);
+        n.italic ? put("i") : putNumber("i", 0);
     if (n.underline != s.underline)
-        n.underline ? word("ul") : word("ulnone");
+        n.underline ? put("ul") : put("ulnone");
     if (n.strike != s.strike)
-        n.strike ? word("strike") : word("strike", 0);
+        n.strike ? put("strike") : putNumber("strike", 0);
     if (n.fg != s.fg)
-        word("cf", n.fg);
+        putNumber("cf", n.fg);
     if (n.bg != s.bg)
-        word("highlight", n.bg);
+        putNumber("highlight", n.bg);
     if (n.vAlign != s.vAlign)
-        word(n.vAlign == 1 ? "super" : n.vAlign == 2 ? "sub" : "nosupersub");
+        put(n.vAlign == 1 ? "super" : n.vAlign == 2 ? "sub" : "nosupersub");
     s = n;
+    if (out != buffer) {
+        m_body.append(buffer, out - buffer);
+        m_pendingSpace = true;
+    }
 }
 
 void Writer::text(QStringView text)
@@ -190,22 +212,34 @@ void Writer::text(QStringView text)
     m_body.resize(old + text.size() * 10 + 1);
     char* const begin = m_body.data();
     char* out = begin + old;
+    bool pending = m_pendingSpace; // a local: writes through `out` cannot alias it
     auto control = [&](const char* w) {
         *out++ = '\\';
         while (*w)
             *out++ = *w++;
-        m_pendingSpace = true;
+        pending = true;
     };
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    // Printable ASCII other than the three RTF specials is copied as it stands.
+    static constexpr auto literal = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[static_cast<size_t>(c)] = c != '\\' && c != '{' && c != '}';
+        return t;
+    }();
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
         if (c >= 0x20 && c < 0x80) {
-            if (m_pendingSpace) {
+            if (pending) {
                 *out++ = ' ';
-                m_pendingSpace = false;
+                pending = false;
             }
-            if (c == u'\\' || c == u'{' || c == u'}')
+            if (!literal[c])
                 *out++ = '\\';
             *out++ = static_cast<char>(c);
+            while (p < end && *p < 0x80 && literal[*p])
+                *out++ = static_cast<char>(*p++);
             continue;
         }
         switch (c) {
@@ -220,15 +254,15 @@ void Writer::text(QStringView text)
             continue;
         case 0x00A0:
             control("~");
-            m_pendingSpace = false;
+            pending = false;
             continue;
         case 0x00AD:
             control("-");
-            m_pendingSpace = false;
+            pending = false;
             continue;
         case 0x2011:
             control("_");
-            m_pendingSpace = false;
+            pending = false;
             continue;
         case QChar::ObjectReplacementCharacter:
             continue; // pictures are not written
@@ -244,16 +278,15 @@ void Writer::text(QStringView text)
             *out++ = hex[b >> 4];
             *out++ = hex[b & 15];
         } else {
-            const QByteArray n = QByteArray::number(static_cast<int>(static_cast<qint16>(c)));
             *out++ = '\\';
             *out++ = 'u';
-            for (const char d : n)
-                *out++ = d;
+            out = std::to_chars(out, out + 6, static_cast<int>(static_cast<qint16>(c))).ptr;
             *out++ = '?';
         }
-        m_pendingSpace = false;
+        pending = false;
     }
     m_body.resize(out - begin);
+    m_pendingSpace = pending;
 }
 
 ParaHeader Writer::header(const QTextBlock& block)
@@ -325,7 +358,8 @@ ParaHeader Writer::header(const QTextBlock& block)
     return h;
 }
 
-void Writer::paragraph(const QTextBlock& block)
+// `position` is where the block starts in m_text.
+void Writer::paragraph(const QTextBlock& block, qsizetype position)
 {
     // Paragraphs of one format share their opening words.
     const auto fi = static_cast<size_t>(std::max(block.blockFormatIndex(), 0));
@@ -342,15 +376,22 @@ void Writer::paragraph(const QTextBlock& block)
         m_pendingSpace = m_headers[fi]->pendingSpace;
     }
     bool empty = true;
+    const QStringView all(m_text);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
             continue;
+        const qsizetype length = fragment.length();
+        const qsizetype start = position;
+        position += length;
         const RunProps& p = props(fragment);
         if (p.image)
             continue;
         switchTo(p);
-        text(fragment.text());
+        if (start + length <= all.size())
+            text(all.sliced(start, length));
+        else
+            text(fragment.text()); // not expected: the counted position went astray
         empty = false;
     }
     if (empty)
@@ -359,19 +400,23 @@ void Writer::paragraph(const QTextBlock& block)
 
 QByteArray Writer::run()
 {
-    m_body.reserve(m_doc.characterCount() + m_doc.characterCount() / 8 + 256);
+    // Fragments are taken from the document's text in one piece rather than one string each,
+    // and block positions are counted rather than looked up.
+    m_text = m_doc.toRawText();
+    m_body.reserve(qsizetype(m_doc.characterCount()) * 2 + 4096);
     bool first = true;
+    qsizetype position = 0;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
         if (!first) {
             m_body.append("\\par\r\n");
             m_pendingSpace = false;
         }
         first = false;
-        paragraph(b);
+        paragraph(b, position);
+        position += b.length();
     }
 
     QByteArray out;
-    out.reserve(m_body.size() + 512);
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
     if (m_fonts.isEmpty())
         m_fonts.append(m_default.family());
@@ -394,9 +439,16 @@ QByteArray Writer::run()
         out.append("\\blue").append(QByteArray::number(c.blue())).append(';');
     }
     out.append("}\r\n\\viewkind4\\uc1");
-    out.append(m_body);
-    out.append("}\r\n");
-    return out;
+    // The header goes in front of the body within the body's own buffer: no second copy of a
+    // document-sized array.
+    const qsizetype header = out.size();
+    const qsizetype body = m_body.size();
+    m_body.resize(header + body);
+    char* const data = m_body.data();
+    std::memmove(data + header, data, static_cast<size_t>(body));
+    std::memcpy(data, out.constData(), static_cast<size_t>(header));
+    m_body.append("}\r\n");
+    return std::move(m_body);
 }
 
 } // namespace

@@ -202,6 +202,8 @@ TEST(Rtf, ReadsEscapesAndSkipsWhatIsNoText)
     } cases[] = {
         {"{\\rtf1\\ansi Gr\\'f6\\'dfe \\'80}", "Größe €"},
         {"{\\rtf1\\uc1 \\u945?\\u-10179?\\u-8704?x}", "α\U0001F600x"},
+        // Surrogates without their partner become U+FFFD; a pair after them stays whole.
+        {"{\\rtf1 \\u-10179?a\\u-8704?\\u-10179?\\u-8704?}", "\uFFFDa\uFFFD\U0001F600"},
         {"{\\rtf1\\uc2 \\u1046\\'3f\\'3fa}", "Жa"},
         {"{\\rtf1 {\\upr{a\\'e4}{\\*\\ud{b\\u1046?}}}}", "bЖ"},
         {"{\\rtf1 a{\\*\\unknown geheim}b}", "ab"},
