@@ -1,8 +1,7 @@
 #include "report/DirectTablePrint.h"
 
 #include "ini/IniFile.h"
-#include "ini/WriteError.h"
-#include "platform/FileSystem.h"
+#include "ini/KeyedFile.h"
 #include "platform/FontNames.h"
 
 #include <QFontMetrics>
@@ -53,11 +52,7 @@ DirectPrintSettings LoadDirectPrintSettings(const QString& file, const QString& 
 void SaveDirectPrintSettings(const QString& file, const QString& section,
                              const DirectPrintSettings& s)
 {
-    if (!Fs::exists(file)) {
-        QString why;
-        if (!Fs::writeAtomic(file, "[" + section.toLatin1() + "]\r\n", &why))
-            throw WriteError(file, why);
-    }
+    ensureKeyedFileOrThrow(file, section);
     IniFile ini(file);
     IniFile::Batch batch(ini);
     ini.eraseSection(section);

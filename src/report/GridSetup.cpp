@@ -1,8 +1,7 @@
 #include "report/GridSetup.h"
 
 #include "ini/IniFile.h"
-#include "ini/WriteError.h"
-#include "platform/FileSystem.h"
+#include "ini/KeyedFile.h"
 #include "platform/Path.h"
 
 #include <algorithm>
@@ -161,11 +160,7 @@ RavePrintSettings LoadRaveSettings(const QString& file, const QString& section, 
 void SaveRaveSettings(const QString& file, const QString& section, PrintTarget target,
                       const RavePrintSettings& s)
 {
-    if (!Fs::exists(file)) {
-        QString why;
-        if (!Fs::writeAtomic(file, "[" + section.toLatin1() + "]\r\n", &why))
-            throw WriteError(file, why);
-    }
+    ensureKeyedFileOrThrow(file, section);
     IniFile ini(file);
     IniFile::Batch batch(ini);
     auto wb = [&](const char* key, bool v) { ini.writeBool(section, QString::fromLatin1(key), v); };

@@ -2,7 +2,10 @@
 
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
+#include "platform/FontNames.h"
 #include "platform/Path.h"
+
+#include <algorithm>
 
 namespace velor {
 
@@ -92,6 +95,18 @@ QString LanguageFile::text(const QString& section, const QString& key, const QSt
 QString LanguageText(const QString& section, const QString& key, const QString& def)
 {
     return LanguageFile(prg().language).text(section, key, def);
+}
+
+QFont TableFont()
+{
+    const TPrgSettings& s = prg();
+    return FontFromStoredName(s.tabellenschriftname, std::clamp(s.tabellenschriftgroesse, 6, 72));
+}
+
+QFont MemoFieldFont()
+{
+    const TPrgSettings& s = prg();
+    return FontFromStoredName(s.memofelderschriftname, s.memofelderschriftgroesse);
 }
 
 } // namespace velor

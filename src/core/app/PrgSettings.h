@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <memory>
 
@@ -47,6 +48,10 @@ void SetBzopfad(const QString& dir);
 
 // The program-wide instance.
 TPrgSettings& prg();
+// The fonts of the settings as drawn: grids (size kept within 6..72 points) and
+// multi-line text fields; the stored names go through the one font-name mapping.
+QFont TableFont();
+QFont MemoFieldFont();
 
 // Caption of the main window while no work system is open (the language file may replace
 // it, key "longtitle"), and the prefix put before the name of an open work system.

@@ -1,5 +1,7 @@
 #include "ini/KeyedFile.h"
 
+#include "ini/WriteError.h"
+
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 #include "platform/Cp1252.h"
@@ -21,20 +23,37 @@ const QString kRoutingSlip = cannotCreate(QStringLiteral("Die Datei zur Speicher
 
 } // namespace FileMessages
 
+namespace {
+
+// Writes the header line into a file that does not exist yet; false with the reason when
+// that fails. An existing file is left as it is.
+bool createMissing(const QString& path, const QString& firstSection, QString* why)
+{
+    if (Fs::exists(path))
+        return true;
+    const QString header =
+        firstSection.startsWith(u'[') ? firstSection : u'[' + firstSection + u']';
+    return Fs::writeAtomic(path, Cp1252::encode(header) + "\r\n", why);
+}
+
+} // namespace
+
 bool ensureKeyedFile(const QString& path, const QString& firstSection, const QString& failureMessage)
 {
-    if (!Fs::isFile(path)) {
-        if (!Fs::exists(path)) {
-            const QString header = firstSection.startsWith(u'[') ? firstSection
-                                                                  : u'[' + firstSection + u']';
-            Fs::writeAtomic(path, Cp1252::encode(header) + "\r\n");
-        }
-    }
+    if (!Fs::isFile(path))
+        createMissing(path, firstSection, nullptr);
     if (!Fs::isFile(path)) {
         services().error(failureMessage);
         return false;
     }
     return true;
+}
+
+void ensureKeyedFileOrThrow(const QString& path, const QString& firstSection)
+{
+    QString why;
+    if (!createMissing(path, firstSection, &why))
+        throw WriteError(path, why);
 }
 
 } // namespace velor

@@ -18,5 +18,8 @@ extern const QString kRoutingSlip;  // routing slip in the assessment file
 // message is shown (error icon, OK) and false is returned: the caller abandons the whole
 // save. An existing file is never truncated.
 bool ensureKeyedFile(const QString& path, const QString& firstSection, const QString& failureMessage);
+// The same step for writers whose failure ends the operation: a file that cannot be
+// created raises WriteError with the reason.
+void ensureKeyedFileOrThrow(const QString& path, const QString& firstSection);
 
 } // namespace velor

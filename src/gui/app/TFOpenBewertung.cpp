@@ -3,7 +3,6 @@
 #include "app/PrgSettings.h"
 #include "gui/common/FitGridColumns.h"
 #include "gui/report/TablePrint.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/WorkSystemLifecycle.h"
@@ -44,8 +43,7 @@ TFOpenBewertung::TFOpenBewertung(QWidget* parent) : QDialog(parent)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    const TPrgSettings& s = prg();
-    StringGrid1->setFont(FontFromStoredName(s.tabellenschriftname, std::clamp(s.tabellenschriftgroesse, 6, 72)));
+    StringGrid1->setFont(TableFont());
     layout->addWidget(StringGrid1, 1);
 
     auto* buttons = new QHBoxLayout;

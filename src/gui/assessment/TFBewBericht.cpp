@@ -6,7 +6,6 @@
 #include "gui/common/ProgramLogo.h"
 #include "gui/common/ScreenSize.h"
 #include "gui/text/TextModuleButtons.h"
-#include "platform/FontNames.h"
 #include "platform/Services.h"
 
 #include <QEvent>
@@ -129,7 +128,7 @@ void TFBewBericht::loadData()
     const TPrgSettings& s = prg();
     PageControl1->setCurrentIndex(0);
     const TBewBericht report = ReadBewBericht(s.aktprojekt, bewertungsid);
-    const QFont memoFont = FontFromStoredName(s.memofelderschriftname, s.memofelderschriftgroesse);
+    const QFont memoFont = MemoFieldFont();
     const bool ro = s.isarchiv;
     for (int i = 0; i < kBewSeiten; ++i) {
         labels[i]->setText(report.titel[i]);

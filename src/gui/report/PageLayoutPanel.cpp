@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,19 @@
 #include <QVBoxLayout>
 
 namespace velor {
+
+void FillPrinterList(QComboBox* box)
+{
+    const QStringList names = services().printerNames();
+    box->clear();
+    box->addItems(names);
+    QString current = currentPrinter().printerName;
+    if (current.isEmpty() || !names.contains(current))
+        current = services().defaultPrinterName();
+    const int index = names.indexOf(current);
+    box->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
+    box->setEnabled(!names.isEmpty());
+}
 
 using report::MarginEdge;
 using report::Margins;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +14,10 @@ class QRadioButton;
 class QSpinBox;
 
 namespace velor {
+
+// Fills a printer list of a print dialog: the system's printers, the program's current
+// printer chosen (else the default printer, else the first); disabled when there is none.
+void FillPrinterList(QComboBox* box);
 
 // The page, font, grid, header and footer controls that both table print dialogs share
 // ("Seite einrichten"): orientation, margins (5..99 mm, turned with the paper, checked

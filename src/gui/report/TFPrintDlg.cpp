@@ -95,19 +95,6 @@ TFPrintDlg::TFPrintDlg(QWidget* parent) : QDialog(parent)
     resize(600, 600);
 }
 
-void TFPrintDlg::fillPrinters()
-{
-    const QStringList names = services().printerNames();
-    ComboBoxDrucker->clear();
-    ComboBoxDrucker->addItems(names);
-    QString current = currentPrinter().printerName;
-    if (current.isEmpty() || !names.contains(current))
-        current = services().defaultPrinterName();
-    const int index = names.indexOf(current);
-    ComboBoxDrucker->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
-    ComboBoxDrucker->setEnabled(!names.isEmpty());
-}
-
 void TFPrintDlg::showEvent(QShowEvent* event)
 {
     if (!m_loaded)
@@ -119,7 +106,7 @@ void TFPrintDlg::loadSettings()
 {
     m_loaded = true;
     m_loading = true;
-    fillPrinters();
+    FillPrinterList(ComboBoxDrucker);
     const report::DirectPrintSettings s = report::LoadDirectPrintSettings(userinidatei, entry, kopfleistentext);
     ComboBoxPapier->setCurrentIndex(s.pagesize);
     Seite->setPaperSize(s.pagesize);
@@ -138,7 +125,7 @@ void TFPrintDlg::BtnEinrichtenClick()
 {
     if (const auto chosen = services().printerSetupDialog(currentPrinter()))
         currentPrinter() = *chosen;
-    fillPrinters();
+    FillPrinterList(ComboBoxDrucker);
 }
 
 void TFPrintDlg::BtnOKClick()

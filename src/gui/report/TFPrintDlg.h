@@ -53,7 +53,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillPrinters();
     bool m_loaded = false;
     bool m_loading = false;
 };

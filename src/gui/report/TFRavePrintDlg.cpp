@@ -207,19 +207,6 @@ void TFRavePrintDlg::markChanged()
         StatusBar1->setText(QStringLiteral("Geändert"));
 }
 
-void TFRavePrintDlg::fillPrinters()
-{
-    const QStringList names = services().printerNames();
-    ComboBoxDrucker->clear();
-    ComboBoxDrucker->addItems(names);
-    QString current = currentPrinter().printerName;
-    if (current.isEmpty() || !names.contains(current))
-        current = services().defaultPrinterName();
-    const int index = names.indexOf(current);
-    ComboBoxDrucker->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
-    ComboBoxDrucker->setEnabled(!names.isEmpty());
-}
-
 void TFRavePrintDlg::updateTabs()
 {
     const bool printer = target() == PrintTarget::Printer;
@@ -240,7 +227,7 @@ void TFRavePrintDlg::loadSettings()
 {
     m_loaded = true;
     m_loading = true;
-    fillPrinters();
+    FillPrinterList(ComboBoxDrucker);
     const PrintTarget t = target();
     updateTabs();
     PageControl1->setCurrentWidget(t == PrintTarget::Printer ? TabAusdruck : TabPDF);
@@ -305,7 +292,7 @@ void TFRavePrintDlg::BtnEinrichtenClick()
 {
     if (const auto chosen = services().printerSetupDialog(currentPrinter()))
         currentPrinter() = *chosen;
-    fillPrinters();
+    FillPrinterList(ComboBoxDrucker);
 }
 
 void TFRavePrintDlg::BtnSuchenClick()

@@ -90,7 +90,6 @@ protected:
 private:
     report::PrintTarget target() const;
     QString section() const;
-    void fillPrinters();
     void updateTabs();
     void markChanged();
 

@@ -3,8 +3,7 @@
 #include "app/PrgSettings.h"
 #include "gui/common/ErrorGuard.h"
 #include "ini/IniFile.h"
-#include "ini/WriteError.h"
-#include "platform/FileSystem.h"
+#include "ini/KeyedFile.h"
 #include "platform/Services.h"
 
 #include <QComboBox>
@@ -111,11 +110,7 @@ void TFSortNew::BtnOKClick()
     if (!inikey.isEmpty()) {
         const bool ok = runGuarded([this] {
             const QString file = iniFile();
-            if (!Fs::exists(file)) {
-                QString why;
-                if (!Fs::writeAtomic(file, "[" + inikey.toLatin1() + "]\r\n", &why))
-                    throw WriteError(file, why);
-            }
+            ensureKeyedFileOrThrow(file, inikey);
             IniFile ini(file);
             IniFile::Batch batch(ini);
             ini.writeString(inikey, QStringLiteral("sort1"), sort1());

@@ -7,7 +7,6 @@
 #include "ini/KeyedFile.h"
 #include "ini/WorkingCopy.h"
 #include "platform/FileSystem.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "special/LasiFile.h"
 #include "special/PosturePictures.h"
@@ -309,7 +308,7 @@ void TFHut_LMM::loadData()
         caption += QStringLiteral(" - ") + aplatz;
     setWindowTitle(caption);
     LabelVerzeichnis->setText(QStringLiteral(" Verzeichnis: ") + s.aktprojekt.toLower());
-    MemoHUT->setFont(FontFromStoredName(s.memofelderschriftname, s.memofelderschriftgroesse));
+    MemoHUT->setFont(MemoFieldFont());
 
     for (QComboBox* c : {ComboBoxZW[0], ComboBoxZW[1], ComboBoxZW[2], ComboBoxLast, ComboBoxAusf})
         c->setEnabled(!ro);

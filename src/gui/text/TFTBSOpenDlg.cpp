@@ -5,7 +5,6 @@
 #include "gui/text/RunDialog.h"
 #include "gui/text/TFRTFEdit.h"
 #include "platform/FileSystem.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "text/TextModules.h"
@@ -115,7 +114,7 @@ void TFTBSOpenDlg::showEvent(QShowEvent* event)
         services().error(QStringLiteral(
             "Das Verzeichnis für die Textbausteine konnte nicht angelegt werden.\r\n\r\n"
             "Bitte wenden Sie sich an Ihren Systemadministrator."));
-    const QFont memoFont = FontFromStoredName(prg().memofelderschriftname, prg().memofelderschriftgroesse);
+    const QFont memoFont = MemoFieldFont();
     ListBoxOrdner->setFont(memoFont);
     ListBoxTBS->setFont(memoFont);
     StatusBar1->showMessage(QStringLiteral("TBS-Verzeichnis: ") + tbs);

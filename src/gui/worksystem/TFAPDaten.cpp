@@ -8,7 +8,6 @@
 #include "gui/worksystem/LinkedFileList.h"
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "text/DocumentFormat.h"
 #include "worksystem/ApInfo.h"
@@ -257,7 +256,7 @@ void TFAPDaten::loadData()
     Bild->setPicturesDirectory(Path::join(ws, QStringLiteral("Bilder")));
     Bild->setRecord(info.bildDatei, info.bildOrgDatei);
 
-    const QFont memoFont = FontFromStoredName(prg().memofelderschriftname, prg().memofelderschriftgroesse);
+    const QFont memoFont = MemoFieldFont();
     for (QPlainTextEdit* m : memos)
         m->setFont(memoFont);
     LabelVerzeichnis->setText(QStringLiteral(" Verzeichnis: ") + ws.toLower());

@@ -14,7 +14,6 @@
 #include "gui/worksystem/TFFilterBearb.h"
 #include "picture/Jpeg.h"
 #include "platform/FileSystem.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/WorkSystemFilter.h"
@@ -360,8 +359,7 @@ void TFOpenAp::setupGrid(QTableWidget* g)
     g->verticalHeader()->hide();
     g->horizontalHeader()->setHighlightSections(false);
     g->setItemDelegate(new LeadingBlankDelegate(g));
-    const TPrgSettings& s = prg();
-    g->setFont(FontFromStoredName(s.tabellenschriftname, std::clamp(s.tabellenschriftgroesse, 6, 72)));
+    g->setFont(TableFont());
     // Every row is 1.3 times the height of "Gg" in the grid's font.
     const int h = static_cast<int>(std::nearbyint(1.3 * QFontMetrics(g->font()).height()));
     g->verticalHeader()->setMinimumSectionSize(1);

@@ -401,8 +401,9 @@ TEST_F(TFAPDatenTest, UnwritableApInfoStopsTheSaveAndKeepsTheDialogOpen)
         EXPECT_EQ(d.EditAPlatz->text(), "Neu getippt");
         EXPECT_FALSE(QFile::exists(ws("dateien.dat")));
         EXPECT_EQ(QFile::exists(ws("apinfo.dat")), exists);
-        if (exists)
+        if (exists) {
             EXPECT_EQ(dir.read("00001/apinfo.dat"), apinfoBefore);
+        }
         // Once the file can be written, OK saves and closes.
         d.BtnOK->click();
         EXPECT_FALSE(d.isVisible());
