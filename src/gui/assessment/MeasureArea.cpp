@@ -62,7 +62,9 @@ T* named(T* w, const char* name)
 
 MeasureArea::MeasureArea(QWidget* parent) : MeasureArea(Variant::Editor, parent) {}
 
-MeasureArea::MeasureArea(Variant variant, QWidget* parent) : QWidget(parent), m_variant(variant)
+MeasureArea::MeasureArea(Variant variant, QWidget* parent)
+    : QWidget(parent), m_variant(variant),
+      m_titlePrefix(variant == Variant::Editor ? kGroupCaption : QStringLiteral("Maßnahme"))
 {
     build();
     updateEnabling();
@@ -400,14 +402,14 @@ void MeasureArea::SBtnKalenderClick()
 
 void MeasureArea::BtnMBeschreibungBearbeitenClick()
 {
-    const QString title = kGroupCaption + QStringLiteral(" - ") + PageControlMassnahme->tabText(0);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(0);
     if (EditInMemoEditor(MemoMBeschreibung, title))
         changed();
 }
 
 void MeasureArea::BtnMAnmerkungBearbeitenClick()
 {
-    const QString title = kGroupCaption + QStringLiteral(" - ") + PageControlMassnahme->tabText(2);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(2);
     if (EditInMemoEditor(MemoMAnmerkung, title))
         changed();
 }
