@@ -203,14 +203,15 @@ QWidget* MeasureArea::buildDurchfuehrung()
         }
         grid->addLayout(line, row, 1);
     };
+    // Persons on the left, their dates on the right, follow-up and completion below.
     auto dateRow = [&](int row, const QString& caption, const char* name) {
         auto* label = new QLabel(caption, page);
         auto* edit = named(new QLineEdit(page), name);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) * 2);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
         greyWhenDisabled(edit);
         label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1, Qt::AlignLeft);
+        grid->addWidget(label, row, 2);
+        grid->addWidget(edit, row, 3);
         connect(edit, &QLineEdit::textChanged, this, &MeasureArea::changed);
         return edit;
     };
@@ -218,19 +219,19 @@ QWidget* MeasureArea::buildDurchfuehrung()
     personRow(0, QStringLiteral("Verantwortlich:"), "ComboBoxVerantwortlich", "EditVerantwortlich",
               "SBtnVerantwortlich", QStringLiteral("Liste mit Verantwortlichen bearbeiten"),
               ComboBoxVerantwortlich, EditVerantwortlich, SBtnVerantwortlich);
-    EditFestlegen = dateRow(1, QStringLiteral("Festlegen bis:"), "EditFestlegen");
-    EditDurchfuehren = dateRow(2, QStringLiteral("Durchführen bis:"), "EditDurchfuehren");
-    personRow(3, QStringLiteral("Prüfer/in:"), "ComboBoxPruefer", "EditPruefer", "SBtnPruefer",
+    EditFestlegen = dateRow(0, QStringLiteral("Festlegen bis:"), "EditFestlegen");
+    EditDurchfuehren = dateRow(1, QStringLiteral("Durchführen bis:"), "EditDurchfuehren");
+    personRow(2, QStringLiteral("Prüfer/in:"), "ComboBoxPruefer", "EditPruefer", "SBtnPruefer",
               QStringLiteral("Liste mit Pruefern bearbeiten"), ComboBoxPruefer, EditPruefer, SBtnPruefer);
-    EditGeprueft = dateRow(4, QStringLiteral("Geprüft am:"), "EditGeprueft");
+    EditGeprueft = dateRow(2, QStringLiteral("Geprüft am:"), "EditGeprueft");
 
     auto* label = new QLabel(QStringLiteral("Wiedervorlage"), page);
-    grid->addWidget(label, 5, 0);
+    grid->addWidget(label, 3, 0);
     auto* line = new QHBoxLayout;
     line->setSpacing(2);
     EditWiedervorlage = named(new QLineEdit(page), "EditWiedervorlage");
     EditWiedervorlage->setReadOnly(true);
-    EditWiedervorlage->setMaximumWidth(EditFestlegen->maximumWidth());
+    EditWiedervorlage->setFixedWidth(EditFestlegen->minimumWidth());
     EditWiedervorlage->installEventFilter(this);
     greyWhenDisabled(EditWiedervorlage);
     label->setBuddy(EditWiedervorlage);
@@ -240,12 +241,13 @@ QWidget* MeasureArea::buildDurchfuehrung()
     line->addWidget(EditWiedervorlage);
     line->addWidget(SBtnKalender);
     line->addStretch(1);
-    grid->addLayout(line, 5, 1);
+    grid->addLayout(line, 3, 1);
 
     CheckBoxErledigt = named(new QCheckBox(QStringLiteral("Erledigt"), page), "CheckBoxErledigt");
-    grid->addWidget(CheckBoxErledigt, 6, 1);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(CheckBoxErledigt, 3, 3);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, 12);
 
     connect(CheckBoxErledigt, &QCheckBox::toggled, this, &MeasureArea::changed);
     connect(SBtnKalender, &QToolButton::clicked, this, &MeasureArea::SBtnKalenderClick);

@@ -40,8 +40,16 @@ public:
     QString cellText(int column, int row) const;
     QColor cellBackground(int column, int row) const;
     QColor cellForeground(int column, int row) const;
-    // The font of a label cell, shrunk until its lines fit the cell width less 10 pixels.
+    // The font of the label cells, shrunk until the lines of every label fit its cell width
+    // less 10 pixels (one size for all labels).
     QFont labelFont(int row) const;
+    // The font of the header cells, shrunk until the lines of every header fit its cell.
+    QFont headerFont(int column) const;
+    // The font of the class numbers and of the axis numbers.
+    QFont classFont() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void cellClicked(int spalte, int zeile);
@@ -59,6 +67,10 @@ private:
     std::vector<int> rowEdges() const;
     void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines,
                         const QFont& font);
+    // The font shrunk from the widget font until each line fits width and all fit height.
+    QFont fittingFont(const QStringList& lines, int width, int height) const;
+    int widestLabel() const;
+    int widestHeader() const;
 
     int m_method = 0;
     int m_spalte = -1;
