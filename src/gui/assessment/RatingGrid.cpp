@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -29,12 +30,15 @@ RatingGrid::RatingGrid(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawGridBewertung"));
     setMinimumSize(360, 220);
+    setFocusPolicy(Qt::StrongFocus);
     loadTexts();
 }
 
 void RatingGrid::setMethod(int method)
 {
     m_method = method == 1 ? 1 : 0;
+    m_focusColumn = std::min(m_focusColumn, columnCount() - 1);
+    m_focusRow = std::min(m_focusRow, rowCount() - 1);
     loadTexts();
     update();
 }
@@ -43,6 +47,10 @@ void RatingGrid::setCurrent(int spalte, int zeile)
 {
     m_spalte = spalte;
     m_zeile = zeile;
+    if (isClassCell(spalte + 1, zeile + 1) && spalte + 1 < columnCount() && zeile + 1 < rowCount()) {
+        m_focusColumn = spalte + 1;
+        m_focusRow = zeile + 1;
+    }
     update();
 }
 
@@ -363,6 +371,12 @@ void RatingGrid::paintEvent(QPaintEvent*)
             p.setFont(isClassCell(c, r) ? classFont() : font());
             p.drawText(cell, Qt::AlignCenter, cellText(c, r));
         }
+    if (hasFocus() && isEnabled() && isClassCell(m_focusColumn, m_focusRow)) {
+        QPen frame(cellForeground(m_focusColumn, m_focusRow), 1, Qt::DashLine);
+        p.setPen(frame);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cellRect(m_focusColumn, m_focusRow).adjusted(3, 3, -4, -4));
+    }
 }
 
 void RatingGrid::mousePressEvent(QMouseEvent* event)
@@ -372,7 +386,56 @@ void RatingGrid::mousePressEvent(QMouseEvent* event)
     if (!isEnabled() || event->button() != Qt::LeftButton ||
         !cellAt(event->position().toPoint(), &column, &row))
         return;
+    if (isClassCell(column, row)) {
+        m_focusColumn = column;
+        m_focusRow = row;
+        update();
+    }
     Q_EMIT cellClicked(column - 1, row - 1);
+}
+
+void RatingGrid::keyPressEvent(QKeyEvent* event)
+{
+    int column = m_focusColumn;
+    int row = m_focusRow;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        column = std::max(column - 1, 2);
+        break;
+    case Qt::Key_Right:
+        column = std::min(column + 1, columnCount() - 1);
+        break;
+    case Qt::Key_Up:
+        row = std::max(row - 1, 2);
+        break;
+    case Qt::Key_Down:
+        row = std::min(row + 1, rowCount() - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isEnabled())
+            Q_EMIT cellClicked(m_focusColumn - 1, m_focusRow - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_focusColumn = column;
+    m_focusRow = row;
+    update();
+}
+
+void RatingGrid::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void RatingGrid::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void RatingGrid::changeEvent(QEvent* event)

@@ -11,7 +11,8 @@ namespace velor {
 // row with the consequence captions, a row of column numbers, one row per rating row with
 // its label and number, and the class cells coloured by band. The cell in grid column c and
 // row r stands for "spalte" c - 1 and "zeile" r - 1. A click on a cell of an enabled grid
-// reports them through cellClicked.
+// reports them through cellClicked. From the keyboard, the arrow keys move a focus frame over
+// the class cells and Space or Enter rates the framed cell the same way.
 class RatingGrid : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
     void setCurrent(int spalte, int zeile);
     int currentSpalte() const { return m_spalte; }
     int currentZeile() const { return m_zeile; }
+    // The class cell framed for the keyboard (grid column and row); it follows setCurrent.
+    QPoint focusCell() const { return {m_focusColumn, m_focusRow}; }
 
     // Texts of a header cell (row 0) or label cell (column 0), and the axis captions.
     QStringList headerLines(int column) const;
@@ -57,6 +60,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -75,6 +81,8 @@ private:
     int m_method = 0;
     int m_spalte = -1;
     int m_zeile = -1;
+    int m_focusColumn = 2;
+    int m_focusRow = 2;
     std::vector<QStringList> m_headers; // by column
     std::vector<QStringList> m_labels;  // by row
     QString m_consequences;
