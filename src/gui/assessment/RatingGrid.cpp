@@ -56,6 +56,7 @@ void RatingGrid::setCurrent(int spalte, int zeile)
 
 void RatingGrid::loadTexts()
 {
+    invalidateLayout();
     m_headers.assign(static_cast<size_t>(columnCount()), {});
     m_labels.assign(static_cast<size_t>(rowCount()), {});
     m_consequences =
@@ -195,10 +196,21 @@ QSize RatingGrid::sizeHint() const
 
 QSize RatingGrid::minimumSizeHint() const { return minimumSize(); }
 
+const RatingGrid::Layout& RatingGrid::layout() const
+{
+    if (!m_layout || m_layout->size != size()) {
+        m_layout.emplace();
+        m_layout->size = size();
+        m_layout->columns = columnEdges();
+        m_layout->rows = rowEdges();
+    }
+    return *m_layout;
+}
+
 QRect RatingGrid::cellRect(int column, int row) const
 {
-    const auto ce = columnEdges();
-    const auto re = rowEdges();
+    const auto& ce = layout().columns;
+    const auto& re = layout().rows;
     if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
         return {};
     return QRect(
@@ -208,8 +220,8 @@ QRect RatingGrid::cellRect(int column, int row) const
 
 int RatingGrid::cellAt(const QPoint& pos, int* column, int* row) const
 {
-    const auto ce = columnEdges();
-    const auto re = rowEdges();
+    const auto& ce = layout().columns;
+    const auto& re = layout().rows;
     *column = -1;
     *row = -1;
     for (int c = 0; c < columnCount(); ++c)
@@ -288,6 +300,8 @@ QFont RatingGrid::fittingFont(const QStringList& lines, int width, int height) c
 // captions of a row or column line up in one size.
 QFont RatingGrid::labelFont(int) const
 {
+    if (const auto& cached = layout().label)
+        return *cached;
     QFont smallest = font();
     for (int r = 2; r < rowCount(); ++r) {
         const QRect cell = cellRect(0, r);
@@ -295,11 +309,14 @@ QFont RatingGrid::labelFont(int) const
         if (f.pointSizeF() < smallest.pointSizeF())
             smallest = f;
     }
+    m_layout->label = smallest;
     return smallest;
 }
 
 QFont RatingGrid::headerFont(int) const
 {
+    if (const auto& cached = layout().header)
+        return *cached;
     QFont smallest = font();
     for (int c = 2; c < columnCount(); ++c) {
         const QRect cell = cellRect(c, 0);
@@ -307,6 +324,7 @@ QFont RatingGrid::headerFont(int) const
         if (f.pointSizeF() < smallest.pointSizeF())
             smallest = f;
     }
+    m_layout->header = smallest;
     return smallest;
 }
 
@@ -440,6 +458,8 @@ void RatingGrid::focusOutEvent(QFocusEvent* event)
 
 void RatingGrid::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+        invalidateLayout();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(event);

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 namespace velor {
 
@@ -71,6 +73,16 @@ private:
     int cellAt(const QPoint& pos, int* column, int* row) const;
     std::vector<int> columnEdges() const;
     std::vector<int> rowEdges() const;
+    // Cell edges and caption fonts, computed once per size, method, texts and font.
+    struct Layout {
+        QSize size;
+        std::vector<int> columns;
+        std::vector<int> rows;
+        std::optional<QFont> label;
+        std::optional<QFont> header;
+    };
+    const Layout& layout() const;
+    void invalidateLayout() { m_layout.reset(); }
     void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines,
                         const QFont& font);
     // The font shrunk from the widget font until each line fits width and all fit height.
@@ -81,6 +93,7 @@ private:
     int m_method = 0;
     int m_spalte = -1;
     int m_zeile = -1;
+    mutable std::optional<Layout> m_layout;
     int m_focusColumn = 2;
     int m_focusRow = 2;
     std::vector<QStringList> m_headers; // by column
