@@ -47,12 +47,12 @@ QString toStoredText(QString text)
 void greyWhenDisabled(QWidget* w)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Disabled, QPalette::Window));
+    pal.setColor(QPalette::Disabled, QPalette::Base,
+                 pal.color(QPalette::Disabled, QPalette::Window));
     w->setPalette(pal);
 }
 
-template <typename T>
-T* named(T* w, const char* name)
+template <typename T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -119,8 +119,8 @@ QWidget* MeasureArea::buildBeschreibung()
     TBSMBeschreibung->layout()->setContentsMargins(0, 0, 0, 0);
     TBSMBeschreibung->BtnTBSEinfuegen->setText(QStringLiteral("TBS einfügen"));
     TBSMBeschreibung->BtnTBSSpeichern->setText(QStringLiteral("TBS speichern"));
-    BtnMBeschreibungBearbeiten =
-        named(new QPushButton(QStringLiteral("TBS bearbeiten"), page), "BtnMBeschreibungBearbeiten");
+    BtnMBeschreibungBearbeiten = named(new QPushButton(QStringLiteral("TBS bearbeiten"), page),
+                                       "BtnMBeschreibungBearbeiten");
     BtnMBeschreibungBearbeiten->setToolTip(QStringLiteral("In Texteditor bearbeiten"));
     BtnMBeschreibungBearbeiten->setFocusPolicy(Qt::NoFocus);
     buttons->addWidget(TBSMBeschreibung);
@@ -135,29 +135,33 @@ QWidget* MeasureArea::buildBeschreibung()
     auto* areas = new QGridLayout(GroupBoxBereich);
     areas->setContentsMargins(6, 2, 6, 2);
     areas->setVerticalSpacing(2);
-    CheckBoxTechnik = named(new QCheckBox(QStringLiteral("Technik"), GroupBoxBereich), "CheckBoxTechnik");
-    CheckBoxOrganisation =
-        named(new QCheckBox(QStringLiteral("Organisation"), GroupBoxBereich), "CheckBoxOrganisation");
-    CheckBoxPersonal = named(new QCheckBox(QStringLiteral("Personal"), GroupBoxBereich), "CheckBoxPersonal");
+    CheckBoxTechnik =
+        named(new QCheckBox(QStringLiteral("Technik"), GroupBoxBereich), "CheckBoxTechnik");
+    CheckBoxOrganisation = named(new QCheckBox(QStringLiteral("Organisation"), GroupBoxBereich),
+                                 "CheckBoxOrganisation");
+    CheckBoxPersonal =
+        named(new QCheckBox(QStringLiteral("Personal"), GroupBoxBereich), "CheckBoxPersonal");
     areas->addWidget(CheckBoxTechnik, 0, 0);
     areas->addWidget(CheckBoxOrganisation, 0, 1);
     areas->addWidget(CheckBoxPersonal, 0, 2);
     for (int i = 0; i < 3; ++i) {
-        CheckBoxZusatz[i] = new QCheckBox(QStringLiteral("%1. Zusatzbereich").arg(i + 1), GroupBoxBereich);
+        CheckBoxZusatz[i] =
+            new QCheckBox(QStringLiteral("%1. Zusatzbereich").arg(i + 1), GroupBoxBereich);
         CheckBoxZusatz[i]->setObjectName(QStringLiteral("CheckBoxZusatz%1").arg(i + 1));
         areas->addWidget(CheckBoxZusatz[i], 1, i);
     }
     bottom->addWidget(GroupBoxBereich, 1);
-    for (QCheckBox* box : {CheckBoxTechnik, CheckBoxOrganisation, CheckBoxPersonal, CheckBoxZusatz[0],
-                           CheckBoxZusatz[1], CheckBoxZusatz[2]})
+    for (QCheckBox* box : {CheckBoxTechnik, CheckBoxOrganisation, CheckBoxPersonal,
+                           CheckBoxZusatz[0], CheckBoxZusatz[1], CheckBoxZusatz[2]})
         connect(box, &QCheckBox::toggled, this, &MeasureArea::changed);
     if (m_variant == Variant::Editor) {
         CheckBoxUnterweisung =
             named(new QCheckBox(QStringLiteral("ist Unterw.-Thema"), page), "CheckBoxUnterweisung");
-        CheckBoxUnterweisung->setToolTip(QStringLiteral("Die Maßnahme ist ein Thema der Unterweisung"));
+        CheckBoxUnterweisung->setToolTip(
+            QStringLiteral("Die Maßnahme ist ein Thema der Unterweisung"));
         bottom->addWidget(CheckBoxUnterweisung, 0, Qt::AlignBottom);
-        // Unlike the original behaviour, this box marks the rating changed too: a changed
-        // box must not be lost silently on cancel.
+        // Marks the rating changed like every other box: a changed box must not be lost
+        // silently on cancel.
         connect(CheckBoxUnterweisung, &QCheckBox::toggled, this, &MeasureArea::changed);
     }
     grid->addLayout(bottom, 1, 0, 1, 2);
@@ -173,9 +177,9 @@ QWidget* MeasureArea::buildDurchfuehrung()
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
 
-    auto personRow = [&](int row, const QString& caption, const char* comboName, const char* editName,
-                         const char* buttonName, const QString& tip, QComboBox*& combo, QLineEdit*& edit,
-                         QToolButton*& button) {
+    auto personRow = [&](int row, const QString& caption, const char* comboName,
+                         const char* editName, const char* buttonName, const QString& tip,
+                         QComboBox*& combo, QLineEdit*& edit, QToolButton*& button) {
         auto* label = new QLabel(caption, page);
         grid->addWidget(label, row, 0);
         auto* line = new QHBoxLayout;
@@ -207,7 +211,8 @@ QWidget* MeasureArea::buildDurchfuehrung()
     auto dateRow = [&](int row, const QString& caption, const char* name) {
         auto* label = new QLabel(caption, page);
         auto* edit = named(new QLineEdit(page), name);
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                            16);
         greyWhenDisabled(edit);
         label->setBuddy(edit);
         grid->addWidget(label, row, 2);
@@ -222,7 +227,8 @@ QWidget* MeasureArea::buildDurchfuehrung()
     EditFestlegen = dateRow(0, QStringLiteral("Festlegen bis:"), "EditFestlegen");
     EditDurchfuehren = dateRow(1, QStringLiteral("Durchführen bis:"), "EditDurchfuehren");
     personRow(2, QStringLiteral("Prüfer/in:"), "ComboBoxPruefer", "EditPruefer", "SBtnPruefer",
-              QStringLiteral("Liste mit Pruefern bearbeiten"), ComboBoxPruefer, EditPruefer, SBtnPruefer);
+              QStringLiteral("Liste mit Pruefern bearbeiten"), ComboBoxPruefer, EditPruefer,
+              SBtnPruefer);
     EditGeprueft = dateRow(2, QStringLiteral("Geprüft am:"), "EditGeprueft");
 
     auto* label = new QLabel(QStringLiteral("Wiedervorlage"), page);
@@ -252,7 +258,8 @@ QWidget* MeasureArea::buildDurchfuehrung()
     connect(CheckBoxErledigt, &QCheckBox::toggled, this, &MeasureArea::changed);
     connect(SBtnKalender, &QToolButton::clicked, this, &MeasureArea::SBtnKalenderClick);
     if (SBtnVerantwortlich)
-        connect(SBtnVerantwortlich, &QToolButton::clicked, this, &MeasureArea::SBtnVerantwortlichClick);
+        connect(SBtnVerantwortlich, &QToolButton::clicked, this,
+                &MeasureArea::SBtnVerantwortlichClick);
     if (SBtnPruefer)
         connect(SBtnPruefer, &QToolButton::clicked, this, &MeasureArea::SBtnPrueferClick);
     return page;
@@ -289,7 +296,8 @@ QWidget* MeasureArea::buildEinstellungen()
     auto* page = named(new QWidget, "TabEinstellungen");
     auto* form = new QFormLayout(page);
     form->setContentsMargins(6, 6, 6, 6);
-    auto* hint = new QLabel(QStringLiteral("Bezeichnungen der zusätzlichen Maßnahmenbereiche"), page);
+    auto* hint =
+        new QLabel(QStringLiteral("Bezeichnungen der zusätzlichen Maßnahmenbereiche"), page);
     form->addRow(hint);
     for (int i = 0; i < 3; ++i) {
         EditZ[i] = new QLineEdit(page);
@@ -321,8 +329,8 @@ void MeasureArea::reloadPersonLists()
     if (m_variant != Variant::Editor)
         return;
     ++m_loading;
-    const std::pair<QComboBox*, const char*> lists[] = {{ComboBoxVerantwortlich, kResponsibleListFile},
-                                                        {ComboBoxPruefer, kInspectorListFile}};
+    const std::pair<QComboBox*, const char*> lists[] = {
+        {ComboBoxVerantwortlich, kResponsibleListFile}, {ComboBoxPruefer, kInspectorListFile}};
     for (const auto& [combo, file] : lists) {
         const QString typed = combo->currentText();
         combo->clear();
@@ -353,7 +361,8 @@ void MeasureArea::SBtnVerantwortlichClick()
 
 void MeasureArea::SBtnPrueferClick()
 {
-    editPersonList(QString::fromLatin1(kInspectorListFile), QStringLiteral("Liste mit Pruefern bearbeiten"));
+    editPersonList(QString::fromLatin1(kInspectorListFile),
+                   QStringLiteral("Liste mit Pruefern bearbeiten"));
 }
 
 QString MeasureArea::personText(int which) const
@@ -445,8 +454,8 @@ bool MeasureArea::eventFilter(QObject* watched, QEvent* event)
                 fieldActivated(memo);
     }
     // A click on the follow-up field counts as a change (the date is picked with the button).
-    if (type == QEvent::MouseButtonPress && watched == EditWiedervorlage && EditWiedervorlage->isEnabled() &&
-        !m_archive)
+    if (type == QEvent::MouseButtonPress && watched == EditWiedervorlage &&
+        EditWiedervorlage->isEnabled() && !m_archive)
         changed();
     return QWidget::eventFilter(watched, event);
 }
@@ -491,7 +500,10 @@ void MeasureArea::setEditMode(bool on)
     PageControlMassnahme->setTabVisible(settings, on);
 }
 
-void MeasureArea::showFirstPage() { PageControlMassnahme->setCurrentIndex(0); }
+void MeasureArea::showFirstPage()
+{
+    PageControlMassnahme->setCurrentIndex(0);
+}
 
 void MeasureArea::setMemoFont(const QFont& font)
 {
@@ -516,12 +528,13 @@ void MeasureArea::setLeaf(bool leaf)
 void MeasureArea::updateEnabling()
 {
     const bool on = m_leaf && !m_archive;
-    QWidget* controls[] = {CheckBoxTechnik,  CheckBoxOrganisation, CheckBoxPersonal, CheckBoxZusatz[0],
-                           CheckBoxZusatz[1], CheckBoxZusatz[2],   CheckBoxUnterweisung, ComboBoxVerantwortlich,
-                           ComboBoxPruefer,  EditVerantwortlich,   EditPruefer,       SBtnVerantwortlich,
-                           SBtnPruefer,      EditFestlegen,        EditDurchfuehren,  EditGeprueft,
-                           EditWiedervorlage, SBtnKalender,        CheckBoxErledigt,  MemoMBeschreibung,
-                           MemoMAnmerkung};
+    QWidget* controls[] = {
+        CheckBoxTechnik,   CheckBoxOrganisation, CheckBoxPersonal,     CheckBoxZusatz[0],
+        CheckBoxZusatz[1], CheckBoxZusatz[2],    CheckBoxUnterweisung, ComboBoxVerantwortlich,
+        ComboBoxPruefer,   EditVerantwortlich,   EditPruefer,          SBtnVerantwortlich,
+        SBtnPruefer,       EditFestlegen,        EditDurchfuehren,     EditGeprueft,
+        EditWiedervorlage, SBtnKalender,         CheckBoxErledigt,     MemoMBeschreibung,
+        MemoMAnmerkung};
     for (QWidget* w : controls)
         if (w)
             w->setEnabled(on);

@@ -34,8 +34,7 @@ namespace {
 
 // Counts the emissions of one signal while it lives.
 struct Count {
-    template <typename Signal>
-    Count(MeasureArea* area, Signal signal)
+    template <typename Signal> Count(MeasureArea* area, Signal signal)
     {
         c = QObject::connect(area, signal, [this] { ++n; });
     }
@@ -97,8 +96,9 @@ protected:
 bool operator==(const NodeRating& a, const NodeRating& b)
 {
     return a.mte == b.mte && a.morg == b.morg && a.mper == b.mper && a.mzus == b.mzus &&
-           a.untThema == b.untThema && a.mverantwortlich == b.mverantwortlich && a.mpruefer == b.mpruefer &&
-           a.mfestlegen == b.mfestlegen && a.mdurchfuehren == b.mdurchfuehren && a.mgeprueft == b.mgeprueft &&
+           a.untThema == b.untThema && a.mverantwortlich == b.mverantwortlich &&
+           a.mpruefer == b.mpruefer && a.mfestlegen == b.mfestlegen &&
+           a.mdurchfuehren == b.mdurchfuehren && a.mgeprueft == b.mgeprueft &&
            a.merledigt == b.merledigt && a.mwiedervorlage == b.mwiedervorlage &&
            a.mbeschreibung == b.mbeschreibung && a.manmerkung == b.manmerkung &&
            a.gefBeschreibung == b.gefBeschreibung && a.zeile == b.zeile && a.spalte == b.spalte &&
@@ -187,9 +187,17 @@ TEST_F(MeasureAreaTest, CalendarStoresClearsOrKeepsTheFollowUpDateAndAlwaysMarks
         QString text;
     };
     const Case cases[] = {
-        {"OK", [](TFKalender& k) { k.MonthCalendar1->setSelectedDate(QDate(2027, 1, 2)); k.BtnOK->click(); },
+        {"OK",
+         [](TFKalender& k) {
+             k.MonthCalendar1->setSelectedDate(QDate(2027, 1, 2));
+             k.BtnOK->click();
+         },
          "02.01.2027"},
-        {"Cancel", [](TFKalender& k) { k.MonthCalendar1->setSelectedDate(QDate(2028, 1, 2)); k.BtnAbbrechen->click(); },
+        {"Cancel",
+         [](TFKalender& k) {
+             k.MonthCalendar1->setSelectedDate(QDate(2028, 1, 2));
+             k.BtnAbbrechen->click();
+         },
          "02.01.2027"},
         {"No", [](TFKalender& k) { k.BtnKeinDatum->click(); }, ""},
     };
@@ -250,7 +258,10 @@ TEST_F(MeasureAreaTest, PersonListsComeFromTheWorkSystemAndAreEditedAsPlainText)
         title = ed.nodbtitel;
         rtf = ed.allowrtf;
         // What the user saves in the editor.
-        dir.write("00001/Pruefer.txt", "Pr\xfc" "fer 1\r\nPr\xfc" "fer 2\r\nPr\xfc" "fer 3");
+        dir.write("00001/Pruefer.txt", "Pr\xfc"
+                                       "fer 1\r\nPr\xfc"
+                                       "fer 2\r\nPr\xfc"
+                                       "fer 3");
         return int(QDialog::Rejected);
     });
     Count changed(&area, &MeasureArea::ratingChanged);
@@ -273,14 +284,17 @@ TEST_F(MeasureAreaTest, LeafArchiveAndTextModuleButtons)
     MeasureArea area;
     area.showRating(fullRating());
     Count entered(&area, &MeasureArea::fieldEntered);
-    QWidget* controls[] = {area.MemoMBeschreibung, area.MemoMAnmerkung,  area.CheckBoxTechnik,
-                           area.CheckBoxZusatz[2], area.CheckBoxUnterweisung, area.ComboBoxVerantwortlich,
-                           area.SBtnPruefer,       area.EditGeprueft,     area.EditWiedervorlage,
-                           area.SBtnKalender,      area.CheckBoxErledigt};
+    QWidget* controls[] = {
+        area.MemoMBeschreibung, area.MemoMAnmerkung,       area.CheckBoxTechnik,
+        area.CheckBoxZusatz[2], area.CheckBoxUnterweisung, area.ComboBoxVerantwortlich,
+        area.SBtnPruefer,       area.EditGeprueft,         area.EditWiedervorlage,
+        area.SBtnKalender,      area.CheckBoxErledigt};
     auto tbsOn = [&] {
         return area.TBSMBeschreibung->BtnTBSEinfuegen->isEnabled() ||
-               area.TBSMBeschreibung->BtnTBSSpeichern->isEnabled() || area.BtnMBeschreibungBearbeiten->isEnabled() ||
-               area.TBSMAnmerkung->BtnTBSEinfuegen->isEnabled() || area.BtnMAnmerkungBearbeiten->isEnabled();
+               area.TBSMBeschreibung->BtnTBSSpeichern->isEnabled() ||
+               area.BtnMBeschreibungBearbeiten->isEnabled() ||
+               area.TBSMAnmerkung->BtnTBSEinfuegen->isEnabled() ||
+               area.BtnMAnmerkungBearbeiten->isEnabled();
     };
 
     // A leaf: everything editable; the buttons of a text field wake when it is clicked.
@@ -302,7 +316,8 @@ TEST_F(MeasureAreaTest, LeafArchiveAndTextModuleButtons)
     area.setLeaf(false);
     for (QWidget* w : controls)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_NE(area.MemoMBeschreibung->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::white));
+    EXPECT_NE(area.MemoMBeschreibung->palette().color(QPalette::Disabled, QPalette::Base),
+              QColor(Qt::white));
     click(area.MemoMAnmerkung->viewport());
     EXPECT_FALSE(tbsOn());
 
