@@ -165,7 +165,7 @@ QStringList WriteProtocolPdfs(const ProtocolDocuments& documents, const TPage& p
         QString error;
         if (!WritePdf(doc, job.pdf, &error))
             errors << QStringLiteral("Die PDF-Datei ") + job.pdf.fileName +
-                          QStringLiteral(" konnte nicht geschrieben werden.") +
+                          QStringLiteral(" konnte nicht erstellt werden.") +
                           (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error);
     };
     if (documents.portraitRan)
