@@ -11,12 +11,6 @@
 
 namespace velor::report {
 
-TPage& PageSetup()
-{
-    static TPage page;
-    return page;
-}
-
 DirectPrintSettings LoadDirectPrintSettings(const QString& file, const QString& section,
                                             const QString& defaultHeader)
 {

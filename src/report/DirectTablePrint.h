@@ -2,6 +2,7 @@
 
 #include "report/FontDesc.h"
 #include "report/GridSetup.h"
+#include "report/PageSetup.h"
 #include "report/TextGrid.h"
 
 #include <QDateTime>
@@ -12,45 +13,6 @@ class QPagedPaintDevice;
 
 namespace velor::report {
 
-// The current print format: the settings of the direct table print and the PDF and page
-// fields the protocol shares. One instance for the whole program.
-struct TPage {
-    bool orientation = true; // portrait
-    int anzahl = 1;
-    int selprinter = 0;
-    bool usepreview = false;
-    int previewzoom = 80;
-    bool kopfda = true;
-    TFontDesc KopfFont;
-    QString kopftxt;
-    int kopfalign = 1;
-    TFontDesc TabFont;
-    bool nobackcol = false;
-    int rahmenfarbe = clGray;
-    int seitenzahl = 0;
-    bool fussda = true;
-    TFontDesc FussFont;
-    QString fusstxt;
-    int fussalign = 1;
-    int xx_grenzeunten = 0;
-    bool fuerpdf = false;
-    QString pdfverfasser;
-    QString pdftitel;
-    QString pdfthema;
-    QString pdfschluesselwoerter;
-    int pdfaufloesung = 300;
-    int pdfqualitaet = 90;
-    bool pdfmitfonts = true;
-    QString pdfhochformatdatei;
-    QString pdfquerformatdatei;
-    int mm_oben = 20;
-    int mm_unten = 20;
-    int mm_rechts = 20;
-    int mm_links = 25;
-    int mm_seitenhoehe = 297;
-    int mm_seitenbreite = 210;
-};
-TPage& PageSetup();
 
 // What the direct print settings dialog shows, as its settings-file section holds it (one
 // section without a destination suffix). Values read are clamped to the controls' ranges.

@@ -2,6 +2,7 @@
 
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
+#include "ini/LineList.h"
 #include "ini/WriteError.h"
 
 #include <QFileInfo>
@@ -12,51 +13,57 @@ namespace {
 
 SubstanceColumnTable makeDefaults()
 {
-    static const char* const kColumns[kSubstanceColumnCount][2] = {
-        {"ZelleA", "Stoffnummer"},
-        {"ZelleB", "Stoffname"},
-        {"ZelleG", "GefStoffkataster"},
-        {"ZelleH", "Gefahrensymbol(e)"},
-        {"ZelleD", "Schutzstufe"},
-        {"ZelleI", "R-Sätze"},
-        {"ZelleJ", "GG"},
-        {"ZelleK", "GG (Haut)"},
-        {"ZelleL", "Phase"},
-        {"ZelleM", "Siedepunkt"},
-        {"ZelleN", "Temperatur"},
-        {"ZelleO", "Freisetzungsgruppe"},
-        {"ZelleP", "Tätigkeit: Art"},
-        {"ZelleC", "Tätigkeit: Mengengruppe"},
-        {"ZelleQ", "Tätigkeit: Dauer"},
-        {"ZelleR", "Haut: Wirkmenge"},
-        {"ZelleS", "Haut: Wirkdauer"},
-        {"ZelleT", "Einatmen"},
-        {"ZelleU", "Vorsorgeunters. erf.?"},
-        {"ZelleV", "AGW-Messung (ja/nein)"},
-        {"ZelleW", "Letzte AWG-Messung"},
-        {"ZelleX", "AGW-Wert"},
-        {"ZelleY", "AGW-Überschreitung?"},
-        {"ZelleZ", "nächste AGW-Messung"},
-        {"ZelleE", "Bemerkung"},
-        {"ZelleF", "Maßnahme"},
-        {"ZelleBA", "BioStoffV"},
-        {"ZelleBB", "TRGS 401"},
-        {"ZelleBC", "BGR 143 Feucht-AP"},
-    };
     SubstanceColumnTable t;
     t[0].titel = QStringLiteral("Pos.");
     t[0].ausrichtung = 2;
     for (int i = 0; i < kSubstanceColumnCount; ++i) {
-        t[i + 1].inischluessel = QString::fromLatin1(kColumns[i][0]);
-        t[i + 1].titel = QString::fromUtf8(kColumns[i][1]);
+        const TSubstanceColumn& c = SubstanceColumns()[static_cast<size_t>(i)];
+        t[i + 1].inischluessel = QString::fromLatin1(c.key);
+        t[i + 1].titel = QString::fromUtf8(c.caption);
+        t[i + 1].ausrichtung = c.ausrichtung;
     }
-    t[5].ausrichtung = 1; // Schutzstufe
     return t;
 }
 
 QString profileSection(int position) { return QStringLiteral("Spalte%1").arg(position); }
 
 } // namespace
+
+const std::array<TSubstanceColumn, kSubstanceColumnCount>& SubstanceColumns()
+{
+    static const std::array<TSubstanceColumn, kSubstanceColumnCount> columns{{
+        {"ZelleA", "Stoffnummer", 0},
+        {"ZelleB", "Stoffname", 0},
+        {"ZelleG", "GefStoffkataster", 0},
+        {"ZelleH", "Gefahrensymbol(e)", 0},
+        {"ZelleD", "Schutzstufe", 1},
+        {"ZelleI", "R-Sätze", 0},
+        {"ZelleJ", "GG", 0},
+        {"ZelleK", "GG (Haut)", 0},
+        {"ZelleL", "Phase", 0},
+        {"ZelleM", "Siedepunkt", 0},
+        {"ZelleN", "Temperatur", 0},
+        {"ZelleO", "Freisetzungsgruppe", 0},
+        {"ZelleP", "Tätigkeit: Art", 0},
+        {"ZelleC", "Tätigkeit: Mengengruppe", 0},
+        {"ZelleQ", "Tätigkeit: Dauer", 0},
+        {"ZelleR", "Haut: Wirkmenge", 0},
+        {"ZelleS", "Haut: Wirkdauer", 0},
+        {"ZelleT", "Einatmen", 0},
+        {"ZelleU", "Vorsorgeunters. erf.?", 0},
+        {"ZelleV", "AGW-Messung (ja/nein)", 0},
+        {"ZelleW", "Letzte AWG-Messung", 0},
+        {"ZelleX", "AGW-Wert", 0},
+        {"ZelleY", "AGW-Überschreitung?", 0},
+        {"ZelleZ", "nächste AGW-Messung", 0},
+        {"ZelleE", "Bemerkung", 0},
+        {"ZelleF", "Maßnahme", 0},
+        {"ZelleBA", "BioStoffV", 0},
+        {"ZelleBB", "TRGS 401", 0},
+        {"ZelleBC", "BGR 143 Feucht-AP", 0},
+    }};
+    return columns;
+}
 
 const SubstanceColumnTable& DefaultSubstanceColumns()
 {
@@ -75,22 +82,40 @@ int SubstanceColumnOf(const QString& key)
     return -1;
 }
 
+namespace {
+
+QStringList substanceKeys()
+{
+    QStringList prefixes;
+    for (const TSubstanceColumn& c : SubstanceColumns())
+        prefixes << QString::fromLatin1(c.key);
+    return prefixes;
+}
+
+} // namespace
+
 int SubstanceRowCount(const IniFile& assessmentFile)
 {
-    return std::max(0, assessmentFile.readInteger(kSubstanceSection, QStringLiteral("Lines"), 0));
+    return LineList::clampedCount(assessmentFile, kSubstanceSection, QStringLiteral("Lines"), substanceKeys());
 }
 
 std::array<int, kSubstanceColumnCount + 1> CountSubstanceEntries(const IniFile& assessmentFile)
 {
     std::array<int, kSubstanceColumnCount + 1> counts{};
-    IniFile::ReadScope scope(assessmentFile);
+    const IniFile::ReadScope scope(assessmentFile);
+    const QStringList prefixes = substanceKeys();
     const int rows = SubstanceRowCount(assessmentFile);
-    const SubstanceColumnTable& t = DefaultSubstanceColumns();
-    for (int row = 1; row <= rows; ++row)
-        for (int c = 1; c <= kSubstanceColumnCount; ++c)
-            if (!assessmentFile.readString(kSubstanceSection, t[c].inischluessel + QString::number(row)).isEmpty())
-                ++counts[c];
+    for (int n = 1; n <= rows; ++n)
+        for (int c = 0; c < kSubstanceColumnCount; ++c)
+            if (!assessmentFile.readString(kSubstanceSection, prefixes[c] + QString::number(n)).isEmpty())
+                ++counts[static_cast<size_t>(c + 1)];
     return counts;
+}
+
+std::vector<int> SubstanceEntryCounts(const QString& assessmentFile)
+{
+    const auto counts = CountSubstanceEntries(IniFile(assessmentFile));
+    return std::vector<int>(counts.begin() + 1, counts.end());
 }
 
 namespace ColumnProfile {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace velor {
 
@@ -21,6 +22,16 @@ struct TSpalte {
 };
 
 inline constexpr int kSubstanceColumnCount = 29;
+
+// A column as the protocol offers it: key prefix, caption, default print alignment.
+struct TSubstanceColumn {
+    const char* key;
+    const char* caption;
+    int ausrichtung;
+};
+// The 29 data columns in their fixed order.
+const std::array<TSubstanceColumn, kSubstanceColumnCount>& SubstanceColumns();
+
 using SubstanceColumnTable = std::array<TSpalte, kSubstanceColumnCount + 1>;
 
 // The table with its defaults ("Schutzstufe" centred, all visible).
@@ -30,6 +41,9 @@ int SubstanceColumnOf(const QString& key);
 
 inline const QString kSubstanceSection = QStringLiteral("GStoffTabelle");
 
+// For each of the 29 columns (in SubstanceColumns() order) the number of substances of the
+// assessment file with a non-empty value; all 0 when the file or the table is missing.
+std::vector<int> SubstanceEntryCounts(const QString& assessmentFile);
 // For every data column the number of stored substances (rows 1 to "Lines" of the
 // assessment file's substance table) with a non-empty cell; entry 0 stays 0.
 std::array<int, kSubstanceColumnCount + 1> CountSubstanceEntries(const IniFile& assessmentFile);
