@@ -134,7 +134,7 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
     connect(BtnLaden, &QPushButton::clicked, this, &TFProtokollDlg::BtnLadenClick);
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernClick);
     connect(BtnSpeichernUnter, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernUnterClick);
-    connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(BtnSchliessen, &QPushButton::clicked, this, &TFProtokollDlg::reject);
     connectChanges();
     updateDependencies();
 }
@@ -315,6 +315,8 @@ QWidget* TFProtokollDlg::buildHeaderFooterTab()
         sizes->addWidget(dist);
         sizes->addStretch(1);
         g->addLayout(sizes, 1, 0, 1, 4);
+        auto* cells = new QHBoxLayout;
+        g->addLayout(cells, 2, 0, 1, 4);
         for (int c = 0; c < 3; ++c) {
             const int cell = (header ? 0 : 3) + c;
             auto* cb = new QGroupBox(QString::fromUtf8(kCellCaptions[c]), box);
@@ -330,7 +332,7 @@ QWidget* TFProtokollDlg::buildHeaderFooterTab()
             cg->addWidget(type);
             cg->addWidget(text);
             cg->addWidget(picture);
-            g->addWidget(cb, 2, c + (c > 0 ? 1 : 0), 1, c == 0 ? 1 : 1);
+            cells->addWidget(cb, 1);
             ComboBoxTyp[cell] = type;
             EditText[cell] = text;
             Bild[cell] = picture;

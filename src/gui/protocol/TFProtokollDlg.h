@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ProtocolFormat.h"
 #include "special/SubstanceColumns.h"
 
 #include <QDialog>
@@ -201,6 +202,8 @@ public:
 
     // Steps run when the dialog is shown (public for tests).
     void FormShow();
+    // The format the controls show (what a save would write).
+    report::ProtocolFormat currentFormat() const { return formatFromControls(); }
     // The close question; false keeps the dialog open.
     bool FormCloseQuery();
 
@@ -244,6 +247,7 @@ private:
 
     // The format file and the controls.
     void loadFormat(const QString& path);
+    report::ProtocolFormat formatFromControls() const;
     bool writeFormat(const QString& path);
     void fillPageSetup();
     // Removes a header or quality-assurance picture key from the current format at once.
@@ -262,6 +266,7 @@ private:
     bool choosePdf(QLineEdit* edit, const QString& caption);
 
     DirtyMarker* m_marker;
+    report::ProtocolFormat m_format; // the format as loaded or saved last
     QString m_rtf;
     std::array<int, kSubstanceColumnCount + 1> m_counts{};
     std::array<int, kSubstanceColumnCount + 1> m_alignment{};

@@ -1,0 +1,992 @@
+// Behaviour of the protocol print-format dialog: showing, the format file, the control
+// dependencies, pictures, the RTF document, the substance columns and the protocol run.
+#include "gui/protocol/TFProtokollDlg.h"
+
+#include "app/PrgSettings.h"
+#include "gui/common/DirtyMarker.h"
+#include "gui/common/HourglassCursor.h"
+#include "gui/common/ScreenSize.h"
+#include "gui/protocol/FontField.h"
+#include "gui/protocol/PictureCell.h"
+#include "gui/protocol/ProtocolRun.h"
+#include "gui/report/PageLayoutPanel.h"
+#include "gui/text/RunDialog.h"
+#include "gui/text/TFRTFEdit.h"
+#include "ini/IniFile.h"
+#include "ini/WriteError.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+#include "report/ProtocolFormat.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace velor {
+
+using report::ProtocolFormat;
+using report::TPage;
+
+namespace {
+
+const QString kCannotCreatePdfDir = QStringLiteral(
+    "Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden.\r\n\r\n"
+    "Bitte wenden Sie sich an Ihren Systemadministrator.");
+const QString kSamePdfFiles = QStringLiteral(
+    "Die PDF-Dateien für die Hochformat- und die Querformatseiten müssen verschiedene Namen haben.\r\n\r\n"
+    "Bitte ändern Sie einen der beiden Dateinamen.");
+
+QString cleanDir(const QString& dir) { return QDir::cleanPath(dir).toLower(); }
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isInside(const QString& path, const QString& dir)
+{
+    if (dir.size() < 2)
+        return false;
+    return QDir::cleanPath(path).startsWith(QDir::cleanPath(dir) + u'/', Qt::CaseInsensitive);
+}
+
+// The folder the protocol PDFs of the open work system go to. While an archive is open they
+// go to the work system's folder (an archive is never written to).
+QString pdfHome()
+{
+    const TPrgSettings& s = prg();
+    return s.isarchiv && s.archivpfad.size() >= 2 ? s.archivpfad : s.aktprojekt;
+}
+
+QString defaultPdf(const QString& stem)
+{
+    const TPrgSettings& s = prg();
+    QString name = stem;
+    if (s.isarchiv && s.archivpfad.size() >= 2)
+        name += u'_' + QDir(QDir::cleanPath(s.aktprojekt)).dirName();
+    return Path::join(pdfHome(), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
+}
+
+// A PDF path kept from an earlier run is used only for the work system it was made for.
+QString startPdf(const QString& kept, const QString& stem)
+{
+    const TPrgSettings& s = prg();
+    if (kept.size() >= 4 && isInside(kept, pdfHome()) && !(s.isarchiv && isInside(kept, s.aktprojekt)))
+        return kept;
+    return defaultPdf(stem);
+}
+
+QString alignmentText(int a)
+{
+    switch (a) {
+    case 1:
+        return QStringLiteral("zentriert");
+    case 2:
+        return QStringLiteral("rechtsbündig");
+    default:
+        return QStringLiteral("linksbündig");
+    }
+}
+
+const char* const kPictureKeys[TFProtokollDlg::CellCount][3] = {
+    {"Header", "klimage", "orgbild1"}, {"Header", "kmimage", "orgbild2"}, {"Header", "krimage", "orgbild3"},
+    {"Footer", "flimage", "orgbild1"}, {"Footer", "fmimage", "orgbild2"}, {"Footer", "frimage", "orgbild3"},
+    {"TitlePage", "image", "orgbild"},
+};
+
+} // namespace
+
+TFProtokollDlg::~TFProtokollDlg() = default;
+
+bool TFProtokollDlg::isInFormatDirectory(const QString& path)
+{
+    return cleanDir(Path::directoryOf(path)) == cleanDir(prg().dfvpfad);
+}
+
+void TFProtokollDlg::hideForMeasures()
+{
+    m_measuresOnly = true;
+    setTabVisible(TabTitelseite, false);
+    setTabVisible(TabBeschreibung, false);
+    setTabVisible(TabGefahrstoffe, false);
+    GroupBoxDrucken->hide();
+}
+
+void TFProtokollDlg::setTabVisible(QWidget* tab, bool visible)
+{
+    const int index = PageControl->indexOf(tab);
+    if (index >= 0)
+        PageControl->setTabVisible(index, visible);
+}
+
+void TFProtokollDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFProtokollDlg::FormShow()
+{
+    m_shown = true;
+    const TPrgSettings& s = prg();
+    resizeToScreen(this, 0.9, 0.9, true);
+    BtnSpeichernUnter->setText(QStringLiteral("Druckformat\nspeichern unter ..."));
+    m_loading = true;
+    TPage& ps = report::PageSetup();
+    EditPDFHochformat->setText(startPdf(ps.pdfhochformatdatei, QStringLiteral("Protokoll_HF")));
+    EditPDFQuerformat->setText(startPdf(ps.pdfquerformatdatei, QStringLiteral("Protokoll_QF")));
+    setTabVisible(TabDrucker, !ispdf);
+    setTabVisible(TabPDF, ispdf);
+    PageControl->setCurrentWidget(ispdf ? TabPDF : TabDrucker);
+
+    buildSubstanceList();
+    FillPrinterList(ComboBoxDrucker);
+
+    bool lastMissing = false;
+    const QString path = report::StartFormatPath(s.letztedfv, s.dfvpfad, &lastMissing);
+    m_loading = false;
+    if (lastMissing)
+        services().information(report::kLastFormatMissing);
+    m_loading = true;
+    aktuelledfv = path;
+    loadFormat(path);
+
+    // The print choices no file holds: as kept for this program run.
+    TPage choices = ps;
+    choices.rtfdatei1name = m_rtf;
+    choices.rtfdatei1enabled = CheckBoxRTF->isChecked();
+    bool anyEntries = false;
+    for (int c = 1; c <= kSubstanceColumnCount; ++c)
+        anyEntries = anyEntries || m_counts[static_cast<size_t>(c)] > 0;
+    report::StartProtocolChoices(choices, anyEntries);
+    for (int i = 0; i < report::kPrintElements; ++i)
+        CheckBoxElement[static_cast<size_t>(i)]->setChecked(choices.PrintElement[static_cast<size_t>(i)]);
+    CheckBoxLMM->setChecked(choices.lmmdrucken);
+    CheckBoxRTF->setChecked(choices.rtfdatei1enabled);
+    if (!MassnKnotenListe.isEmpty())
+        CheckBoxElement[report::ElemHazards]->setChecked(true);
+    m_loading = false;
+    updateDependencies();
+    m_marker->clear();
+    StatusPfad->setText(u' ' + aktuelledfv.toLower());
+}
+
+// ---- format file ------------------------------------------------------------------------
+
+void TFProtokollDlg::loadFormat(const QString& path)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    const ProtocolFormat f = report::LoadProtocolFormat(path);
+    const TPage& p = f.page;
+    m_format = f;
+
+    setRtfFile(p.rtfdatei1name);
+    CheckBoxRTF->setChecked(p.rtfdatei1enabled && m_rtf.size() >= 4);
+    CheckBoxPreview->setChecked(p.usepreview);
+    SpinEditZoom->setValue(p.previewzoom);
+    ComboBoxPDFAufloesung->setCurrentIndex(report::PdfResolutionIndex(p.pdfaufloesung));
+    SpinEditPDFQualitaet->setValue(p.pdfqualitaet);
+    CheckBoxPDFFonts->setChecked(p.pdfmitfonts);
+    EditPDFVerfasser->setText(p.pdfverfasser);
+    EditPDFTitel->setText(p.pdftitel);
+    EditPDFThema->setText(p.pdfthema);
+    EditPDFSchluesselwoerter->setText(p.pdfschluesselwoerter);
+
+    ComboBoxPapier->setCurrentIndex(report::PageFormatIndex(p.mm_seitenbreite, p.mm_seitenhoehe));
+    SpinEditOben->setValue(p.mm_oben);
+    SpinEditUnten->setValue(p.mm_unten);
+    SpinEditRechts->setValue(p.mm_rechts);
+    SpinEditLinks->setValue(p.mm_links);
+    FontTitel->setFont(p.titelfont);
+    FontBody->setFont(p.bodyfont);
+
+    CheckBoxKopfzeile->setChecked(p.headerenabled);
+    FontKopf->setFont(p.headerfont);
+    SpinEditKopfHoehe->setValue(p.mm_headerheight);
+    SpinEditKopfAbstand->setValue(p.mm_headerdist);
+    CheckBoxFusszeile->setChecked(p.footerenabled);
+    FontFuss->setFont(p.footerfont);
+    SpinEditFussHoehe->setValue(p.mm_footerheight);
+    SpinEditFussAbstand->setValue(p.mm_footerdist);
+    const QString pictures = Path::join(prg().dfvpfad, QStringLiteral("Bilder"));
+    for (int c = 0; c < 3; ++c) {
+        const auto i = static_cast<size_t>(c);
+        ComboBoxTyp[i]->setCurrentIndex(p.headertype[i]);
+        EditText[i]->setText(p.headertxt[i]);
+        ComboBoxTyp[i + 3]->setCurrentIndex(p.footertype[i]);
+        EditText[i + 3]->setText(p.footertxt[i]);
+    }
+    for (int c = 0; c < CellCount; ++c) {
+        PictureCell* cell = Bild[static_cast<size_t>(c)];
+        const auto pc = static_cast<report::PictureCell>(c);
+        cell->setDirectory(pictures);
+        cell->setPicture(report::PictureCellName(p, pc), f.orgbild[static_cast<size_t>(c)]);
+        const int width = c < 3 ? p.headerwidth[static_cast<size_t>(c)]
+                                : (c < 6 ? p.footerwidth[static_cast<size_t>(c - 3)] : p.qsmaxwidth);
+        cell->setMaxWidth(width);
+    }
+
+    CheckBoxKopfTitel->setChecked(p.header1enabled);
+    CheckBoxFussTitel->setChecked(p.footer1enabled);
+    CheckBoxASDaten->setChecked(p.asdatenenabled);
+    CheckBoxVorgaenge->setChecked(p.vorgaengeenabled);
+    CheckBoxAnlage->setChecked(p.anlageenabled);
+    CheckBoxFoto->setChecked(p.bildenabled);
+    SpinEditFotoBreite->setValue(p.mm_maxbildwidth);
+    SpinEditFotoHoehe->setValue(p.mm_maxbildheight);
+    SpinEditFotoAbstand->setValue(p.mm_bildspace);
+    SpinEditStartseite1->setValue(p.startseite1);
+    CheckBoxAutoStart1->setChecked(p.autostartseite1);
+    EditSeitentitel->setText(p.seitentitel1);
+    FontSeitentitel->setFont(p.titelfont1);
+    FontASName->setFont(p.asbezfont);
+    CheckBoxQSTabelle->setChecked(p.printqstable);
+    for (int i = 0; i < 6; ++i)
+        StringGridQS->item(1 + i / 3, 1 + i % 3)->setText(p.qs_tabelle[static_cast<size_t>(i)]);
+
+    for (int i = 1; i <= 7; ++i) {
+        if (CheckBoxAA[static_cast<size_t>(i)])
+            CheckBoxAA[static_cast<size_t>(i)]->setChecked(p.aaelemente[static_cast<size_t>(i)]);
+        CheckBoxBB[static_cast<size_t>(i)]->setChecked(p.bbelemente[static_cast<size_t>(i)]);
+    }
+    CheckBoxNeuA->setChecked(p.aaumbruch);
+    CheckBoxNeuB->setChecked(p.abumbruch);
+    CheckBoxNeuC->setChecked(p.bbumbruch);
+    CheckBoxNeuD->setChecked(p.lmmumbruch);
+
+    EditGefTitel->setText(p.geftitel);
+    FontGefKopf->setFont(p.gefkopffont);
+    ColorGefKopf->setColor(p.gefkopfcolor);
+    FontGefBody->setFont(p.gefbodyfont);
+    ColorGefGitter->setColor(p.geftabfarbe);
+    SpinEditGefGitter->setValue(p.gefgitterdicke);
+
+    EditTabTitel->setText(p.tabtitel);
+    SpinEditBeschrBreite->setValue(p.mm_spbeschrwidth);
+    CheckBoxBildspalte->setChecked(p.bildspalteenabled);
+    SpinEditBildBreite->setValue(p.mm_spbildbreite);
+    CheckBoxResizeBild->setChecked(p.resizebild);
+    SpinEditMinHoehe->setValue(p.mm_mbildhoehe);
+    CheckBoxCheckspalte->setChecked(p.checkspalteenabled);
+    SpinEditCheckBreite->setValue(p.mm_checkspalte);
+    EditCheckCaption->setText(p.checkspaltecaption);
+    CheckBoxSpaltenTitel->setChecked(p.druckespbez);
+    EditSpaltenTitel[0]->setText(p.spbez1);
+    EditSpaltenTitel[1]->setText(p.spbez2);
+    EditSpaltenTitel[2]->setText(p.spbez3);
+    CheckBoxDauerFolgen->setChecked(p.showdauerfolgen);
+    FontTabKopf->setFont(p.tabkopffont);
+    ColorTabKopf->setColor(p.tabkopfcolor);
+    FontTabBody->setFont(p.tabbodyfont);
+    ColorTabGitter->setColor(p.gitterfarbe);
+    SpinEditTabGitter->setValue(p.gitterdicke);
+
+    CheckBoxUnbewertete->setChecked(p.druckeunbewertete);
+    CheckBoxMarkierte->setChecked(p.druckemarkierte);
+    CheckBoxBlaukreuz->setChecked(p.druckeblaukreuz);
+    CheckBoxBereich->setChecked(f.gmbereich);
+    SpinEditGmMin->setValue(p.gmmin);
+    SpinEditGmMax->setValue(p.gmmax);
+    ComboBoxMassnZeile->setCurrentIndex(p.druckemassn);
+    CheckBoxAutoStart->setChecked(p.autostartseite);
+    SpinEditStartseite->setValue(p.startseite);
+    m_loading = wasLoading;
+    updateDependencies();
+}
+
+ProtocolFormat TFProtokollDlg::formatFromControls() const
+{
+    ProtocolFormat f = m_format;
+    TPage& p = f.page;
+    p.rtfdatei1name = m_rtf;
+    p.rtfdatei1enabled = CheckBoxRTF->isChecked() && m_rtf.size() >= 4;
+    p.usepreview = CheckBoxPreview->isChecked();
+    p.previewzoom = SpinEditZoom->value();
+    p.pdfaufloesung = report::PdfResolutionDpi(ComboBoxPDFAufloesung->currentIndex());
+    p.pdfqualitaet = SpinEditPDFQualitaet->value();
+    p.pdfmitfonts = CheckBoxPDFFonts->isChecked();
+    p.pdfverfasser = EditPDFVerfasser->text();
+    p.pdftitel = EditPDFTitel->text();
+    p.pdfthema = EditPDFThema->text();
+    p.pdfschluesselwoerter = EditPDFSchluesselwoerter->text();
+
+    const report::PaperSize& paper = report::kPaperSizes[std::clamp(ComboBoxPapier->currentIndex(), 0, 2)];
+    p.mm_seitenbreite = paper.width;
+    p.mm_seitenhoehe = paper.height;
+    p.mm_oben = SpinEditOben->value();
+    p.mm_unten = SpinEditUnten->value();
+    p.mm_rechts = SpinEditRechts->value();
+    p.mm_links = SpinEditLinks->value();
+    p.titelfont = FontTitel->fontDesc();
+    p.bodyfont = FontBody->fontDesc();
+
+    p.headerenabled = CheckBoxKopfzeile->isChecked();
+    p.headerfont = FontKopf->fontDesc();
+    p.mm_headerheight = SpinEditKopfHoehe->value();
+    p.mm_headerdist = SpinEditKopfAbstand->value();
+    p.footerenabled = CheckBoxFusszeile->isChecked();
+    p.footerfont = FontFuss->fontDesc();
+    p.mm_footerheight = SpinEditFussHoehe->value();
+    p.mm_footerdist = SpinEditFussAbstand->value();
+    for (int c = 0; c < 3; ++c) {
+        const auto i = static_cast<size_t>(c);
+        p.headertype[i] = ComboBoxTyp[i]->currentIndex();
+        p.headertxt[i] = EditText[i]->text();
+        p.headerwidth[i] = Bild[i]->maxWidth();
+        p.footertype[i] = ComboBoxTyp[i + 3]->currentIndex();
+        p.footertxt[i] = EditText[i + 3]->text();
+        p.footerwidth[i] = Bild[i + 3]->maxWidth();
+    }
+    p.qsmaxwidth = Bild[QS]->maxWidth();
+    for (int c = 0; c < CellCount; ++c) {
+        report::PictureCellName(p, static_cast<report::PictureCell>(c)) = Bild[static_cast<size_t>(c)]->copyName();
+        f.orgbild[static_cast<size_t>(c)] = Bild[static_cast<size_t>(c)]->orgbild;
+    }
+
+    p.header1enabled = CheckBoxKopfTitel->isChecked();
+    p.footer1enabled = CheckBoxFussTitel->isChecked();
+    p.asdatenenabled = CheckBoxASDaten->isChecked();
+    p.vorgaengeenabled = CheckBoxVorgaenge->isChecked();
+    p.anlageenabled = CheckBoxAnlage->isChecked();
+    p.bildenabled = CheckBoxFoto->isChecked();
+    p.mm_maxbildwidth = SpinEditFotoBreite->value();
+    p.mm_maxbildheight = SpinEditFotoHoehe->value();
+    p.mm_bildspace = SpinEditFotoAbstand->value();
+    p.startseite1 = SpinEditStartseite1->value();
+    p.autostartseite1 = CheckBoxAutoStart1->isChecked();
+    p.seitentitel1 = EditSeitentitel->text();
+    p.titelfont1 = FontSeitentitel->fontDesc();
+    p.asbezfont = FontASName->fontDesc();
+    p.printqstable = CheckBoxQSTabelle->isChecked();
+    for (int i = 0; i < 6; ++i)
+        p.qs_tabelle[static_cast<size_t>(i)] = StringGridQS->item(1 + i / 3, 1 + i % 3)->text();
+
+    for (int i = 1; i <= 7; ++i) {
+        if (CheckBoxAA[static_cast<size_t>(i)])
+            p.aaelemente[static_cast<size_t>(i)] = CheckBoxAA[static_cast<size_t>(i)]->isChecked();
+        p.bbelemente[static_cast<size_t>(i)] = CheckBoxBB[static_cast<size_t>(i)]->isChecked();
+    }
+    p.aaumbruch = CheckBoxNeuA->isChecked();
+    p.abumbruch = CheckBoxNeuB->isChecked();
+    p.bbumbruch = CheckBoxNeuC->isChecked();
+    p.lmmumbruch = CheckBoxNeuD->isChecked();
+
+    p.geftitel = EditGefTitel->text();
+    p.gefkopffont = FontGefKopf->fontDesc();
+    p.gefkopfcolor = ColorGefKopf->color();
+    p.gefbodyfont = FontGefBody->fontDesc();
+    p.geftabfarbe = ColorGefGitter->color();
+    p.gefgitterdicke = SpinEditGefGitter->value();
+
+    p.tabtitel = EditTabTitel->text();
+    p.mm_spbeschrwidth = SpinEditBeschrBreite->value();
+    p.bildspalteenabled = CheckBoxBildspalte->isChecked();
+    p.mm_spbildbreite = SpinEditBildBreite->value();
+    p.resizebild = CheckBoxResizeBild->isChecked();
+    p.mm_mbildhoehe = SpinEditMinHoehe->value();
+    p.checkspalteenabled = CheckBoxCheckspalte->isChecked();
+    p.mm_checkspalte = SpinEditCheckBreite->value();
+    p.checkspaltecaption = EditCheckCaption->text();
+    p.druckespbez = CheckBoxSpaltenTitel->isChecked();
+    p.spbez1 = EditSpaltenTitel[0]->text();
+    p.spbez2 = EditSpaltenTitel[1]->text();
+    p.spbez3 = EditSpaltenTitel[2]->text();
+    p.showdauerfolgen = CheckBoxDauerFolgen->isChecked();
+    p.tabkopffont = FontTabKopf->fontDesc();
+    p.tabkopfcolor = ColorTabKopf->color();
+    p.tabbodyfont = FontTabBody->fontDesc();
+    p.gitterfarbe = ColorTabGitter->color();
+    p.gitterdicke = SpinEditTabGitter->value();
+
+    p.druckeunbewertete = CheckBoxUnbewertete->isChecked();
+    p.druckemarkierte = CheckBoxMarkierte->isChecked();
+    p.druckeblaukreuz = CheckBoxBlaukreuz->isChecked();
+    f.gmbereich = CheckBoxBereich->isChecked();
+    p.gmmin = SpinEditGmMin->value();
+    p.gmmax = SpinEditGmMax->value();
+    p.druckemassn = ComboBoxMassnZeile->currentIndex();
+    p.autostartseite = CheckBoxAutoStart->isChecked();
+    p.startseite = SpinEditStartseite->value();
+    return f;
+}
+
+bool TFProtokollDlg::writeFormat(const QString& path)
+{
+    if (!isInFormatDirectory(path)) {
+        services().error(QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + prg().dfvpfad.toLower() +
+                         QStringLiteral(" liegen.") + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("Bitte wählen Sie ein Druckformat in diesem Pfad."));
+        return false;
+    }
+    const ProtocolFormat f = formatFromControls();
+    int error = 0;
+    try {
+        error = report::SaveProtocolFormat(path, f);
+    } catch (const WriteError& e) {
+        services().error(e.text());
+        return false;
+    }
+    if (error != 0) {
+        services().error(report::FormatCreateFailedMessage(error));
+        return false;
+    }
+    m_format = f;
+    return true;
+}
+
+void TFProtokollDlg::BtnSpeichernClick()
+{
+    if (aktuelledfv.size() < 4) {
+        BtnSpeichernUnterClick();
+        return;
+    }
+    if (writeFormat(aktuelledfv)) {
+        m_marker->clear();
+        StatusPfad->setText(u' ' + aktuelledfv.toLower());
+    }
+}
+
+void TFProtokollDlg::BtnSpeichernUnterClick()
+{
+    FileDialogRequest r;
+    r.caption = QStringLiteral("Druckformat speichern");
+    r.filter = QStringLiteral("Druckformate (*.dfv *.DFV)");
+    r.defaultSuffix = QStringLiteral("dfv");
+    r.directory = prg().dfvpfad;
+    r.fileName = aktuelledfv.size() >= 4 ? Path::fileName(aktuelledfv) : QStringLiteral("Neues_Druckformat.dfv");
+    const QString chosen = services().saveFileName(r);
+    if (chosen.isEmpty())
+        return;
+    if (!writeFormat(chosen))
+        return;
+    aktuelledfv = chosen;
+    m_marker->clear();
+    StatusPfad->setText(u' ' + aktuelledfv.toLower());
+}
+
+bool TFProtokollDlg::askSaveBeforeLoad()
+{
+    if (!m_marker->isDirty())
+        return true;
+    const int answer =
+        services().confirm(QStringLiteral("Wollen Sie vorher die Änderungen speichern?"), MsgButtons::YesNoCancel);
+    if (answer == mrCancel)
+        return false;
+    if (answer == mrYes) {
+        BtnSpeichernClick();
+        return !m_marker->isDirty();
+    }
+    return true;
+}
+
+void TFProtokollDlg::BtnLadenClick()
+{
+    if (!askSaveBeforeLoad())
+        return;
+    FileDialogRequest r;
+    r.caption = QStringLiteral("Druckformat laden");
+    r.filter = QStringLiteral("Druckformate (*.dfv *.DFV)");
+    r.defaultSuffix = QStringLiteral("dfv");
+    r.directory = prg().dfvpfad;
+    const QString chosen = services().openFileName(r);
+    if (chosen.isEmpty())
+        return;
+    if (!isInFormatDirectory(chosen)) {
+        services().error(QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + prg().dfvpfad.toLower() +
+                         QStringLiteral(" liegen.") + QStringLiteral("\r\n\r\n") +
+                         QStringLiteral("Bitte wählen Sie ein Druckformat in diesem Pfad."));
+        return;
+    }
+    aktuelledfv = chosen;
+    loadFormat(chosen);
+    m_marker->clear();
+    StatusPfad->setText(u' ' + aktuelledfv.toLower());
+}
+
+// ---- pictures ---------------------------------------------------------------------------
+
+bool TFProtokollDlg::copyNamedElsewhere(const QString& copyName) const
+{
+    const QString dir = prg().dfvpfad;
+    for (const QString& name : Fs::glob(dir, QStringLiteral("*.dfv"))) {
+        const QString path = Path::join(dir, name);
+        if (aktuelledfv.size() >= 4 && samePath(Fs::resolve(path), Fs::resolve(aktuelledfv)))
+            continue;
+        const IniFile file(path);
+        const IniFile::ReadScope scope(file);
+        for (const auto& keys : kPictureKeys)
+            if (file.readString(QString::fromLatin1(keys[0]), QString::fromLatin1(keys[1]))
+                    .compare(copyName, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+void TFProtokollDlg::removePictureKey(Cell cell)
+{
+    // Footer pictures leave the file when the format is written next.
+    if (cell >= FL && cell <= FR)
+        return;
+    if (aktuelledfv.size() < 4 || !Fs::isFile(aktuelledfv))
+        return;
+    try {
+        IniFile file(aktuelledfv);
+        IniFile::Batch batch(file);
+        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]), QString::fromLatin1(kPictureKeys[cell][1]));
+        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]), QString::fromLatin1(kPictureKeys[cell][2]));
+        batch.commit();
+    } catch (const WriteError&) {
+        services().error(QStringLiteral("Die Datei mit dem Druckformat kann nicht angelegt werden.\r\n\r\n"
+                                        "Bitte sprechen Sie mit ihrem Administrator."));
+    }
+}
+
+// ---- RTF document -----------------------------------------------------------------------
+
+void TFProtokollDlg::setRtfFile(const QString& path)
+{
+    m_rtf = path;
+    showRtfStatus();
+}
+
+void TFProtokollDlg::showRtfStatus()
+{
+    if (m_rtf.size() < 4) {
+        LabelRTFDatei->clear();
+        LabelRTFDatei->setToolTip(QString());
+        LabelRTFStatus->setText(QStringLiteral("Keine Datei ausgewählt"));
+        LabelRTFStatus->setStyleSheet(QString());
+    } else {
+        const int width = std::max(120, LabelRTFDatei->width() - 8);
+        LabelRTFDatei->setText(LabelRTFDatei->fontMetrics().elidedText(m_rtf, Qt::ElideMiddle, width));
+        LabelRTFDatei->setToolTip(m_rtf);
+        const bool ok = Fs::isFile(m_rtf);
+        LabelRTFStatus->setText(ok ? QStringLiteral("Status: OK") : QStringLiteral("Status: Datei nicht gefunden"));
+        LabelRTFStatus->setStyleSheet(ok ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
+    }
+}
+
+void TFProtokollDlg::BtnRTFNeuClick()
+{
+    FileDialogRequest r;
+    r.caption = QStringLiteral("RTF-Datei erzeugen");
+    r.filter = QStringLiteral("RTF-Dateien (*.rtf *.RTF)");
+    r.defaultSuffix = QStringLiteral("rtf");
+    if (m_rtf.size() >= 4) {
+        r.directory = Path::directoryOf(m_rtf);
+        r.fileName = Path::fileName(m_rtf);
+    } else {
+        r.directory = prg().dfvpfad;
+        r.fileName = QStringLiteral("Neue_Datei.rtf");
+    }
+    const QString chosen = services().saveFileName(r);
+    if (chosen.isEmpty())
+        return;
+    if (!Fs::writeAtomic(chosen, QByteArrayLiteral("VELOR\r\n"))) {
+        services().error(QStringLiteral("Die RTF-Datei kann nicht angelegt werden.\r\n\r\n"
+                                        "Bitte sprechen Sie mit ihrem Administrator."));
+        setRtfFile(QString());
+        CheckBoxRTF->setChecked(false);
+        updateDependencies();
+        markChanged();
+        return;
+    }
+    setRtfFile(chosen);
+    CheckBoxRTF->setChecked(true);
+    updateDependencies();
+    markChanged();
+    TFRTFEdit editor(this);
+    editor.FFileName = chosen;
+    editor.nodbtitel = QStringLiteral("VELOR");
+    editor.allowrtf = true;
+    runDialog(editor);
+    showRtfStatus();
+}
+
+void TFProtokollDlg::BtnRTFOeffnenClick()
+{
+    FileDialogRequest r;
+    r.caption = QStringLiteral("RTF-Datei verknüpfen");
+    r.filter = QStringLiteral("RTF-Dateien (*.rtf *.RTF)");
+    r.defaultSuffix = QStringLiteral("rtf");
+    r.directory = m_rtf.size() >= 4 ? Path::directoryOf(m_rtf) : prg().dfvpfad;
+    const QString chosen = services().openFileName(r);
+    if (chosen.isEmpty())
+        return;
+    setRtfFile(chosen);
+    CheckBoxRTF->setChecked(true);
+    updateDependencies();
+    markChanged();
+}
+
+void TFProtokollDlg::BtnRTFBearbeitenClick()
+{
+    if (m_rtf.size() < 4 || !Fs::isFile(m_rtf)) {
+        services().error(QStringLiteral("Die RTF-Datei konnte nicht gefunden werden."));
+        showRtfStatus();
+        return;
+    }
+    TFRTFEdit editor(this);
+    editor.FFileName = Fs::resolve(m_rtf);
+    editor.nodbtitel = QStringLiteral("VELOR");
+    editor.allowrtf = true;
+    runDialog(editor);
+    showRtfStatus();
+}
+
+void TFProtokollDlg::BtnRTFEntfernenClick()
+{
+    setRtfFile(QString());
+    CheckBoxRTF->setChecked(false);
+    updateDependencies();
+    markChanged();
+}
+
+// ---- substance columns ------------------------------------------------------------------
+
+void TFProtokollDlg::buildSubstanceList()
+{
+    const TPrgSettings& s = prg();
+    QString file = Path::join(s.aktprojekt, druckdatei + QStringLiteral(".~da"));
+    if (!Fs::isFile(file))
+        file = Path::join(s.aktprojekt, druckdatei + QStringLiteral(".dat"));
+    m_counts = druckdatei.isEmpty() ? decltype(m_counts){} : CountSubstanceEntries(IniFile(file));
+    const SubstanceColumnTable& defaults = DefaultSubstanceColumns();
+    const QSignalBlocker block(CheckListBoxGefStoffe);
+    CheckListBoxGefStoffe->clear();
+    for (int c = 1; c <= kSubstanceColumnCount; ++c) {
+        const auto i = static_cast<size_t>(c);
+        m_alignment[i] = defaults[i].ausrichtung;
+        auto* item = new QListWidgetItem(CheckListBoxGefStoffe);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_counts[i] > 0 ? Qt::Checked : Qt::Unchecked);
+        showSubstanceItem(c - 1);
+    }
+    CheckListBoxGefStoffe->setCurrentRow(0);
+    ComboBoxAusrichtung->setCurrentIndex(m_alignment[1]);
+}
+
+void TFProtokollDlg::showSubstanceItem(int row)
+{
+    QListWidgetItem* item = CheckListBoxGefStoffe->item(row);
+    if (!item)
+        return;
+    const auto i = static_cast<size_t>(row + 1);
+    QString text = DefaultSubstanceColumns()[i].titel + QStringLiteral("  (") + alignmentText(m_alignment[i]) +
+                   QStringLiteral(", ");
+    text += m_counts[i] > 0 ? QString::number(m_counts[i]) + QStringLiteral(" Einträge)") : QStringLiteral("leer)");
+    const QSignalBlocker block(CheckListBoxGefStoffe);
+    item->setText(text);
+}
+
+void TFProtokollDlg::ComboBoxAusrichtungChange()
+{
+    const int row = CheckListBoxGefStoffe->currentRow();
+    if (row < 0)
+        return;
+    m_alignment[static_cast<size_t>(row + 1)] = ComboBoxAusrichtung->currentIndex();
+    showSubstanceItem(row);
+    markChanged();
+}
+
+SubstanceColumnTable TFProtokollDlg::substanceColumns() const
+{
+    SubstanceColumnTable t = DefaultSubstanceColumns();
+    for (int c = 1; c <= kSubstanceColumnCount; ++c) {
+        const auto i = static_cast<size_t>(c);
+        t[i].ausrichtung = m_alignment[i];
+        const QListWidgetItem* item = CheckListBoxGefStoffe->item(c - 1);
+        t[i].visible = item && item->checkState() == Qt::Checked;
+    }
+    return t;
+}
+
+void TFProtokollDlg::BtnProfilLadenClick()
+{
+    FileDialogRequest r;
+    r.caption = QStringLiteral("Spaltenprofil laden");
+    r.filter = QStringLiteral("Spaltenprofile (*.gsp *.GSP)");
+    r.defaultSuffix = QStringLiteral("gsp");
+    r.directory = gspname.size() >= 5 ? Path::directoryOf(gspname) : prg().tbfpfad;
+    if (gspname.size() >= 5)
+        r.fileName = Path::fileName(gspname);
+    const QString chosen = services().openFileName(r);
+    if (chosen.isEmpty())
+        return;
+    gspname = chosen;
+    SubstanceColumnTable t = substanceColumns();
+    if (!ColumnProfile::load(chosen, t)) {
+        services().error(ColumnProfile::kNotAProfile);
+        return;
+    }
+    const QSignalBlocker block(CheckListBoxGefStoffe);
+    for (int c = 1; c <= kSubstanceColumnCount; ++c) {
+        const auto i = static_cast<size_t>(c);
+        m_alignment[i] = std::clamp(t[i].ausrichtung, 0, 2);
+        CheckListBoxGefStoffe->item(c - 1)->setCheckState(t[i].visible ? Qt::Checked : Qt::Unchecked);
+        showSubstanceItem(c - 1);
+    }
+    const int row = std::max(0, CheckListBoxGefStoffe->currentRow());
+    ComboBoxAusrichtung->setCurrentIndex(m_alignment[static_cast<size_t>(row + 1)]);
+    markChanged();
+}
+
+void TFProtokollDlg::BtnProfilSpeichernClick()
+{
+    FileDialogRequest r;
+    r.caption = QStringLiteral("Spaltenprofil speichern");
+    r.filter = QStringLiteral("Spaltenprofile (*.gsp *.GSP)");
+    r.defaultSuffix = QStringLiteral("gsp");
+    if (gspname.size() >= 5) {
+        r.directory = Path::directoryOf(gspname);
+        r.fileName = Path::fileName(gspname);
+    } else {
+        r.directory = prg().tbfpfad;
+        r.fileName = QStringLiteral("Neues Spaltenprofil.gsp");
+    }
+    const QString chosen = services().saveFileName(r);
+    if (chosen.isEmpty())
+        return;
+    gspname = chosen;
+    if (!ColumnProfile::save(chosen, substanceColumns()))
+        services().error(ColumnProfile::kCannotCreate);
+}
+
+// ---- dependencies -----------------------------------------------------------------------
+
+void TFProtokollDlg::updateDependencies()
+{
+    const bool header = CheckBoxKopfzeile->isChecked();
+    const bool footer = CheckBoxFusszeile->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(FontKopf), static_cast<QWidget*>(SpinEditKopfHoehe),
+                       static_cast<QWidget*>(SpinEditKopfAbstand), static_cast<QWidget*>(CheckBoxKopfTitel)})
+        w->setEnabled(header);
+    for (QWidget* w : {static_cast<QWidget*>(FontFuss), static_cast<QWidget*>(SpinEditFussHoehe),
+                       static_cast<QWidget*>(SpinEditFussAbstand), static_cast<QWidget*>(CheckBoxFussTitel)})
+        w->setEnabled(footer);
+    for (int c = 0; c < 6; ++c) {
+        const auto i = static_cast<size_t>(c);
+        const bool on = c < 3 ? header : footer;
+        const int type = ComboBoxTyp[i]->currentIndex();
+        ComboBoxTyp[i]->setEnabled(on);
+        EditText[i]->setEnabled(on && type == report::CellText);
+        Bild[i]->setPictureEnabled(on && type == report::CellPicture);
+    }
+
+    const bool general = CheckBoxElement[report::ElemGeneral]->isChecked();
+    const bool flows = CheckBoxElement[report::ElemFlows]->isChecked();
+    const bool bericht = CheckBoxElement[report::ElemReport]->isChecked();
+    GroupBoxAA->setEnabled(general);
+    CheckBoxNeuA->setEnabled(general);
+    CheckBoxNeuB->setEnabled(flows);
+    GroupBoxBB->setEnabled(bericht);
+    CheckBoxNeuC->setEnabled(bericht);
+    CheckBoxNeuD->setEnabled(CheckBoxLMM->isChecked());
+
+    if (!m_measuresOnly) {
+        setTabVisible(TabTitelseite, CheckBoxElement[report::ElemTitle]->isChecked());
+        setTabVisible(TabGefahrstoffe, CheckBoxElement[report::ElemSubstances]->isChecked());
+    }
+    const bool hazards = CheckBoxElement[report::ElemHazards]->isChecked() || !MassnKnotenListe.isEmpty();
+    setTabVisible(TabTabelle, hazards);
+    setTabVisible(TabAuswahl, hazards);
+
+    SpinEditGmMin->setEnabled(CheckBoxBereich->isChecked());
+    SpinEditGmMax->setEnabled(CheckBoxBereich->isChecked());
+
+    const bool rtf = m_rtf.size() >= 4;
+    if (!rtf && CheckBoxRTF->isChecked()) {
+        const QSignalBlocker block(CheckBoxRTF);
+        CheckBoxRTF->setChecked(false);
+    }
+    CheckBoxRTF->setEnabled(rtf);
+    BtnRTFBearbeiten->setEnabled(rtf);
+    BtnRTFEntfernen->setEnabled(rtf);
+
+    bool portrait = CheckBoxLMM->isChecked() || (rtf && CheckBoxRTF->isChecked());
+    for (int e : {report::ElemTitle, report::ElemGeneral, report::ElemFlows, report::ElemReport})
+        portrait = portrait || CheckBoxElement[static_cast<size_t>(e)]->isChecked();
+    bool landscape = hazards || CheckBoxElement[report::ElemSubstances]->isChecked();
+    if (!MassnKnotenListe.isEmpty())
+        portrait = false;
+    EditPDFHochformat->setEnabled(portrait);
+    BtnPDFHochformat->setEnabled(portrait);
+    EditPDFQuerformat->setEnabled(landscape);
+    BtnPDFQuerformat->setEnabled(landscape);
+}
+
+bool TFProtokollDlg::choosePdf(QLineEdit* edit, const QString& caption)
+{
+    FileDialogRequest r;
+    r.caption = caption;
+    r.filter = QStringLiteral("PDF-Dokumente (*.pdf *.PDF)");
+    r.defaultSuffix = QStringLiteral("pdf");
+    r.directory = Path::directoryOf(edit->text());
+    r.fileName = Path::fileName(edit->text());
+    const QString chosen = services().saveFileName(r);
+    if (chosen.isEmpty())
+        return false;
+    edit->setText(chosen);
+    markChanged();
+    return true;
+}
+
+void TFProtokollDlg::BtnPDFHochformatClick()
+{
+    choosePdf(EditPDFHochformat, QStringLiteral("PDF-Datei für die Hochformatseiten"));
+}
+
+void TFProtokollDlg::BtnPDFQuerformatClick()
+{
+    choosePdf(EditPDFQuerformat, QStringLiteral("PDF-Datei für die Querformatseiten"));
+}
+
+// ---- the protocol -----------------------------------------------------------------------
+
+void TFProtokollDlg::fillPageSetup()
+{
+    TPage& ps = report::PageSetup();
+    const ProtocolFormat f = formatFromControls();
+    // What no format file holds comes from the controls of the visible tab.
+    for (int i = 0; i < report::kPrintElements; ++i)
+        ps.PrintElement[static_cast<size_t>(i)] = CheckBoxElement[static_cast<size_t>(i)]->isChecked();
+    ps.lmmdrucken = CheckBoxLMM->isChecked();
+    ps.fuerpdf = ispdf;
+    if (ispdf) {
+        ps.pdfhochformatdatei = EditPDFHochformat->text().trimmed();
+        ps.pdfquerformatdatei = EditPDFQuerformat->text().trimmed();
+    } else {
+        ps.selprinter = std::max(0, ComboBoxDrucker->currentIndex());
+        if (ComboBoxDrucker->currentIndex() >= 0)
+            currentPrinter().printerName = ComboBoxDrucker->currentText();
+    }
+    const SubstanceColumnTable cols = substanceColumns();
+    ps.GefStoffKey.fill(QString());
+    ps.GefStoffAusr.fill(0);
+    ps.GefStoffTitel.fill(QString());
+    ps.GefStoffKey[0] = QStringLiteral(" ");
+    ps.GefStoffAusr[0] = 2;
+    ps.GefStoffTitel[0] = QStringLiteral("Pos.");
+    size_t n = 1;
+    for (int c = 1; c <= kSubstanceColumnCount && n < ps.GefStoffKey.size(); ++c) {
+        const TSpalte& col = cols[static_cast<size_t>(c)];
+        if (!col.visible)
+            continue;
+        ps.GefStoffKey[n] = col.inischluessel;
+        ps.GefStoffAusr[n] = col.ausrichtung;
+        ps.GefStoffTitel[n] = col.titel;
+        ++n;
+    }
+    report::FillPageSetupFromFormat(ps, f);
+    // A linked RTF document that does not exist is not printed.
+    if (ps.rtfdatei1enabled && !Fs::isFile(ps.rtfdatei1name))
+        ps.rtfdatei1enabled = false;
+}
+
+void TFProtokollDlg::BtnErstellenClick()
+{
+    if (ispdf) {
+        const bool portrait = EditPDFHochformat->isEnabled();
+        const bool landscape = EditPDFQuerformat->isEnabled();
+        if (!portrait && !landscape) {
+            services().information(QStringLiteral(
+                "Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus."));
+            return;
+        }
+        if (portrait && landscape && samePath(EditPDFHochformat->text().trimmed(), EditPDFQuerformat->text().trimmed())) {
+            services().error(kSamePdfFiles);
+            return;
+        }
+        // The folders of the PDF files exist before the protocol runs.
+        for (QLineEdit* e : {EditPDFHochformat, EditPDFQuerformat}) {
+            const QString path = e->text().trimmed();
+            if (!e->isEnabled() || path.size() < 4)
+                continue;
+            if (!Fs::makePath(Path::directoryOf(path))) {
+                services().error(kCannotCreatePdfDir);
+                return;
+            }
+        }
+    }
+    fillPageSetup();
+    const QList<QPushButton*> buttons{BtnErstellen, BtnLaden, BtnSpeichern, BtnSpeichernUnter, BtnSchliessen};
+    for (QPushButton* b : buttons)
+        b->setEnabled(false);
+    const auto restore = qScopeGuard([&] {
+        for (QPushButton* b : buttons)
+            b->setEnabled(true);
+    });
+    if (runProtocol)
+        runProtocol(druckdatei, ispdf, MassnKnotenListe);
+    else
+        RunProtocol(this, druckdatei, ispdf, MassnKnotenListe);
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+bool TFProtokollDlg::FormCloseQuery()
+{
+    if (m_marker->isDirty()) {
+        const int answer = services().confirm(
+            QStringLiteral("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?"), MsgButtons::YesNoCancel);
+        if (answer == mrCancel)
+            return false;
+        if (answer == mrYes) {
+            if (aktuelledfv.size() < 4) {
+                BtnSpeichernUnterClick();
+            } else if (writeFormat(aktuelledfv)) {
+                m_marker->clear();
+            }
+            if (m_marker->isDirty())
+                return false;
+        }
+    }
+    if (aktuelledfv.size() >= 4)
+        prg().letztedfv = aktuelledfv;
+    // The PDF paths chosen stay for the next protocol of this work system.
+    if (ispdf) {
+        report::PageSetup().pdfhochformatdatei = EditPDFHochformat->text().trimmed();
+        report::PageSetup().pdfquerformatdatei = EditPDFQuerformat->text().trimmed();
+    }
+    return true;
+}
+
+void TFProtokollDlg::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeAsked && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closeAsked = true;
+    QDialog::closeEvent(event);
+    m_closeAsked = false;
+}
+
+void TFProtokollDlg::reject()
+{
+    if (!m_closeAsked && !FormCloseQuery())
+        return;
+    m_closeAsked = true;
+    QDialog::reject();
+    m_closeAsked = false;
+}
+
+} // namespace velor
