@@ -22,7 +22,7 @@ FontField::FontField(const QString& name, QWidget* parent) : QWidget(parent)
     Panel->setObjectName(QStringLiteral("Panel") + name);
     Panel->setFrameShape(QFrame::StyledPanel);
     Panel->setAutoFillBackground(true);
-    Panel->setMinimumWidth(160);
+    Panel->setMinimumWidth(110);
     Panel->setFixedHeight(34);
     BtnFont = new QPushButton(QStringLiteral("Schrift..."), this);
     BtnFont->setObjectName(QStringLiteral("Btn") + name);

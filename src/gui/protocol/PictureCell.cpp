@@ -9,6 +9,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,30 +31,35 @@ PictureCell::PictureCell(const QString& name, QWidget* parent) : QWidget(parent)
     LabelBild = make(new QLabel(kNoPicture, this), QStringLiteral("LabelBild"));
     LabelStatus = make(new QLabel(this), QStringLiteral("LabelStatus"));
     ImageBild = make(new PicturePanel(this), QStringLiteral("ImageBild"));
-    ImageBild->setMinimumSize(90, 60);
+    ImageBild->setFixedSize(90, 60);
     ImageBild->setBackground(QColor(Qt::white));
-    BtnBildLaden = make(new QPushButton(QStringLiteral("Bild laden ..."), this), QStringLiteral("BtnBildLaden"));
-    BtnBildLoeschen = make(new QPushButton(QStringLiteral("Bild löschen"), this), QStringLiteral("BtnBildLoeschen"));
-    BtnBildSpeichern =
-        make(new QPushButton(QStringLiteral("Kopie speichern ..."), this), QStringLiteral("BtnBildSpeichern"));
+    BtnBildLaden = make(new QPushButton(QStringLiteral("Laden ..."), this), QStringLiteral("BtnBildLaden"));
+    BtnBildLaden->setToolTip(QStringLiteral("Bild laden"));
+    BtnBildLoeschen = make(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BtnBildLoeschen"));
+    BtnBildLoeschen->setToolTip(QStringLiteral("Bild löschen"));
+    BtnBildSpeichern = make(new QPushButton(QStringLiteral("Kopie ..."), this), QStringLiteral("BtnBildSpeichern"));
+    BtnBildSpeichern->setToolTip(QStringLiteral("Kopie des Bildes unter einem anderen Namen speichern"));
     SpinEditBildBreite = make(new QSpinBox(this), QStringLiteral("SpinEditBildBreite"));
     SpinEditBildBreite->setRange(0, 999);
     SpinEditBildBreite->setSuffix(QStringLiteral(" mm"));
     SpinEditBildBreite->setSpecialValueText(QStringLiteral("automatisch"));
     SpinEditBildBreite->setToolTip(QStringLiteral("Maximale Bildbreite (0 = automatisch)"));
-    g->addWidget(ImageBild, 0, 0, 5, 1);
-    g->addWidget(LabelBild, 0, 1);
-    g->addWidget(LabelStatus, 1, 1);
+    auto* labels = new QVBoxLayout;
+    labels->addWidget(LabelBild);
+    labels->addWidget(LabelStatus);
+    labels->addStretch(1);
+    g->addWidget(ImageBild, 0, 0);
+    g->addLayout(labels, 0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnBildLaden);
     buttons->addWidget(BtnBildLoeschen);
     buttons->addWidget(BtnBildSpeichern);
-    g->addLayout(buttons, 2, 1);
+    g->addLayout(buttons, 1, 0, 1, 2);
     auto* width = new QHBoxLayout;
     width->addWidget(new QLabel(QStringLiteral("Max. Breite:"), this));
     width->addWidget(SpinEditBildBreite);
     width->addStretch(1);
-    g->addLayout(width, 3, 1);
+    g->addLayout(width, 2, 0, 1, 2);
     g->setColumnStretch(1, 1);
     connect(BtnBildLaden, &QPushButton::clicked, this, &PictureCell::BtnBildLadenClick);
     connect(BtnBildLoeschen, &QPushButton::clicked, this, &PictureCell::BtnBildLoeschenClick);

@@ -44,6 +44,7 @@ QSpinBox* spin(QWidget* parent, const QString& name, int lo, int hi, const QStri
     s->setRange(lo, hi);
     if (!suffix.isEmpty())
         s->setSuffix(suffix);
+    s->setMaximumWidth(120);
     return s;
 }
 
@@ -98,13 +99,13 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
     TabAuswahl = scrolled(buildSelectionTab(), "TabAuswahl");
     PageControl->addTab(TabDrucker, QStringLiteral("Druckeinstellungen"));
     PageControl->addTab(TabPDF, QStringLiteral("PDF-Einstellungen"));
-    PageControl->addTab(TabSeite, QStringLiteral("Seite und Schriften"));
-    PageControl->addTab(TabKopfFuss, QStringLiteral("Kopf- und Fußzeile"));
+    PageControl->addTab(TabSeite, QStringLiteral("Seite"));
+    PageControl->addTab(TabKopfFuss, QStringLiteral("Kopf-/Fußzeile"));
     PageControl->addTab(TabTitelseite, QStringLiteral("Titelseite"));
     PageControl->addTab(TabBeschreibung, QStringLiteral("Beschreibung"));
     PageControl->addTab(TabGefahrstoffe, QStringLiteral("Gefahrstoffe"));
     PageControl->addTab(TabTabelle, QStringLiteral("Gefährdungstabelle"));
-    PageControl->addTab(TabAuswahl, QStringLiteral("Auswahl der Gefährdungen"));
+    PageControl->addTab(TabAuswahl, QStringLiteral("Auswahl"));
 
     auto* buttons = new QHBoxLayout;
     BtnErstellen = named(new QPushButton(QStringLiteral("Protokoll erstellen"), this), "BtnErstellen");
@@ -142,6 +143,7 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
 QWidget* TFProtokollDlg::buildElements()
 {
     GroupBoxDrucken = named(new QGroupBox(QStringLiteral("Drucken"), this), "GroupBoxDrucken");
+    GroupBoxDrucken->setFixedWidth(330);
     auto* v = new QVBoxLayout(GroupBoxDrucken);
     static const char* const kCaptions[6] = {
         "Titelseite (Hochformat)",
@@ -169,7 +171,7 @@ QWidget* TFProtokollDlg::buildElements()
     CheckBoxRTF = check(rtf, QStringLiteral("CheckBoxRTF"), QStringLiteral("Externe RTF-Datei"));
     LabelRTFDatei = named(new QLabel(rtf), "LabelRTFDatei");
     LabelRTFDatei->setFrameShape(QFrame::StyledPanel);
-    LabelRTFDatei->setMinimumWidth(220);
+    LabelRTFDatei->setMinimumWidth(100);
     LabelRTFStatus = named(new QLabel(rtf), "LabelRTFStatus");
     BtnRTFNeu = named(new QPushButton(QStringLiteral("Neue RTF-Datei anlegen"), rtf), "BtnRTFNeu");
     BtnRTFOeffnen = named(new QPushButton(QStringLiteral("RTF-Datei öffnen"), rtf), "BtnRTFOeffnen");
@@ -179,12 +181,8 @@ QWidget* TFProtokollDlg::buildElements()
     r->addWidget(CheckBoxRTF);
     r->addWidget(LabelRTFDatei);
     r->addWidget(LabelRTFStatus);
-    auto* rb = new QGridLayout;
-    rb->addWidget(BtnRTFNeu, 0, 0);
-    rb->addWidget(BtnRTFOeffnen, 0, 1);
-    rb->addWidget(BtnRTFBearbeiten, 1, 0);
-    rb->addWidget(BtnRTFEntfernen, 1, 1);
-    r->addLayout(rb);
+    for (QPushButton* b : {BtnRTFNeu, BtnRTFOeffnen, BtnRTFBearbeiten, BtnRTFEntfernen})
+        r->addWidget(b);
     v->addWidget(rtf);
     v->addStretch(1);
     connect(BtnRTFNeu, &QPushButton::clicked, this, &TFProtokollDlg::BtnRTFNeuClick);
@@ -303,8 +301,10 @@ QWidget* TFProtokollDlg::buildHeaderFooterTab()
         QSpinBox* height = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Hoehe"), 5, 50, QStringLiteral(" mm"));
         QSpinBox* dist = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Abstand"), 0, 50, QStringLiteral(" mm"));
         g->addWidget(on, 0, 0);
-        g->addWidget(new QLabel(QStringLiteral("Schrift:"), box), 0, 1);
-        g->addWidget(font, 0, 2, 1, 2);
+        auto* fontRow = new QHBoxLayout;
+        fontRow->addWidget(new QLabel(QStringLiteral("Schrift:"), box));
+        fontRow->addWidget(font, 1);
+        g->addLayout(fontRow, 0, 1, 1, 3);
         auto* sizes = new QHBoxLayout;
         sizes->addWidget(new QLabel(QStringLiteral("Höhe:"), box));
         sizes->addWidget(height);

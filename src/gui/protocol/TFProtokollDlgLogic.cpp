@@ -81,11 +81,11 @@ QString defaultPdf(const QString& stem)
     return Path::join(pdfHome(), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
 }
 
-// A PDF path kept from an earlier run is used only for the work system it was made for.
+// A PDF path kept from an earlier run is used only inside the work system it was made for;
+// the protocol of an open archive always gets the archive's own names.
 QString startPdf(const QString& kept, const QString& stem)
 {
-    const TPrgSettings& s = prg();
-    if (kept.size() >= 4 && isInside(kept, pdfHome()) && !(s.isarchiv && isInside(kept, s.aktprojekt)))
+    if (!prg().isarchiv && kept.size() >= 4 && isInside(kept, prg().aktprojekt))
         return kept;
     return defaultPdf(stem);
 }
@@ -959,7 +959,9 @@ bool TFProtokollDlg::FormCloseQuery()
                 return false;
         }
     }
-    if (aktuelledfv.size() >= 4)
+    // Only a format that exists becomes the last used one: a never saved default would be
+    // announced as missing at the next start.
+    if (aktuelledfv.size() >= 4 && Fs::isFile(aktuelledfv))
         prg().letztedfv = aktuelledfv;
     // The PDF paths chosen stay for the next protocol of this work system.
     if (ispdf) {
