@@ -8,6 +8,8 @@
 #include "platform/Path.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QDir>
 
 using namespace velor;
@@ -26,6 +28,8 @@ const char* kHelp =
     "  check [WS ...]                      Prüfbericht (Exit-Status 1 bei Befunden)\n"
     "  pictures WS KEY [--quality max|high|normal] [--force]\n"
     "                                      Bilder einer Bewertung für den Druck umrechnen\n"
+    "  protocol WS KEY [--format DATEI] [--hf DATEI] [--qf DATEI] [--only TEILE] [--nodes IDS]\n"
+    "                                      Protokoll einer Bewertung als PDF-Dateien\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -62,14 +66,54 @@ const char* commandHelp(const QString& command)
                "(Standard). Fehlende Originale werden aus der Arbeitskopie ergänzt. Eine Zeile je Bild.\n"
                "Ein gesperrtes Arbeitssystem (gesperrt.flg) wird nur mit --force umgerechnet, ein\n"
                "Archiv nie. Exit-Status 1, wenn nicht alle Bilder umgerechnet wurden.\n";
+    if (command == u"protocol")
+        return "Aufruf: velor-cli protocol WS KEY [--format DATEI] [--hf DATEI] [--qf DATEI]\n"
+               "                          [--only title,rtf,data,kim,flows,report,substances,hazards]\n"
+               "                          [--nodes ID,...]\n"
+               "Schreibt das Protokoll einer Bewertung als PDF: die Hochformatseiten (Titelseite,\n"
+               "externe RTF-Datei, Allgemeine Angaben, Leitmerkmalmethode, Arbeitsabläufe,\n"
+               "Bewertung und Maßnahmen) und die Querformatseiten (Gefahrstoffe, Gefährdungen)\n"
+               "in zwei Dateien.\n"
+               "  --format DATEI  Druckformat (.dfv); Standard: das zuletzt verwendete Druckformat\n"
+               "                  (velor.cfg [Report Settings] last), sonst DruckFV/Default.dfv\n"
+               "  --hf DATEI      PDF-Datei der Hochformatseiten (Standard: WS/PDF/Protokoll_HF.pdf)\n"
+               "  --qf DATEI      PDF-Datei der Querformatseiten (Standard: WS/PDF/Protokoll_QF.pdf)\n"
+               "  --only TEILE    nur diese Teile; ohne --only wie der Dialog beim Öffnen: alle Teile,\n"
+               "                  Gefahrstoffe nur mit Einträgen, RTF-Datei wie im Druckformat\n"
+               "  --nodes IDS     nur die Gefährdungstabelle dieser Knoten (keine Hochformatseiten)\n"
+               "Ausgabe: je Datei eine Zeile \"Hochformat|Querformat<TAB>Pfad<TAB>Seiten\".\n"
+               "Exit-Status 1, wenn eine Datei nicht geschrieben wurde, 2 bei falschem Aufruf.\n";
     return nullptr;
+}
+
+// Commands that draw pages measure text with the font database, which needs a GUI
+// application (without a display: the offscreen platform).
+bool drawsPages(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--home" || a == "--data") {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith("--"))
+            return a == "protocol";
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPages(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
@@ -130,6 +174,8 @@ int main(int argc, char** argv)
         rc = runCheck(ctx);
     else if (command == u"pictures")
         rc = runPictures(ctx);
+    else if (command == u"protocol")
+        rc = runProtocol(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);
