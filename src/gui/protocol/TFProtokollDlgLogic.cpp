@@ -8,7 +8,7 @@
 #include "gui/common/ScreenSize.h"
 #include "gui/protocol/FontField.h"
 #include "gui/protocol/PictureCell.h"
-#include "gui/protocol/ProtocolRun.h"
+#include "gui/protocol/TFDruckeRaveProtokoll.h"
 #include "gui/report/PageLayoutPanel.h"
 #include "gui/text/RunDialog.h"
 #include "gui/text/TFRTFEdit.h"
@@ -18,6 +18,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "report/ProtocolFormat.h"
+#include "report/protocol/ProtocolPdfPaths.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,51 +44,17 @@ using report::TPage;
 
 namespace {
 
-const QString kCannotCreatePdfDir = QStringLiteral(
-    "Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden.\r\n\r\n"
-    "Bitte wenden Sie sich an Ihren Systemadministrator.");
-const QString kSamePdfFiles = QStringLiteral(
-    "Die PDF-Dateien für die Hochformat- und die Querformatseiten müssen verschiedene Namen haben.\r\n\r\n"
-    "Bitte ändern Sie einen der beiden Dateinamen.");
-
-QString cleanDir(const QString& dir) { return QDir::cleanPath(dir).toLower(); }
-
 bool samePath(const QString& a, const QString& b)
 {
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
-bool isInside(const QString& path, const QString& dir)
-{
-    if (dir.size() < 2)
-        return false;
-    return QDir::cleanPath(path).startsWith(QDir::cleanPath(dir) + u'/', Qt::CaseInsensitive);
-}
+QString cleanDir(const QString& dir) { return QDir::cleanPath(dir).toLower(); }
 
-// The folder the protocol PDFs of the open work system go to. While an archive is open they
-// go to the work system's folder (an archive is never written to).
-QString pdfHome()
+report::ProtocolPdfPlace pdfPlace()
 {
     const TPrgSettings& s = prg();
-    return s.isarchiv && s.archivpfad.size() >= 2 ? s.archivpfad : s.aktprojekt;
-}
-
-QString defaultPdf(const QString& stem)
-{
-    const TPrgSettings& s = prg();
-    QString name = stem;
-    if (s.isarchiv && s.archivpfad.size() >= 2)
-        name += u'_' + QDir(QDir::cleanPath(s.aktprojekt)).dirName();
-    return Path::join(pdfHome(), QStringLiteral("PDF"), name + QStringLiteral(".pdf"));
-}
-
-// A PDF path kept from an earlier run is used only inside the work system it was made for;
-// the protocol of an open archive always gets the archive's own names.
-QString startPdf(const QString& kept, const QString& stem)
-{
-    if (!prg().isarchiv && kept.size() >= 4 && isInside(kept, prg().aktprojekt))
-        return kept;
-    return defaultPdf(stem);
+    return report::ProtocolPdfPlace{s.aktprojekt, s.isarchiv, s.archivpfad};
 }
 
 QString alignmentText(int a)
@@ -150,8 +117,8 @@ void TFProtokollDlg::FormShow()
     BtnSpeichernUnter->setText(QStringLiteral("Druckformat\nspeichern unter ..."));
     m_loading = true;
     TPage& ps = report::PageSetup();
-    EditPDFHochformat->setText(startPdf(ps.pdfhochformatdatei, QStringLiteral("Protokoll_HF")));
-    EditPDFQuerformat->setText(startPdf(ps.pdfquerformatdatei, QStringLiteral("Protokoll_QF")));
+    EditPDFHochformat->setText(report::StartProtocolPdf(ps.pdfhochformatdatei, pdfPlace(), false));
+    EditPDFQuerformat->setText(report::StartProtocolPdf(ps.pdfquerformatdatei, pdfPlace(), true));
     setTabVisible(TabDrucker, !ispdf);
     setTabVisible(TabPDF, ispdf);
     PageControl->setCurrentWidget(ispdf ? TabPDF : TabDrucker);
@@ -911,20 +878,7 @@ void TFProtokollDlg::BtnErstellenClick()
                 "Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus."));
             return;
         }
-        if (portrait && landscape && samePath(EditPDFHochformat->text().trimmed(), EditPDFQuerformat->text().trimmed())) {
-            services().error(kSamePdfFiles);
-            return;
-        }
-        // The folders of the PDF files exist before the protocol runs.
-        for (QLineEdit* e : {EditPDFHochformat, EditPDFQuerformat}) {
-            const QString path = e->text().trimmed();
-            if (!e->isEnabled() || path.size() < 4)
-                continue;
-            if (!Fs::makePath(Path::directoryOf(path))) {
-                services().error(kCannotCreatePdfDir);
-                return;
-            }
-        }
+        // The PDF paths themselves (equal paths, archive, folders) are checked by the run.
     }
     fillPageSetup();
     const QList<QPushButton*> buttons{BtnErstellen, BtnLaden, BtnSpeichern, BtnSpeichernUnter, BtnSchliessen};
@@ -934,10 +888,15 @@ void TFProtokollDlg::BtnErstellenClick()
         for (QPushButton* b : buttons)
             b->setEnabled(true);
     });
-    if (runProtocol)
+    if (runProtocol) {
         runProtocol(druckdatei, ispdf, MassnKnotenListe);
-    else
-        RunProtocol(this, druckdatei, ispdf, MassnKnotenListe);
+        return;
+    }
+    TFDruckeRaveProtokoll job(this);
+    job.bewertungsid = druckdatei;
+    job.fuerpdf = ispdf;
+    job.MassnItemList = MassnKnotenListe;
+    job.Run();
 }
 
 // ---- closing ----------------------------------------------------------------------------

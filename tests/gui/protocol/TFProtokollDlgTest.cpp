@@ -13,6 +13,7 @@
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "report/ProtocolFormat.h"
+#include "report/protocol/ProtocolPdfPaths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -196,11 +197,14 @@ TEST_F(TFProtokollDlgTest, PdfPathsOfAnotherWorkSystemAreNotTakenOver)
     prg().aktprojekt = prg().archivpfad + "_00001/";
     prg().isarchiv = true;
     dir.write("00001/_00001/AAAA0001.dat", kSubstances);
-    report::PageSetup().pdfquerformatdatei = prg().aktprojekt + "PDF/quer.pdf";
+    report::PageSetup().pdfhochformatdatei = prg().aktprojekt + "PDF/hoch.pdf";
+    report::PageSetup().pdfquerformatdatei = dir.path() + "/00002/PDF/quer.pdf";
     TFProtokollDlg d;
     open(d, "AAAA0001", true);
-    EXPECT_EQ(d.EditPDFHochformat->text(), prg().archivpfad + "PDF/Protokoll_HF__00001.pdf");
-    EXPECT_EQ(d.EditPDFQuerformat->text(), prg().archivpfad + "PDF/Protokoll_QF__00001.pdf");
+    const report::ProtocolPdfPlace place{prg().aktprojekt, true, prg().archivpfad};
+    EXPECT_EQ(d.EditPDFHochformat->text(), report::DefaultProtocolPdf(place, false));
+    EXPECT_EQ(d.EditPDFQuerformat->text(), report::DefaultProtocolPdf(place, true));
+    EXPECT_TRUE(d.EditPDFQuerformat->text().startsWith(prg().archivpfad + "PDF/Protokoll_QF"));
     closeWith(ui, d);
     EXPECT_TRUE(ui.allUsed());
 }
@@ -479,7 +483,7 @@ TEST_F(TFProtokollDlgTest, CreatingTheProtocolFillsPageSetup)
     EXPECT_TRUE(ui.allUsed());
 }
 
-TEST_F(TFProtokollDlgTest, PdfRunsAreCheckedAndTheirFoldersMadeFirst)
+TEST_F(TFProtokollDlgTest, PdfRunsNeedSomethingToPrintAndTwoFiles)
 {
     ScriptedServices ui;
     TFProtokollDlg d;
@@ -490,22 +494,25 @@ TEST_F(TFProtokollDlgTest, PdfRunsAreCheckedAndTheirFoldersMadeFirst)
     ui.expectMessage("Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus.");
     d.BtnErstellenClick();
     EXPECT_EQ(ui.icons().back(), MsgIcon::Information);
+    EXPECT_TRUE(runs.isEmpty());
 
     d.CheckBoxElement[report::ElemTitle]->setChecked(true);
     d.CheckBoxElement[report::ElemHazards]->setChecked(true);
-    d.EditPDFQuerformat->setText(prg().aktprojekt + "pdf/protokoll_hf.PDF");
-    ui.expectMessage("müssen verschiedene Namen haben");
-    d.BtnErstellenClick();
-    EXPECT_TRUE(runs.isEmpty());
-
-    d.EditPDFHochformat->setText(dir.path() + "/aus/hoch/HF.pdf");
-    d.EditPDFQuerformat->setText(dir.path() + "/aus/quer/QF.pdf");
+    d.EditPDFHochformat->setText(dir.path() + "/aus/HF.pdf");
+    d.EditPDFQuerformat->setText(dir.path() + "/aus/QF.pdf");
     d.BtnErstellenClick();
     EXPECT_EQ(runs, QStringList{"AAAA0001|pdf|"});
-    EXPECT_TRUE(QFileInfo(dir.path() + "/aus/hoch").isDir());
-    EXPECT_TRUE(QFileInfo(dir.path() + "/aus/quer").isDir());
     EXPECT_TRUE(report::PageSetup().fuerpdf);
-    EXPECT_EQ(report::PageSetup().pdfhochformatdatei, dir.path() + "/aus/hoch/HF.pdf");
+    EXPECT_EQ(report::PageSetup().pdfhochformatdatei, dir.path() + "/aus/HF.pdf");
+    EXPECT_EQ(report::PageSetup().pdfquerformatdatei, dir.path() + "/aus/QF.pdf");
+
+    // The real run refuses one file for both parts before it draws anything.
+    d.runProtocol = nullptr;
+    d.EditPDFQuerformat->setText(dir.path() + "/AUS/hf.PDF");
+    ui.expectMessage(report::kSamePdfFiles);
+    d.BtnErstellenClick();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/aus/HF.pdf"));
+    EXPECT_TRUE(d.BtnErstellen->isEnabled());
     closeWith(ui, d, mrNo);
     EXPECT_TRUE(ui.allUsed());
 }
