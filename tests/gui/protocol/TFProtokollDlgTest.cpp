@@ -626,3 +626,21 @@ TEST(TFProtokollDlgMainTest, MainWindowCommands)
     prg() = saved;
     EXPECT_TRUE(ui.allUsed());
 }
+
+// The whole road: the dialog fills PageSetup and the job writes both PDF files.
+TEST_F(TFProtokollDlgTest, CreatesThePdfFilesOfTheProtocol)
+{
+    ScriptedServices ui;
+    dir.write("00001/apinfo.dat", "[Arbeitssystem]\r\naplatz=Dreherei\r\n");
+    dir.write("00001/AAAA0001.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
+    TFProtokollDlg d;
+    d.druckdatei = "AAAA0001";
+    d.ispdf = true;
+    d.show();
+    d.EditPDFTitel->setText("Dreherei");
+    d.BtnErstellenClick();
+    EXPECT_TRUE(QFileInfo(prg().aktprojekt + "PDF/Protokoll_HF.pdf").size() > 0);
+    EXPECT_TRUE(QFileInfo(prg().aktprojekt + "PDF/Protokoll_QF.pdf").size() > 0);
+    closeWith(ui, d);
+    EXPECT_TRUE(ui.allUsed());
+}
