@@ -148,16 +148,6 @@ void PictureCell::refresh()
     ImageBild->setImage(LoadPictureScaled(Fs::resolve(path), QSize(240, 160)));
 }
 
-void PictureCell::dropCopy(const QString& name)
-{
-    if (name.size() < 5 || name.contains(QStringLiteral("(Kein Bild "), Qt::CaseInsensitive) ||
-        !Path::isBareName(name))
-        return;
-    if (copyStillNamed && copyStillNamed(name))
-        return;
-    Fs::remove(Path::join(m_dir, name));
-}
-
 void PictureCell::BtnBildLadenClick()
 {
     const TPrgSettings& s = prg();
@@ -182,8 +172,10 @@ void PictureCell::BtnBildLadenClick()
     const QString old = linked() ? copyName() : QString();
     LabelBild->setText(name);
     orgbild = chosen;
-    dropCopy(old);
     refresh();
+    Q_EMIT copyMade(name);
+    if (!old.isEmpty())
+        Q_EMIT copyReleased(old);
     Q_EMIT changed();
 }
 
@@ -195,9 +187,10 @@ void PictureCell::BtnBildLoeschenClick()
     const QString old = linked() ? copyName() : QString();
     LabelBild->setText(kNoPicture);
     orgbild.clear();
-    dropCopy(old);
     refresh();
     Q_EMIT deleted();
+    if (!old.isEmpty())
+        Q_EMIT copyReleased(old);
     Q_EMIT changed();
 }
 

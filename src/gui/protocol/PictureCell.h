@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -29,9 +28,6 @@ public:
 
     // Directory of the copies (dfvpfad + "Bilder").
     void setDirectory(const QString& dir) { m_dir = dir; }
-    // Decides whether a copy that the cell gives up may be deleted (another format still
-    // names it: keep it). Unset: always deleted.
-    std::function<bool(const QString& copyName)> copyStillNamed;
 
     // Shows a stored cell: copy name ("" or the placeholder for none) and original path.
     void setPicture(const QString& copyName, const QString& original);
@@ -65,11 +61,14 @@ Q_SIGNALS:
     void changed();
     // The user deleted the picture (after the question was answered Yes).
     void deleted();
+    // A copy was made for the cell / the cell gave up its copy (replaced or deleted). The
+    // owner decides when a given-up copy is deleted: formats may share a copy.
+    void copyMade(const QString& name);
+    void copyReleased(const QString& name);
 
 private:
     QString copyPath() const;
     void setStatus(Status status);
-    void dropCopy(const QString& name);
 
     QString m_dir;
     Status m_status = Status::None;

@@ -656,7 +656,11 @@ void TFProtokollDlg::connectChanges()
         PictureCell* cell = Bild[static_cast<size_t>(i)];
         connect(cell, &PictureCell::changed, this, &TFProtokollDlg::markChanged);
         connect(cell, &PictureCell::deleted, this, [this, i] { removePictureKey(static_cast<Cell>(i)); });
-        cell->copyStillNamed = [this](const QString& name) { return copyNamedElsewhere(name); };
+        connect(cell, &PictureCell::copyMade, this, [this](const QString& name) { m_made.append(name); });
+        connect(cell, &PictureCell::copyReleased, this, [this](const QString& name) {
+            m_givenUp.append(name);
+            sweepCopies(m_givenUp, true);
+        });
     }
 }
 

@@ -252,9 +252,11 @@ private:
     void fillPageSetup();
     // Removes a header or quality-assurance picture key from the current format at once.
     void removePictureKey(Cell cell);
-    // True when a format in the print formats directory other than the current one names the
-    // picture copy.
-    bool copyNamedElsewhere(const QString& copyName) const;
+    // Picture copies shared by formats: a copy that a cell gave up, or that this dialog made
+    // and no format kept, is deleted once no format file in the print formats directory and
+    // no cell of the dialog names it.
+    bool copyNamedByAFormat(const QString& copyName) const;
+    void sweepCopies(QStringList& candidates, bool cellsCount);
 
     void setRtfFile(const QString& path);
     void showRtfStatus();
@@ -270,6 +272,8 @@ private:
     QString m_rtf;
     std::array<int, kSubstanceColumnCount + 1> m_counts{};
     std::array<int, kSubstanceColumnCount + 1> m_alignment{};
+    QStringList m_givenUp; // copies given up by the cells, not yet deleted
+    QStringList m_made;    // copies made by this dialog
     bool m_loading = false;
     bool m_shown = false;
     bool m_closeAsked = false;

@@ -416,6 +416,7 @@ bool TFProtokollDlg::writeFormat(const QString& path)
         return false;
     }
     m_format = f;
+    sweepCopies(m_givenUp, true);
     return true;
 }
 
@@ -490,14 +491,11 @@ void TFProtokollDlg::BtnLadenClick()
 
 // ---- pictures ---------------------------------------------------------------------------
 
-bool TFProtokollDlg::copyNamedElsewhere(const QString& copyName) const
+bool TFProtokollDlg::copyNamedByAFormat(const QString& copyName) const
 {
     const QString dir = prg().dfvpfad;
     for (const QString& name : Fs::glob(dir, QStringLiteral("*.dfv"))) {
-        const QString path = Path::join(dir, name);
-        if (aktuelledfv.size() >= 4 && samePath(Fs::resolve(path), Fs::resolve(aktuelledfv)))
-            continue;
-        const IniFile file(path);
+        const IniFile file(Path::join(dir, name));
         const IniFile::ReadScope scope(file);
         for (const auto& keys : kPictureKeys)
             if (file.readString(QString::fromLatin1(keys[0]), QString::fromLatin1(keys[1]))
@@ -505,6 +503,23 @@ bool TFProtokollDlg::copyNamedElsewhere(const QString& copyName) const
                 return true;
     }
     return false;
+}
+
+void TFProtokollDlg::sweepCopies(QStringList& candidates, bool cellsCount)
+{
+    QStringList kept;
+    for (const QString& name : std::as_const(candidates)) {
+        bool shown = false;
+        for (const PictureCell* cell : Bild)
+            shown = shown || (cellsCount && cell->copyName().compare(name, Qt::CaseInsensitive) == 0);
+        if (shown || copyNamedByAFormat(name) || !Path::isBareName(name)) {
+            if (!kept.contains(name, Qt::CaseInsensitive))
+                kept.append(name);
+            continue;
+        }
+        Fs::remove(Path::join(prg().dfvpfad, QStringLiteral("Bilder"), name));
+    }
+    candidates = kept;
 }
 
 void TFProtokollDlg::removePictureKey(Cell cell)
@@ -918,6 +933,11 @@ bool TFProtokollDlg::FormCloseQuery()
                 return false;
         }
     }
+    // Copies that no format kept (made and never saved, or given up) go now.
+    QStringList left = m_givenUp + m_made;
+    sweepCopies(left, false);
+    m_givenUp.clear();
+    m_made.clear();
     // Only a format that exists becomes the last used one: a never saved default would be
     // announced as missing at the next start.
     if (aktuelledfv.size() >= 4 && Fs::isFile(aktuelledfv))

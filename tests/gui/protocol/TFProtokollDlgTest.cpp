@@ -341,7 +341,7 @@ TEST_F(TFProtokollDlgTest, FormatsAreLoadedAndSavedOnlyInTheFormatDirectory)
     EXPECT_TRUE(ui.allUsed());
 }
 
-TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoOtherFormatNamesThem)
+TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoFormatNamesThem)
 {
     ScriptedServices ui;
     ui.setNow(QDateTime(QDate(2026, 12, 13), QTime(3, 30)));
@@ -349,48 +349,59 @@ TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoOtherFormatNamesThem
     img.fill(Qt::red);
     const QString source = dir.path() + "/Logo.bmp";
     ASSERT_TRUE(img.save(source));
-    dir.write("DruckFV/Bilder/aaaa0001.bmp", "x");
-    dir.write("DruckFV/Bilder/bbbb0002.bmp", "x");
+    const QString pictures = prg().dfvpfad + "Bilder/";
+    for (const char* name : {"aaaa0001.bmp", "bbbb0002.bmp", "dddd0004.bmp"})
+        dir.write(QString("DruckFV/Bilder/") + name, "x");
     dir.write("DruckFV/A.dfv", "[Margin]\r\n[Header]\r\nkltyp=5\r\nklimage=aaaa0001.bmp\r\norgbild1=C:\\alt.bmp\r\n"
-                               "[TitlePage]\r\nimage=bbbb0002.bmp\r\n");
+                               "kmtyp=5\r\nkmimage=dddd0004.bmp\r\n[TitlePage]\r\nimage=bbbb0002.bmp\r\n");
     dir.write("DruckFV/B.dfv", "[Margin]\r\n[Footer]\r\nfrimage=AAAA0001.BMP\r\n");
     dir.write("DruckFV/Fehlt.dfv", "[Margin]\r\n[Header]\r\nkrtyp=5\r\nkrimage=cccc0003.jpg\r\n");
     prg().letztedfv = dfv("A.dfv");
     TFProtokollDlg d;
     open(d);
     PictureCell* kl = d.Bild[TFProtokollDlg::KL];
+    PictureCell* km = d.Bild[TFProtokollDlg::KM];
     PictureCell* qs = d.Bild[TFProtokollDlg::QS];
     EXPECT_EQ(kl->LabelStatus->text(), "Status: OK");
     EXPECT_TRUE(kl->BtnBildLaden->isEnabled());
     EXPECT_EQ(qs->copyName(), "bbbb0002.bmp");
 
-    // Replacing the header picture: B.dfv still names the old copy, so it stays.
+    // Replacing pictures: the new copy is named from the clock; the old copies stay while
+    // a format file still names them (A.dfv on disk, B.dfv).
     ui.expectOpenFile(source);
     kl->BtnBildLadenClick();
     const QString copy = kl->copyName();
     EXPECT_EQ(copy.size(), 12);
     EXPECT_EQ(copy, copy.toLower());
     EXPECT_TRUE(copy.endsWith(".bmp"));
-    EXPECT_TRUE(QFileInfo::exists(prg().dfvpfad + "Bilder/" + copy));
-    EXPECT_TRUE(QFileInfo::exists(prg().dfvpfad + "Bilder/aaaa0001.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(pictures + copy));
     EXPECT_EQ(kl->orgbild, source);
     EXPECT_EQ(kl->LabelStatus->text(), "Status: OK");
     EXPECT_FALSE(kl->ImageBild->image().isNull());
+    ui.setRandom({7});
+    ui.expectOpenFile(source);
+    km->BtnBildLadenClick();
+    EXPECT_NE(km->copyName(), copy);
+    EXPECT_TRUE(QFileInfo::exists(pictures + "aaaa0001.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(pictures + "dddd0004.bmp"));
 
-    // Deleting the quality-assurance picture: no other format names it, so the copy goes, and
-    // its key leaves the current format at once.
+    // Deleting the quality-assurance picture: its key leaves the current format at once and
+    // no other format names the copy, so it goes.
     ui.expectMessage("Wollen Sie das Bild wirklich löschen ?", mrYes);
     qs->BtnBildLoeschenClick();
-    EXPECT_FALSE(QFileInfo::exists(prg().dfvpfad + "Bilder/bbbb0002.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(pictures + "bbbb0002.bmp"));
     EXPECT_EQ(qs->copyName(), "(Kein Bild verknüpft)");
     EXPECT_EQ(qs->LabelStatus->text(), "Status: - - -");
     IniFile::dropCache();
     EXPECT_FALSE(IniFile(dfv("A.dfv")).valueExists("TitlePage", "image"));
 
-    // Saving writes the new copy's name; a failed copy shows its status.
+    // Saving: A.dfv names the new copies; the copy only A named goes, B's stays.
     d.BtnSpeichernClick();
     IniFile::dropCache();
     EXPECT_EQ(IniFile(dfv("A.dfv")).readString("Header", "klimage"), copy);
+    EXPECT_FALSE(QFileInfo::exists(pictures + "dddd0004.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(pictures + "aaaa0001.bmp"));
+
     ui.expectOpenFile(dir.path() + "/gibtsnicht.jpg").expectMessage("Fehler beim Kopieren der Bilddatei.");
     kl->BtnBildLadenClick();
     EXPECT_EQ(kl->LabelStatus->text(), "Status: Fehler beim Kopieren");
@@ -400,7 +411,16 @@ TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoOtherFormatNamesThem
     ui.expectOpenFile(dfv("Fehlt.dfv"));
     d.BtnLadenClick();
     EXPECT_EQ(d.Bild[TFProtokollDlg::KR]->LabelStatus->text(), "Datei nicht gefunden");
-    closeWith(ui, d);
+
+    // A copy made for a format that is then not saved goes when the dialog closes.
+    ui.setNow(QDateTime(QDate(2026, 12, 13), QTime(4, 0)));
+    ui.expectOpenFile(source);
+    d.Bild[TFProtokollDlg::KR]->BtnBildLadenClick();
+    const QString unsaved = d.Bild[TFProtokollDlg::KR]->copyName();
+    EXPECT_TRUE(QFileInfo::exists(pictures + unsaved));
+    closeWith(ui, d, mrNo);
+    EXPECT_FALSE(QFileInfo::exists(pictures + unsaved));
+    EXPECT_TRUE(QFileInfo::exists(pictures + copy));
     EXPECT_TRUE(ui.allUsed());
 }
 
