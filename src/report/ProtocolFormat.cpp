@@ -4,6 +4,10 @@
 #include "report/GridSetup.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -392,6 +396,39 @@ QString FormatCreateFailedMessage(int errorNumber)
 {
     return QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows den Fehler Nr. ") +
            QString::number(errorNumber) + QStringLiteral(".\r\n\r\nBitte sprechen Sie mit ihrem Administrator.");
+}
+
+bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, const QString& exceptFormat)
+{
+    if (!IsPictureLinked(copyName))
+        return false;
+    const QString except = QFileInfo(Fs::resolve(exceptFormat)).absoluteFilePath();
+    static const char* const keys[][2] = {{"Header", "klimage"}, {"Header", "kmimage"}, {"Header", "krimage"},
+                                          {"Footer", "flimage"}, {"Footer", "fmimage"}, {"Footer", "frimage"},
+                                          {"TitlePage", "image"}};
+    for (const QString& name : Fs::glob(dfvpfad, QStringLiteral("*.dfv"))) {
+        const QString file = Path::join(dfvpfad, name);
+        if (QFileInfo(file).absoluteFilePath().compare(except, Qt::CaseInsensitive) == 0)
+            continue;
+        const IniFile ini(file);
+        const IniFile::ReadScope scope(ini);
+        for (const auto& k : keys)
+            if (ini.readString(QString::fromLatin1(k[0]), QString::fromLatin1(k[1])).compare(copyName, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+bool IsInFormatFolder(const QString& path, const QString& dfvpfad)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return folder.compare(QDir::cleanPath(QFileInfo(Fs::resolve(dfvpfad)).absoluteFilePath()), Qt::CaseInsensitive) == 0;
+}
+
+QString FormatOutsideFolderMessage(const QString& dfvpfad)
+{
+    return QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + dfvpfad.toLower() +
+           QStringLiteral(" liegen.\r\n\r\nBitte wählen Sie ein Druckformat in diesem Pfad.");
 }
 
 QString StartFormatPath(const QString& letztedfv, const QString& dfvpfad, bool* lastMissing)

@@ -49,6 +49,17 @@ inline const QString kLastFormatMissing = QStringLiteral(
     "Das zuletzt verwendete Druckformat kann nicht gefunden werden.\r\n\r\n"
     "Es werden Standardeinstellungen verwendet.");
 
+// True when a ".dfv" file in `dfvpfad` other than `exceptFormat` names the picture copy in
+// one of its picture keys (names compared without regard to case): such a copy must stay
+// when a cell of the current format drops it.
+bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, const QString& exceptFormat);
+
+// True when the format file lies directly in `dfvpfad` (folders compared without regard to
+// case); formats are loaded and saved only there.
+bool IsInFormatFolder(const QString& path, const QString& dfvpfad);
+// The message that refuses a format file outside `dfvpfad`.
+QString FormatOutsideFolderMessage(const QString& dfvpfad);
+
 // The format the protocol starts with: the last used path (`letztedfv`) when it has 4 or
 // more characters, else dfvpfad + "Default.dfv". `lastMissing` tells whether a remembered
 // last format does not exist.

@@ -84,7 +84,10 @@ void ProtocolPages::printCells(bool header)
     const auto& images = header ? m_page.headerimage : m_page.footerimage;
     const auto& widths = header ? m_page.headerwidth : m_page.footerwidth;
     const double cellHeight = header ? m_page.mm_headerheight : m_page.mm_footerheight;
+    // Face, size, colour, bold and italic of the cell font.
     m_canvas.SetFontDesc(font);
+    m_canvas.SetUnderline(false);
+    m_canvas.SetStrikeout(false);
     const double size = m_canvas.GetFontHeight();
     const double baseline = header ? m_top + 0.75 * size : m_height - m_bottom - 0.75 * size;
     const double pw = printableWidth();

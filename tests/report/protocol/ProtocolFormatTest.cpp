@@ -355,3 +355,22 @@ TEST(ProtocolFormat, PageSetupTakesTheFormatButKeepsTheRunChoices)
     EXPECT_TRUE(choices.PrintElement[ElemHazards]);
     EXPECT_FALSE(choices.rtfdatei1enabled);
 }
+
+TEST(ProtocolFormat, APictureCopyNamedByAnotherFormatStays)
+{
+    test::TempDir dir;
+    const QString dfv = dir.path() + QStringLiteral("/DruckFV/");
+    dir.write(QStringLiteral("DruckFV/A.dfv"), "[Header]\r\nklimage=0a1b2c3d.jpg\r\n");
+    dir.write(QStringLiteral("DruckFV/B.DFV"), "[TitlePage]\r\nimage=11111111.bmp\r\n");
+    EXPECT_TRUE(PictureCopyUsedElsewhere(dfv, QStringLiteral("0A1B2C3D.JPG"), dfv + QStringLiteral("B.DFV")));
+    EXPECT_FALSE(PictureCopyUsedElsewhere(dfv, QStringLiteral("0a1b2c3d.jpg"), dfv + QStringLiteral("A.dfv")));
+    EXPECT_TRUE(PictureCopyUsedElsewhere(dfv, QStringLiteral("11111111.bmp"), dfv + QStringLiteral("neu.dfv")));
+    EXPECT_FALSE(PictureCopyUsedElsewhere(dfv, kNoPictureLinked, QString()));
+
+    EXPECT_TRUE(IsInFormatFolder(dfv + QStringLiteral("x.dfv"), dfv));
+    EXPECT_FALSE(IsInFormatFolder(dir.path() + QStringLiteral("/x.dfv"), dfv));
+    EXPECT_FALSE(IsInFormatFolder(dfv + QStringLiteral("Bilder/x.dfv"), dfv));
+    EXPECT_EQ(FormatOutsideFolderMessage(QStringLiteral("/P/DruckFV/")),
+              QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis /p/druckfv/ liegen.\r\n\r\n"
+                             "Bitte wählen Sie ein Druckformat in diesem Pfad."));
+}
