@@ -44,13 +44,6 @@ using report::TPage;
 
 namespace {
 
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
-
-QString cleanDir(const QString& dir) { return QDir::cleanPath(dir).toLower(); }
-
 report::ProtocolPdfPlace pdfPlace()
 {
     const TPrgSettings& s = prg();
@@ -81,7 +74,7 @@ TFProtokollDlg::~TFProtokollDlg() = default;
 
 bool TFProtokollDlg::isInFormatDirectory(const QString& path)
 {
-    return cleanDir(Path::directoryOf(path)) == cleanDir(prg().dfvpfad);
+    return report::IsInFormatFolder(path, prg().dfvpfad);
 }
 
 void TFProtokollDlg::hideForMeasures()
@@ -398,9 +391,7 @@ ProtocolFormat TFProtokollDlg::formatFromControls() const
 bool TFProtokollDlg::writeFormat(const QString& path)
 {
     if (!isInFormatDirectory(path)) {
-        services().error(QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + prg().dfvpfad.toLower() +
-                         QStringLiteral(" liegen.") + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("Bitte wählen Sie ein Druckformat in diesem Pfad."));
+        services().error(report::FormatOutsideFolderMessage(prg().dfvpfad));
         return false;
     }
     const ProtocolFormat f = formatFromControls();
@@ -478,9 +469,7 @@ void TFProtokollDlg::BtnLadenClick()
     if (chosen.isEmpty())
         return;
     if (!isInFormatDirectory(chosen)) {
-        services().error(QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + prg().dfvpfad.toLower() +
-                         QStringLiteral(" liegen.") + QStringLiteral("\r\n\r\n") +
-                         QStringLiteral("Bitte wählen Sie ein Druckformat in diesem Pfad."));
+        services().error(report::FormatOutsideFolderMessage(prg().dfvpfad));
         return;
     }
     aktuelledfv = chosen;
@@ -493,16 +482,8 @@ void TFProtokollDlg::BtnLadenClick()
 
 bool TFProtokollDlg::copyNamedByAFormat(const QString& copyName) const
 {
-    const QString dir = prg().dfvpfad;
-    for (const QString& name : Fs::glob(dir, QStringLiteral("*.dfv"))) {
-        const IniFile file(Path::join(dir, name));
-        const IniFile::ReadScope scope(file);
-        for (const auto& keys : kPictureKeys)
-            if (file.readString(QString::fromLatin1(keys[0]), QString::fromLatin1(keys[1]))
-                    .compare(copyName, Qt::CaseInsensitive) == 0)
-                return true;
-    }
-    return false;
+    // Every format counts here, the current one on disk included.
+    return report::PictureCopyUsedElsewhere(prg().dfvpfad, copyName, QString());
 }
 
 void TFProtokollDlg::sweepCopies(QStringList& candidates, bool cellsCount)
