@@ -136,6 +136,8 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernClick);
     connect(BtnSpeichernUnter, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernUnterClick);
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFProtokollDlg::reject);
+    for (QFormLayout* f : findChildren<QFormLayout*>())
+        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     connectChanges();
     updateDependencies();
 }
@@ -270,6 +272,7 @@ QWidget* TFProtokollDlg::buildPageTab()
     g->addWidget(new QLabel(QStringLiteral("Rand rechts:"), paper), 2, 2);
     g->addWidget(SpinEditRechts, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("(Ränder einer Hochformatseite)"), paper), 3, 0, 1, 4);
+    g->setColumnStretch(4, 1);
     v->addWidget(paper);
     auto* fonts = named(new QGroupBox(QStringLiteral("Schriften"), page), "GroupBoxSchriften");
     auto* f = new QFormLayout(fonts);
@@ -538,7 +541,7 @@ QWidget* TFProtokollDlg::buildSubstanceTab()
 QWidget* TFProtokollDlg::buildTableTab()
 {
     auto* page = new QWidget;
-    auto* h = new QHBoxLayout(page);
+    auto* h = new QVBoxLayout(page);
     auto* cols = named(new QGroupBox(QStringLiteral("Spalten"), page), "GroupBoxTabSpalten");
     auto* f = new QFormLayout(cols);
     EditTabTitel = edit(cols, QStringLiteral("EditTabTitel"));
@@ -569,7 +572,7 @@ QWidget* TFProtokollDlg::buildTableTab()
     CheckBoxDauerFolgen = check(cols, QStringLiteral("CheckBoxDauerFolgen"),
                                 QStringLiteral("Dauer/Folgen unter der Risikozahl drucken"));
     f->addRow(CheckBoxDauerFolgen);
-    h->addWidget(cols, 1);
+    h->addWidget(cols);
 
     auto* look = named(new QGroupBox(QStringLiteral("Aussehen der Tabelle"), page), "GroupBoxTabAussehen");
     auto* l = new QFormLayout(look);
@@ -583,7 +586,8 @@ QWidget* TFProtokollDlg::buildTableTab()
     l->addRow(QStringLiteral("Schrift der Tabelle:"), FontTabBody);
     l->addRow(QStringLiteral("Farbe der Gitterlinien:"), ColorTabGitter);
     l->addRow(QStringLiteral("Stärke der Gitterlinien:"), SpinEditTabGitter);
-    h->addWidget(look, 1);
+    h->addWidget(look);
+    h->addStretch(1);
     return page;
 }
 
