@@ -25,7 +25,10 @@ SubstanceColumnTable makeDefaults()
     return t;
 }
 
-QString profileSection(int position) { return QStringLiteral("Spalte%1").arg(position); }
+QString profileSection(int position)
+{
+    return QStringLiteral("Spalte%1").arg(position);
+}
 
 } // namespace
 
@@ -96,7 +99,8 @@ QStringList substanceKeys()
 
 int SubstanceRowCount(const IniFile& assessmentFile)
 {
-    return LineList::clampedCount(assessmentFile, kSubstanceSection, QStringLiteral("Lines"), substanceKeys());
+    return LineList::clampedCount(assessmentFile, kSubstanceSection, QStringLiteral("Lines"),
+                                  substanceKeys());
 }
 
 std::array<int, kSubstanceColumnCount + 1> CountSubstanceEntries(const IniFile& assessmentFile)
@@ -107,7 +111,8 @@ std::array<int, kSubstanceColumnCount + 1> CountSubstanceEntries(const IniFile& 
     const int rows = SubstanceRowCount(assessmentFile);
     for (int n = 1; n <= rows; ++n)
         for (int c = 0; c < kSubstanceColumnCount; ++c)
-            if (!assessmentFile.readString(kSubstanceSection, prefixes[c] + QString::number(n)).isEmpty())
+            if (!assessmentFile.readString(kSubstanceSection, prefixes[c] + QString::number(n))
+                     .isEmpty())
                 ++counts[static_cast<size_t>(c + 1)];
     return counts;
 }
@@ -128,7 +133,8 @@ bool save(const QString& path, const SubstanceColumnTable& columns)
         IniFile::Batch batch(file);
         for (const QString& section : file.readSections())
             file.eraseSection(section);
-        file.writeInteger(QStringLiteral("Spalten"), QStringLiteral("anzahl"), kSubstanceColumnCount);
+        file.writeInteger(QStringLiteral("Spalten"), QStringLiteral("anzahl"),
+                          kSubstanceColumnCount);
         for (int i = 0; i <= kSubstanceColumnCount; ++i) {
             const TSpalte& c = columns[static_cast<size_t>(i)];
             const QString s = profileSection(i);

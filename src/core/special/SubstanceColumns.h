@@ -16,7 +16,7 @@ struct TSpalte {
     QString inischluessel; // key prefix of the cells ("ZelleA" ...), empty for entry 0
     QString titel;
     int bkfarbe = static_cast<int>(0xFF000005u); // window colour
-    int ausrichtung = 0;                          // 0 left, 1 centred, 2 right
+    int ausrichtung = 0;                         // 0 left, 1 centred, 2 right
     bool visible = true;
     int spindex = -1;
 };
@@ -55,7 +55,8 @@ int SubstanceRowCount(const IniFile& assessmentFile);
 // and "ausrichtg".
 namespace ColumnProfile {
 
-inline const QString kNotAProfile = QStringLiteral("Die gewählte Datei ist kein gültiges Spaltenprofil.");
+inline const QString kNotAProfile =
+    QStringLiteral("Die gewählte Datei ist kein gültiges Spaltenprofil.");
 inline const QString kCannotCreate = QStringLiteral(
     "Die Datei zur Speicherung des Spaltenprofils kann nicht angelegt werden.\r\n\r\n"
     "Bitte sprechen Sie mit ihrem Administrator.");

@@ -49,8 +49,9 @@ void TFMain::BewertungProtokollPDFItemClick()
     const TPrgSettings& s = prg();
     const QString home = s.isarchiv && s.archivpfad.size() >= 2 ? s.archivpfad : s.aktprojekt;
     if (!Fs::makePath(Path::join(home, QStringLiteral("PDF")))) {
-        services().error(QStringLiteral("Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden."
-                                        "\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
+        services().error(
+            QStringLiteral("Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden."
+                           "\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
         return;
     }
     showProtocolDialog(this, key, true);

@@ -1,8 +1,8 @@
 #include "gui/protocol/FontField.h"
 
 #include "platform/FontNames.h"
-#include "report/GridSetup.h"
 #include "platform/Services.h"
+#include "report/GridSetup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +51,8 @@ void FontField::show()
     f.setStrikeOut(m_font.strikeout());
     Panel->setFont(f);
     Panel->setText(QStringLiteral(" ") + report::FontPanelText(m_font));
-    Panel->setStyleSheet(QStringLiteral("color: %1;").arg(report::ColorFromWin(m_font.Color).name()));
+    Panel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(report::ColorFromWin(m_font.Color).name()));
 }
 
 void FontField::BtnFontClick()
@@ -66,7 +67,8 @@ void FontField::BtnFontClick()
         return;
     m_font.Name = chosen->family();
     m_font.Size = std::max(1, static_cast<int>(std::lround(chosen->pointSizeF())));
-    m_font.Style = (chosen->bold() ? report::StyleBold : 0) | (chosen->italic() ? report::StyleItalic : 0) |
+    m_font.Style = (chosen->bold() ? report::StyleBold : 0) |
+                   (chosen->italic() ? report::StyleItalic : 0) |
                    (chosen->underline() ? report::StyleUnderline : 0) |
                    (chosen->strikeOut() ? report::StyleStrikeout : 0);
     show();

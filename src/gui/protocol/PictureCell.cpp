@@ -33,12 +33,16 @@ PictureCell::PictureCell(const QString& name, QWidget* parent) : QWidget(parent)
     ImageBild = make(new PicturePanel(this), QStringLiteral("ImageBild"));
     ImageBild->setFixedSize(90, 60);
     ImageBild->setBackground(QColor(Qt::white));
-    BtnBildLaden = make(new QPushButton(QStringLiteral("Laden ..."), this), QStringLiteral("BtnBildLaden"));
+    BtnBildLaden =
+        make(new QPushButton(QStringLiteral("Laden ..."), this), QStringLiteral("BtnBildLaden"));
     BtnBildLaden->setToolTip(QStringLiteral("Bild laden"));
-    BtnBildLoeschen = make(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BtnBildLoeschen"));
+    BtnBildLoeschen =
+        make(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BtnBildLoeschen"));
     BtnBildLoeschen->setToolTip(QStringLiteral("Bild löschen"));
-    BtnBildSpeichern = make(new QPushButton(QStringLiteral("Kopie ..."), this), QStringLiteral("BtnBildSpeichern"));
-    BtnBildSpeichern->setToolTip(QStringLiteral("Kopie des Bildes unter einem anderen Namen speichern"));
+    BtnBildSpeichern = make(new QPushButton(QStringLiteral("Kopie ..."), this),
+                            QStringLiteral("BtnBildSpeichern"));
+    BtnBildSpeichern->setToolTip(
+        QStringLiteral("Kopie des Bildes unter einem anderen Namen speichern"));
     SpinEditBildBreite = make(new QSpinBox(this), QStringLiteral("SpinEditBildBreite"));
     SpinEditBildBreite->setRange(0, 999);
     SpinEditBildBreite->setSuffix(QStringLiteral(" mm"));
@@ -64,11 +68,15 @@ PictureCell::PictureCell(const QString& name, QWidget* parent) : QWidget(parent)
     connect(BtnBildLaden, &QPushButton::clicked, this, &PictureCell::BtnBildLadenClick);
     connect(BtnBildLoeschen, &QPushButton::clicked, this, &PictureCell::BtnBildLoeschenClick);
     connect(BtnBildSpeichern, &QPushButton::clicked, this, &PictureCell::BtnBildSpeichernClick);
-    connect(SpinEditBildBreite, qOverload<int>(&QSpinBox::valueChanged), this, &PictureCell::changed);
+    connect(SpinEditBildBreite, qOverload<int>(&QSpinBox::valueChanged), this,
+            &PictureCell::changed);
     setStatus(Status::None);
 }
 
-QString PictureCell::copyName() const { return LabelBild->text(); }
+QString PictureCell::copyName() const
+{
+    return LabelBild->text();
+}
 
 bool PictureCell::linked() const
 {
@@ -83,7 +91,10 @@ QString PictureCell::copyPath() const
     return Path::join(m_dir, copyName());
 }
 
-int PictureCell::maxWidth() const { return SpinEditBildBreite->value(); }
+int PictureCell::maxWidth() const
+{
+    return SpinEditBildBreite->value();
+}
 
 void PictureCell::setMaxWidth(int mm)
 {
@@ -101,8 +112,9 @@ void PictureCell::setPicture(const QString& copyName, const QString& original)
 void PictureCell::setPictureEnabled(bool enabled)
 {
     m_enabled = enabled;
-    for (QWidget* w : {static_cast<QWidget*>(LabelBild), static_cast<QWidget*>(LabelStatus),
-                       static_cast<QWidget*>(BtnBildLaden), static_cast<QWidget*>(SpinEditBildBreite)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(LabelBild), static_cast<QWidget*>(LabelStatus),
+          static_cast<QWidget*>(BtnBildLaden), static_cast<QWidget*>(SpinEditBildBreite)})
         w->setEnabled(enabled);
     BtnBildLoeschen->setEnabled(enabled && linked());
     BtnBildSpeichern->setEnabled(enabled && linked());
@@ -163,9 +175,10 @@ void PictureCell::BtnBildLadenClick()
     if (chosen.isEmpty())
         return;
     const QString name = NewPictureCopyName({m_dir}, chosen).toLower();
-    if (name.isEmpty() || !Fs::makePath(m_dir) || !CopyFileKeepDate(chosen, Path::join(m_dir, name))) {
-        services().error(
-            QStringLiteral("Fehler beim Kopieren der Bilddatei.\r\n\r\nBitte fragen Sie Ihren Administrator."));
+    if (name.isEmpty() || !Fs::makePath(m_dir) ||
+        !CopyFileKeepDate(chosen, Path::join(m_dir, name))) {
+        services().error(QStringLiteral(
+            "Fehler beim Kopieren der Bilddatei.\r\n\r\nBitte fragen Sie Ihren Administrator."));
         setStatus(Status::CopyFailed);
         return;
     }
@@ -181,8 +194,8 @@ void PictureCell::BtnBildLadenClick()
 
 void PictureCell::BtnBildLoeschenClick()
 {
-    if (services().confirm(QStringLiteral("Wollen Sie das Bild wirklich löschen ?"), MsgButtons::YesNoCancel) !=
-        mrYes)
+    if (services().confirm(QStringLiteral("Wollen Sie das Bild wirklich löschen ?"),
+                           MsgButtons::YesNoCancel) != mrYes)
         return;
     const QString old = linked() ? copyName() : QString();
     LabelBild->setText(kNoPicture);
@@ -198,8 +211,8 @@ void PictureCell::BtnBildSpeichernClick()
 {
     const QString source = copyPath();
     if (source.isEmpty() || !Fs::isFile(source)) {
-        services().error(QStringLiteral(
-            "Die VELOR-Kopie des Bildes kann nicht gefunden werden.\r\n\r\nBitte fragen Sie Ihren Adminstrator."));
+        services().error(QStringLiteral("Die VELOR-Kopie des Bildes kann nicht gefunden "
+                                        "werden.\r\n\r\nBitte fragen Sie Ihren Adminstrator."));
         return;
     }
     const QString ext = Path::extension(copyName());
@@ -207,16 +220,17 @@ void PictureCell::BtnBildSpeichernClick()
     req.caption = QStringLiteral("Bild speichern unter ...");
     req.filter = QStringLiteral("Bilder (*%1)").arg(ext);
     req.defaultSuffix = ext;
-    req.directory = orgbild.size() > 3 && !Path::isForeignAbsolute(orgbild) ? Path::directoryOf(orgbild)
-                                                                            : prg().prgpfad;
+    req.directory = orgbild.size() > 3 && !Path::isForeignAbsolute(orgbild)
+                        ? Path::directoryOf(orgbild)
+                        : prg().prgpfad;
     const QString target = services().saveFileName(req);
     if (target.isEmpty())
         return;
     if (CopyFileKeepDate(Fs::resolve(source), target))
         services().information(QStringLiteral("Das Bild wurde kopiert."));
     else
-        services().error(
-            QStringLiteral("Fehler beim Kopieren der Bildatei.\r\n\r\nBitte fragen Sie Ihren Administrator"));
+        services().error(QStringLiteral(
+            "Fehler beim Kopieren der Bildatei.\r\n\r\nBitte fragen Sie Ihren Administrator"));
 }
 
 } // namespace velor

@@ -30,14 +30,14 @@ namespace velor {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name)
+template <typename T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
 
-QSpinBox* spin(QWidget* parent, const QString& name, int lo, int hi, const QString& suffix = QString())
+QSpinBox* spin(QWidget* parent, const QString& name, int lo, int hi,
+               const QString& suffix = QString())
 {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
@@ -73,7 +73,8 @@ QWidget* scrolled(QWidget* page, const char* name)
     return area;
 }
 
-const char* const kCellNames[TFProtokollDlg::CellCount] = {"KL", "KM", "KR", "FL", "FM", "FR", "QS"};
+const char* const kCellNames[TFProtokollDlg::CellCount] = {"KL", "KM", "KR", "FL",
+                                                           "FM", "FR", "QS"};
 
 } // namespace
 
@@ -108,13 +109,17 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
     PageControl->addTab(TabAuswahl, QStringLiteral("Auswahl"));
 
     auto* buttons = new QHBoxLayout;
-    BtnErstellen = named(new QPushButton(QStringLiteral("Protokoll erstellen"), this), "BtnErstellen");
+    BtnErstellen =
+        named(new QPushButton(QStringLiteral("Protokoll erstellen"), this), "BtnErstellen");
     BtnErstellen->setDefault(true);
     BtnLaden = named(new QPushButton(QStringLiteral("Druckformat laden ..."), this), "BtnLaden");
-    BtnSpeichern = named(new QPushButton(QStringLiteral("Druckformat speichern"), this), "BtnSpeichern");
+    BtnSpeichern =
+        named(new QPushButton(QStringLiteral("Druckformat speichern"), this), "BtnSpeichern");
     BtnSpeichernUnter =
-        named(new QPushButton(QStringLiteral("Druckformat speichern unter ..."), this), "BtnSpeichernUnter");
-    BtnSchliessen = named(new QPushButton(QStringLiteral("Fenster schließen"), this), "BtnSchliessen");
+        named(new QPushButton(QStringLiteral("Druckformat speichern unter ..."), this),
+              "BtnSpeichernUnter");
+    BtnSchliessen =
+        named(new QPushButton(QStringLiteral("Fenster schließen"), this), "BtnSchliessen");
     buttons->addWidget(BtnErstellen);
     buttons->addSpacing(20);
     buttons->addWidget(BtnLaden);
@@ -134,7 +139,8 @@ TFProtokollDlg::TFProtokollDlg(QWidget* parent) : QDialog(parent)
     connect(BtnErstellen, &QPushButton::clicked, this, &TFProtokollDlg::BtnErstellenClick);
     connect(BtnLaden, &QPushButton::clicked, this, &TFProtokollDlg::BtnLadenClick);
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernClick);
-    connect(BtnSpeichernUnter, &QPushButton::clicked, this, &TFProtokollDlg::BtnSpeichernUnterClick);
+    connect(BtnSpeichernUnter, &QPushButton::clicked, this,
+            &TFProtokollDlg::BtnSpeichernUnterClick);
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFProtokollDlg::reject);
     for (QFormLayout* f : findChildren<QFormLayout*>())
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -160,7 +166,8 @@ QWidget* TFProtokollDlg::buildElements()
                                    QString::fromUtf8(kCaptions[i]));
         CheckBoxElement[i]->setChecked(true);
     }
-    CheckBoxLMM = check(GroupBoxDrucken, QStringLiteral("CheckBoxLMM"), QStringLiteral("Leitmerkmalmethode (Hochformat)"));
+    CheckBoxLMM = check(GroupBoxDrucken, QStringLiteral("CheckBoxLMM"),
+                        QStringLiteral("Leitmerkmalmethode (Hochformat)"));
     CheckBoxLMM->setChecked(true);
     for (int i = 0; i < 4; ++i)
         v->addWidget(CheckBoxElement[i]);
@@ -168,7 +175,8 @@ QWidget* TFProtokollDlg::buildElements()
     v->addWidget(CheckBoxElement[4]);
     v->addWidget(CheckBoxElement[5]);
 
-    auto* rtf = named(new QGroupBox(QStringLiteral("Externes Dokument"), GroupBoxDrucken), "GroupBoxRTF");
+    auto* rtf =
+        named(new QGroupBox(QStringLiteral("Externes Dokument"), GroupBoxDrucken), "GroupBoxRTF");
     auto* r = new QVBoxLayout(rtf);
     CheckBoxRTF = check(rtf, QStringLiteral("CheckBoxRTF"), QStringLiteral("Externe RTF-Datei"));
     LabelRTFDatei = named(new QLabel(rtf), "LabelRTFDatei");
@@ -176,10 +184,13 @@ QWidget* TFProtokollDlg::buildElements()
     LabelRTFDatei->setMinimumWidth(100);
     LabelRTFStatus = named(new QLabel(rtf), "LabelRTFStatus");
     BtnRTFNeu = named(new QPushButton(QStringLiteral("Neue RTF-Datei anlegen"), rtf), "BtnRTFNeu");
-    BtnRTFOeffnen = named(new QPushButton(QStringLiteral("RTF-Datei öffnen"), rtf), "BtnRTFOeffnen");
-    BtnRTFBearbeiten = named(new QPushButton(QStringLiteral("RTF-Datei bearbeiten"), rtf), "BtnRTFBearbeiten");
+    BtnRTFOeffnen =
+        named(new QPushButton(QStringLiteral("RTF-Datei öffnen"), rtf), "BtnRTFOeffnen");
+    BtnRTFBearbeiten =
+        named(new QPushButton(QStringLiteral("RTF-Datei bearbeiten"), rtf), "BtnRTFBearbeiten");
     BtnRTFEntfernen =
-        named(new QPushButton(QStringLiteral("Verknüpfung mit RTF-Datei entfernen"), rtf), "BtnRTFEntfernen");
+        named(new QPushButton(QStringLiteral("Verknüpfung mit RTF-Datei entfernen"), rtf),
+              "BtnRTFEntfernen");
     r->addWidget(CheckBoxRTF);
     r->addWidget(LabelRTFDatei);
     r->addWidget(LabelRTFStatus);
@@ -200,7 +211,8 @@ QWidget* TFProtokollDlg::buildPrinterTab()
     auto* f = new QFormLayout(page);
     ComboBoxDrucker = named(new QComboBox(page), "ComboBoxDrucker");
     f->addRow(QStringLiteral("Drucker:"), ComboBoxDrucker);
-    CheckBoxPreview = check(page, QStringLiteral("CheckBoxPreview"), QStringLiteral("Druckvorschau anzeigen"));
+    CheckBoxPreview =
+        check(page, QStringLiteral("CheckBoxPreview"), QStringLiteral("Druckvorschau anzeigen"));
     f->addRow(CheckBoxPreview);
     SpinEditZoom = spin(page, QStringLiteral("SpinEditZoom"), 10, 400, QStringLiteral(" %"));
     f->addRow(QStringLiteral("Zoomfaktor der Vorschau:"), SpinEditZoom);
@@ -239,9 +251,11 @@ QWidget* TFProtokollDlg::buildPdfTab()
     for (int dpi : report::kPdfResolutions)
         ComboBoxPDFAufloesung->addItem(QString::number(dpi) + QStringLiteral(" dpi"));
     f->addRow(QStringLiteral("Auflösung der Bilder:"), ComboBoxPDFAufloesung);
-    SpinEditPDFQualitaet = spin(page, QStringLiteral("SpinEditPDFQualitaet"), 1, 100, QStringLiteral(" %"));
+    SpinEditPDFQualitaet =
+        spin(page, QStringLiteral("SpinEditPDFQualitaet"), 1, 100, QStringLiteral(" %"));
     f->addRow(QStringLiteral("Bildqualität:"), SpinEditPDFQualitaet);
-    CheckBoxPDFFonts = check(page, QStringLiteral("CheckBoxPDFFonts"), QStringLiteral("Schriften einbetten"));
+    CheckBoxPDFFonts =
+        check(page, QStringLiteral("CheckBoxPDFFonts"), QStringLiteral("Schriften einbetten"));
     f->addRow(CheckBoxPDFFonts);
     connect(BtnPDFHochformat, &QPushButton::clicked, this, &TFProtokollDlg::BtnPDFHochformatClick);
     connect(BtnPDFQuerformat, &QPushButton::clicked, this, &TFProtokollDlg::BtnPDFQuerformatClick);
@@ -289,20 +303,24 @@ QWidget* TFProtokollDlg::buildHeaderFooterTab()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    static const char* const kTypes[8] = {"(leeres Panel)", "Erfassungsdatum", "Druckdatum",   "Seitenzahl",
-                                          "Freier Text",    "Bild",            "AS-Beschreibung",
-                                          "Beschr. d. Bewertung"};
+    static const char* const kTypes[8] = {"(leeres Panel)",  "Erfassungsdatum",     "Druckdatum",
+                                          "Seitenzahl",      "Freier Text",         "Bild",
+                                          "AS-Beschreibung", "Beschr. d. Bewertung"};
     static const char* const kCellCaptions[3] = {"Linke Zelle", "Mittlere Zelle", "Rechte Zelle"};
     auto block = [&](bool header) {
         const QString stem = header ? QStringLiteral("Kopf") : QStringLiteral("Fuss");
-        auto* box = new QGroupBox(header ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile"), page);
+        auto* box =
+            new QGroupBox(header ? QStringLiteral("Kopfzeile") : QStringLiteral("Fußzeile"), page);
         box->setObjectName(QStringLiteral("GroupBox") + stem);
         auto* g = new QGridLayout(box);
         QCheckBox* on = check(box, QStringLiteral("CheckBox") + stem + QStringLiteral("zeile"),
-                              header ? QStringLiteral("Kopfzeile drucken") : QStringLiteral("Fußzeile drucken"));
+                              header ? QStringLiteral("Kopfzeile drucken")
+                                     : QStringLiteral("Fußzeile drucken"));
         FontField* font = new FontField(stem + QStringLiteral("Font"), box);
-        QSpinBox* height = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Hoehe"), 5, 50, QStringLiteral(" mm"));
-        QSpinBox* dist = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Abstand"), 0, 50, QStringLiteral(" mm"));
+        QSpinBox* height = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Hoehe"), 5,
+                                50, QStringLiteral(" mm"));
+        QSpinBox* dist = spin(box, QStringLiteral("SpinEdit") + stem + QStringLiteral("Abstand"), 0,
+                              50, QStringLiteral(" mm"));
         g->addWidget(on, 0, 0);
         auto* fontRow = new QHBoxLayout;
         fontRow->addWidget(new QLabel(QStringLiteral("Schrift:"), box));
@@ -323,13 +341,16 @@ QWidget* TFProtokollDlg::buildHeaderFooterTab()
         for (int c = 0; c < 3; ++c) {
             const int cell = (header ? 0 : 3) + c;
             auto* cb = new QGroupBox(QString::fromUtf8(kCellCaptions[c]), box);
-            cb->setObjectName(QStringLiteral("GroupBoxZelle") + QString::fromLatin1(kCellNames[cell]));
+            cb->setObjectName(QStringLiteral("GroupBoxZelle") +
+                              QString::fromLatin1(kCellNames[cell]));
             auto* cg = new QVBoxLayout(cb);
             auto* type = new QComboBox(cb);
-            type->setObjectName(QStringLiteral("ComboBoxTyp") + QString::fromLatin1(kCellNames[cell]));
+            type->setObjectName(QStringLiteral("ComboBoxTyp") +
+                                QString::fromLatin1(kCellNames[cell]));
             for (const char* t : kTypes)
                 type->addItem(QString::fromUtf8(t));
-            auto* text = edit(cb, QStringLiteral("EditText") + QString::fromLatin1(kCellNames[cell]));
+            auto* text =
+                edit(cb, QStringLiteral("EditText") + QString::fromLatin1(kCellNames[cell]));
             text->setPlaceholderText(QStringLiteral("Freier Text"));
             auto* picture = new PictureCell(QString::fromLatin1(kCellNames[cell]), cb);
             cg->addWidget(type);
@@ -364,18 +385,24 @@ QWidget* TFProtokollDlg::buildTitleTab()
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    auto* content = named(new QGroupBox(QStringLiteral("Inhalt der Titelseite"), page), "GroupBoxTitelInhalt");
+    auto* content =
+        named(new QGroupBox(QStringLiteral("Inhalt der Titelseite"), page), "GroupBoxTitelInhalt");
     auto* c = new QVBoxLayout(content);
-    CheckBoxKopfTitel = check(content, QStringLiteral("CheckBoxKopfTitel"), QStringLiteral("Kopfzeile auf Titelseite"));
-    CheckBoxFussTitel = check(content, QStringLiteral("CheckBoxFussTitel"), QStringLiteral("Fußzeile auf Titelseite"));
-    CheckBoxASDaten = check(content, QStringLiteral("CheckBoxASDaten"), QStringLiteral("Daten des Arbeitssystems"));
-    CheckBoxVorgaenge = check(content, QStringLiteral("CheckBoxVorgaenge"), QStringLiteral("Arbeitsvorgänge"));
+    CheckBoxKopfTitel = check(content, QStringLiteral("CheckBoxKopfTitel"),
+                              QStringLiteral("Kopfzeile auf Titelseite"));
+    CheckBoxFussTitel = check(content, QStringLiteral("CheckBoxFussTitel"),
+                              QStringLiteral("Fußzeile auf Titelseite"));
+    CheckBoxASDaten = check(content, QStringLiteral("CheckBoxASDaten"),
+                            QStringLiteral("Daten des Arbeitssystems"));
+    CheckBoxVorgaenge =
+        check(content, QStringLiteral("CheckBoxVorgaenge"), QStringLiteral("Arbeitsvorgänge"));
     CheckBoxAnlage = check(content, QStringLiteral("CheckBoxAnlage"), QStringLiteral("Anlage"));
-    for (QCheckBox* b : {CheckBoxKopfTitel, CheckBoxFussTitel, CheckBoxASDaten, CheckBoxVorgaenge, CheckBoxAnlage})
+    for (QCheckBox* b :
+         {CheckBoxKopfTitel, CheckBoxFussTitel, CheckBoxASDaten, CheckBoxVorgaenge, CheckBoxAnlage})
         c->addWidget(b);
     auto* numbers = new QHBoxLayout;
-    CheckBoxAutoStart1 =
-        check(content, QStringLiteral("CheckBoxAutoStart1"), QStringLiteral("Seitenzahlen automatisch"));
+    CheckBoxAutoStart1 = check(content, QStringLiteral("CheckBoxAutoStart1"),
+                               QStringLiteral("Seitenzahlen automatisch"));
     SpinEditStartseite1 = spin(content, QStringLiteral("SpinEditStartseite1"), 1, 99);
     numbers->addWidget(CheckBoxAutoStart1);
     numbers->addWidget(new QLabel(QStringLiteral("erste Seite:"), content));
@@ -385,12 +412,16 @@ QWidget* TFProtokollDlg::buildTitleTab()
     c->addStretch(1);
     top->addWidget(content);
 
-    auto* photo = named(new QGroupBox(QStringLiteral("Foto des Arbeitssystems"), page), "GroupBoxFoto");
+    auto* photo =
+        named(new QGroupBox(QStringLiteral("Foto des Arbeitssystems"), page), "GroupBoxFoto");
     auto* pf = new QFormLayout(photo);
     CheckBoxFoto = check(photo, QStringLiteral("CheckBoxFoto"), QStringLiteral("Foto drucken"));
-    SpinEditFotoBreite = spin(photo, QStringLiteral("SpinEditFotoBreite"), 1, 210, QStringLiteral(" mm"));
-    SpinEditFotoHoehe = spin(photo, QStringLiteral("SpinEditFotoHoehe"), 1, 150, QStringLiteral(" mm"));
-    SpinEditFotoAbstand = spin(photo, QStringLiteral("SpinEditFotoAbstand"), 1, 99, QStringLiteral(" mm"));
+    SpinEditFotoBreite =
+        spin(photo, QStringLiteral("SpinEditFotoBreite"), 1, 210, QStringLiteral(" mm"));
+    SpinEditFotoHoehe =
+        spin(photo, QStringLiteral("SpinEditFotoHoehe"), 1, 150, QStringLiteral(" mm"));
+    SpinEditFotoAbstand =
+        spin(photo, QStringLiteral("SpinEditFotoAbstand"), 1, 99, QStringLiteral(" mm"));
     pf->addRow(CheckBoxFoto);
     pf->addRow(QStringLiteral("Maximale Breite:"), SpinEditFotoBreite);
     pf->addRow(QStringLiteral("Maximale Höhe:"), SpinEditFotoHoehe);
@@ -408,19 +439,22 @@ QWidget* TFProtokollDlg::buildTitleTab()
     tf->addRow(QStringLiteral("Schrift des Arbeitssystems:"), FontASName);
     v->addWidget(title);
 
-    auto* qs = named(new QGroupBox(QStringLiteral("Tabelle zur Qualitätssicherung"), page), "GroupBoxQS");
+    auto* qs =
+        named(new QGroupBox(QStringLiteral("Tabelle zur Qualitätssicherung"), page), "GroupBoxQS");
     auto* qg = new QGridLayout(qs);
-    CheckBoxQSTabelle = check(qs, QStringLiteral("CheckBoxQSTabelle"), QStringLiteral("QS-Tabelle drucken"));
+    CheckBoxQSTabelle =
+        check(qs, QStringLiteral("CheckBoxQSTabelle"), QStringLiteral("QS-Tabelle drucken"));
     StringGridQS = named(new QTableWidget(3, 4, qs), "StringGridQS");
     StringGridQS->horizontalHeader()->hide();
     StringGridQS->verticalHeader()->hide();
     StringGridQS->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const QStringList heads{QStringLiteral("Zellen"), QStringLiteral("Linke Zelle"), QStringLiteral("Mittl. Zelle"),
-                            QStringLiteral("Rechte Zelle")};
+    const QStringList heads{QStringLiteral("Zellen"), QStringLiteral("Linke Zelle"),
+                            QStringLiteral("Mittl. Zelle"), QStringLiteral("Rechte Zelle")};
     const QStringList rows{QString(), QStringLiteral("Oben"), QStringLiteral("Unten")};
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 4; ++col) {
-            auto* item = new QTableWidgetItem(r == 0 ? heads[col] : (col == 0 ? rows[r] : QString()));
+            auto* item =
+                new QTableWidgetItem(r == 0 ? heads[col] : (col == 0 ? rows[r] : QString()));
             if (r == 0 || col == 0) {
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(palette().button());
@@ -445,19 +479,23 @@ QWidget* TFProtokollDlg::buildDescriptionTab()
 {
     auto* page = new QWidget;
     auto* h = new QHBoxLayout(page);
-    GroupBoxAA = named(new QGroupBox(QStringLiteral("Allgemeine Daten des Arbeitssystems"), page), "GroupBoxAA");
+    GroupBoxAA = named(new QGroupBox(QStringLiteral("Allgemeine Daten des Arbeitssystems"), page),
+                       "GroupBoxAA");
     auto* a = new QVBoxLayout(GroupBoxAA);
-    static const char* const kAA[8] = {nullptr, "Arbeitsaufgabe", "Arbeitsstoffe", nullptr, "Arbeitsanweisungen",
-                                       "Messwerte", "Pflicht-PSA", "Bemerkungen"};
+    static const char* const kAA[8] = {nullptr,       "Arbeitsaufgabe",     "Arbeitsstoffe",
+                                       nullptr,       "Arbeitsanweisungen", "Messwerte",
+                                       "Pflicht-PSA", "Bemerkungen"};
     for (int i = 1; i <= 7; ++i) {
         if (!kAA[i])
             continue;
-        CheckBoxAA[i] = check(GroupBoxAA, QStringLiteral("CheckBoxAA%1").arg(i), QString::fromUtf8(kAA[i]));
+        CheckBoxAA[i] =
+            check(GroupBoxAA, QStringLiteral("CheckBoxAA%1").arg(i), QString::fromUtf8(kAA[i]));
         a->addWidget(CheckBoxAA[i]);
     }
     a->addStretch(1);
     h->addWidget(GroupBoxAA);
-    GroupBoxBB = named(new QGroupBox(QStringLiteral("Sicherheitstechnische Bewertung"), page), "GroupBoxBB");
+    GroupBoxBB =
+        named(new QGroupBox(QStringLiteral("Sicherheitstechnische Bewertung"), page), "GroupBoxBB");
     auto* b = new QVBoxLayout(GroupBoxBB);
     static const char* const kBB[8] = {nullptr,
                                        "Ergebnisse der Bewertung",
@@ -468,17 +506,23 @@ QWidget* TFProtokollDlg::buildDescriptionTab()
                                        "Erschwerniszulagen",
                                        "Erforderliche PSA"};
     for (int i = 1; i <= 7; ++i) {
-        CheckBoxBB[i] = check(GroupBoxBB, QStringLiteral("CheckBoxBB%1").arg(i), QString::fromUtf8(kBB[i]));
+        CheckBoxBB[i] =
+            check(GroupBoxBB, QStringLiteral("CheckBoxBB%1").arg(i), QString::fromUtf8(kBB[i]));
         b->addWidget(CheckBoxBB[i]);
     }
     b->addStretch(1);
     h->addWidget(GroupBoxBB);
-    auto* breaks = named(new QGroupBox(QStringLiteral("Neue Seite beginnen vor"), page), "GroupBoxUmbruch");
+    auto* breaks =
+        named(new QGroupBox(QStringLiteral("Neue Seite beginnen vor"), page), "GroupBoxUmbruch");
     auto* n = new QVBoxLayout(breaks);
-    CheckBoxNeuA = check(breaks, QStringLiteral("CheckBoxNeuA"), QStringLiteral("Allgemeine Daten"));
-    CheckBoxNeuB = check(breaks, QStringLiteral("CheckBoxNeuB"), QStringLiteral("Beschreibung der Arbeitsabläufe"));
-    CheckBoxNeuC = check(breaks, QStringLiteral("CheckBoxNeuC"), QStringLiteral("Sicherheitstechn. Bewertung"));
-    CheckBoxNeuD = check(breaks, QStringLiteral("CheckBoxNeuD"), QStringLiteral("Leitmerkmalmethode"));
+    CheckBoxNeuA =
+        check(breaks, QStringLiteral("CheckBoxNeuA"), QStringLiteral("Allgemeine Daten"));
+    CheckBoxNeuB = check(breaks, QStringLiteral("CheckBoxNeuB"),
+                         QStringLiteral("Beschreibung der Arbeitsabläufe"));
+    CheckBoxNeuC = check(breaks, QStringLiteral("CheckBoxNeuC"),
+                         QStringLiteral("Sicherheitstechn. Bewertung"));
+    CheckBoxNeuD =
+        check(breaks, QStringLiteral("CheckBoxNeuD"), QStringLiteral("Leitmerkmalmethode"));
     for (QCheckBox* c : {CheckBoxNeuA, CheckBoxNeuB, CheckBoxNeuC, CheckBoxNeuD})
         n->addWidget(c);
     n->addStretch(1);
@@ -490,7 +534,8 @@ QWidget* TFProtokollDlg::buildSubstanceTab()
 {
     auto* page = new QWidget;
     auto* h = new QHBoxLayout(page);
-    auto* cols = named(new QGroupBox(QStringLiteral("Gedruckte Spalten"), page), "GroupBoxGefSpalten");
+    auto* cols =
+        named(new QGroupBox(QStringLiteral("Gedruckte Spalten"), page), "GroupBoxGefSpalten");
     auto* c = new QVBoxLayout(cols);
     CheckListBoxGefStoffe = named(new QListWidget(cols), "CheckListBoxGefStoffe");
     CheckListBoxGefStoffe->setMinimumWidth(330);
@@ -503,21 +548,25 @@ QWidget* TFProtokollDlg::buildSubstanceTab()
     align->addWidget(ComboBoxAusrichtung, 1);
     c->addLayout(align);
     auto* prof = new QHBoxLayout;
-    BtnProfilLaden = named(new QPushButton(QStringLiteral("Spaltenprofil laden"), cols), "BtnProfilLaden");
-    BtnProfilSpeichern = named(new QPushButton(QStringLiteral("Spaltenprofil speichern"), cols), "BtnProfilSpeichern");
+    BtnProfilLaden =
+        named(new QPushButton(QStringLiteral("Spaltenprofil laden"), cols), "BtnProfilLaden");
+    BtnProfilSpeichern = named(new QPushButton(QStringLiteral("Spaltenprofil speichern"), cols),
+                               "BtnProfilSpeichern");
     prof->addWidget(BtnProfilLaden);
     prof->addWidget(BtnProfilSpeichern);
     c->addLayout(prof);
     h->addWidget(cols, 1);
 
-    auto* look = named(new QGroupBox(QStringLiteral("Aussehen der Tabelle"), page), "GroupBoxGefAussehen");
+    auto* look =
+        named(new QGroupBox(QStringLiteral("Aussehen der Tabelle"), page), "GroupBoxGefAussehen");
     auto* f = new QFormLayout(look);
     EditGefTitel = edit(look, QStringLiteral("EditGefTitel"));
     FontGefKopf = new FontField(QStringLiteral("GefKopfFont"), look);
     ColorGefKopf = new ColorField(QStringLiteral("GefKopfFarbe"), look);
     FontGefBody = new FontField(QStringLiteral("GefBodyFont"), look);
     ColorGefGitter = new ColorField(QStringLiteral("GefGitterFarbe"), look);
-    SpinEditGefGitter = spin(look, QStringLiteral("SpinEditGefGitter"), 1, 99, QStringLiteral(" / 10 mm"));
+    SpinEditGefGitter =
+        spin(look, QStringLiteral("SpinEditGefGitter"), 1, 99, QStringLiteral(" / 10 mm"));
     f->addRow(QStringLiteral("Tabellentitel:"), EditGefTitel);
     f->addRow(QStringLiteral("Schrift der Überschriften:"), FontGefKopf);
     f->addRow(QStringLiteral("Hintergrund der Überschriften:"), ColorGefKopf);
@@ -534,7 +583,8 @@ QWidget* TFProtokollDlg::buildSubstanceTab()
     connect(ComboBoxAusrichtung, qOverload<int>(&QComboBox::activated), this,
             [this](int) { ComboBoxAusrichtungChange(); });
     connect(BtnProfilLaden, &QPushButton::clicked, this, &TFProtokollDlg::BtnProfilLadenClick);
-    connect(BtnProfilSpeichern, &QPushButton::clicked, this, &TFProtokollDlg::BtnProfilSpeichernClick);
+    connect(BtnProfilSpeichern, &QPushButton::clicked, this,
+            &TFProtokollDlg::BtnProfilSpeichernClick);
     return page;
 }
 
@@ -546,23 +596,31 @@ QWidget* TFProtokollDlg::buildTableTab()
     auto* f = new QFormLayout(cols);
     EditTabTitel = edit(cols, QStringLiteral("EditTabTitel"));
     f->addRow(QStringLiteral("Tabellentitel:"), EditTabTitel);
-    SpinEditBeschrBreite = spin(cols, QStringLiteral("SpinEditBeschrBreite"), 10, 199, QStringLiteral(" mm"));
+    SpinEditBeschrBreite =
+        spin(cols, QStringLiteral("SpinEditBeschrBreite"), 10, 199, QStringLiteral(" mm"));
     f->addRow(QStringLiteral("Breite der Beschreibung:"), SpinEditBeschrBreite);
-    CheckBoxBildspalte = check(cols, QStringLiteral("CheckBoxBildspalte"), QStringLiteral("Bildspalte drucken"));
+    CheckBoxBildspalte =
+        check(cols, QStringLiteral("CheckBoxBildspalte"), QStringLiteral("Bildspalte drucken"));
     f->addRow(CheckBoxBildspalte);
-    SpinEditBildBreite = spin(cols, QStringLiteral("SpinEditBildBreite"), 1, 199, QStringLiteral(" mm"));
+    SpinEditBildBreite =
+        spin(cols, QStringLiteral("SpinEditBildBreite"), 1, 199, QStringLiteral(" mm"));
     f->addRow(QStringLiteral("Breite der Bildspalte:"), SpinEditBildBreite);
-    CheckBoxResizeBild = check(cols, QStringLiteral("CheckBoxResizeBild"), QStringLiteral("Bilder bei Bedarf verkleinern"));
+    CheckBoxResizeBild = check(cols, QStringLiteral("CheckBoxResizeBild"),
+                               QStringLiteral("Bilder bei Bedarf verkleinern"));
     f->addRow(CheckBoxResizeBild);
-    SpinEditMinHoehe = spin(cols, QStringLiteral("SpinEditMinHoehe"), 1, 199, QStringLiteral(" mm"));
+    SpinEditMinHoehe =
+        spin(cols, QStringLiteral("SpinEditMinHoehe"), 1, 199, QStringLiteral(" mm"));
     f->addRow(QStringLiteral("Mindesthöhe einer Zeile mit Bild:"), SpinEditMinHoehe);
-    CheckBoxCheckspalte = check(cols, QStringLiteral("CheckBoxCheckspalte"), QStringLiteral("Abhakspalte am rechten Rand"));
+    CheckBoxCheckspalte = check(cols, QStringLiteral("CheckBoxCheckspalte"),
+                                QStringLiteral("Abhakspalte am rechten Rand"));
     f->addRow(CheckBoxCheckspalte);
-    SpinEditCheckBreite = spin(cols, QStringLiteral("SpinEditCheckBreite"), 10, 199, QStringLiteral(" mm"));
+    SpinEditCheckBreite =
+        spin(cols, QStringLiteral("SpinEditCheckBreite"), 10, 199, QStringLiteral(" mm"));
     f->addRow(QStringLiteral("Breite der Abhakspalte:"), SpinEditCheckBreite);
     EditCheckCaption = edit(cols, QStringLiteral("EditCheckCaption"));
     f->addRow(QStringLiteral("Überschrift der Abhakspalte:"), EditCheckCaption);
-    CheckBoxSpaltenTitel = check(cols, QStringLiteral("CheckBoxSpaltenTitel"), QStringLiteral("Spaltenüberschriften drucken"));
+    CheckBoxSpaltenTitel = check(cols, QStringLiteral("CheckBoxSpaltenTitel"),
+                                 QStringLiteral("Spaltenüberschriften drucken"));
     f->addRow(CheckBoxSpaltenTitel);
     static const char* const kCaps[3] = {"Gefährdung:", "Bild:", "Maßnahmen:"};
     for (int i = 0; i < 3; ++i) {
@@ -574,13 +632,15 @@ QWidget* TFProtokollDlg::buildTableTab()
     f->addRow(CheckBoxDauerFolgen);
     h->addWidget(cols);
 
-    auto* look = named(new QGroupBox(QStringLiteral("Aussehen der Tabelle"), page), "GroupBoxTabAussehen");
+    auto* look =
+        named(new QGroupBox(QStringLiteral("Aussehen der Tabelle"), page), "GroupBoxTabAussehen");
     auto* l = new QFormLayout(look);
     FontTabKopf = new FontField(QStringLiteral("TabKopfFont"), look);
     ColorTabKopf = new ColorField(QStringLiteral("TabKopfFarbe"), look);
     FontTabBody = new FontField(QStringLiteral("TabBodyFont"), look);
     ColorTabGitter = new ColorField(QStringLiteral("TabGitterFarbe"), look);
-    SpinEditTabGitter = spin(look, QStringLiteral("SpinEditTabGitter"), 1, 99, QStringLiteral(" / 10 mm"));
+    SpinEditTabGitter =
+        spin(look, QStringLiteral("SpinEditTabGitter"), 1, 99, QStringLiteral(" / 10 mm"));
     l->addRow(QStringLiteral("Schrift der Überschriften:"), FontTabKopf);
     l->addRow(QStringLiteral("Hintergrund der Überschriften:"), ColorTabKopf);
     l->addRow(QStringLiteral("Schrift der Tabelle:"), FontTabBody);
@@ -595,15 +655,17 @@ QWidget* TFProtokollDlg::buildSelectionTab()
 {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    auto* which = named(new QGroupBox(QStringLiteral("Gedruckte Gefährdungen"), page), "GroupBoxAuswahl");
+    auto* which =
+        named(new QGroupBox(QStringLiteral("Gedruckte Gefährdungen"), page), "GroupBoxAuswahl");
     auto* f = new QFormLayout(which);
-    CheckBoxUnbewertete =
-        check(which, QStringLiteral("CheckBoxUnbewertete"), QStringLiteral("Nicht bewertete Gefährdungen drucken"));
-    CheckBoxMarkierte = check(which, QStringLiteral("CheckBoxMarkierte"), QStringLiteral("Markierte Gefährdungen drucken"));
-    CheckBoxBlaukreuz =
-        check(which, QStringLiteral("CheckBoxBlaukreuz"), QStringLiteral("Gefährdungen mit blauem Kreuz drucken"));
-    CheckBoxBereich =
-        check(which, QStringLiteral("CheckBoxBereich"), QStringLiteral("Ausdruck des Wertebereiches (einschl.)"));
+    CheckBoxUnbewertete = check(which, QStringLiteral("CheckBoxUnbewertete"),
+                                QStringLiteral("Nicht bewertete Gefährdungen drucken"));
+    CheckBoxMarkierte = check(which, QStringLiteral("CheckBoxMarkierte"),
+                              QStringLiteral("Markierte Gefährdungen drucken"));
+    CheckBoxBlaukreuz = check(which, QStringLiteral("CheckBoxBlaukreuz"),
+                              QStringLiteral("Gefährdungen mit blauem Kreuz drucken"));
+    CheckBoxBereich = check(which, QStringLiteral("CheckBoxBereich"),
+                            QStringLiteral("Ausdruck des Wertebereiches (einschl.)"));
     SpinEditGmMin = spin(which, QStringLiteral("SpinEditGmMin"), 0, 9999);
     SpinEditGmMax = spin(which, QStringLiteral("SpinEditGmMax"), 0, 9999);
     f->addRow(CheckBoxUnbewertete);
@@ -618,13 +680,16 @@ QWidget* TFProtokollDlg::buildSelectionTab()
     range->addStretch(1);
     f->addRow(QStringLiteral("Risikobereich:"), range);
     v->addWidget(which);
-    auto* other = named(new QGroupBox(QStringLiteral("Maßnahmen und Seitenzahlen"), page), "GroupBoxSonstiges");
+    auto* other = named(new QGroupBox(QStringLiteral("Maßnahmen und Seitenzahlen"), page),
+                        "GroupBoxSonstiges");
     auto* o = new QFormLayout(other);
     ComboBoxMassnZeile = named(new QComboBox(other), "ComboBoxMassnZeile");
-    ComboBoxMassnZeile->addItems({QStringLiteral("immer"), QStringLiteral("nur wenn Daten vorhanden sind"),
+    ComboBoxMassnZeile->addItems({QStringLiteral("immer"),
+                                  QStringLiteral("nur wenn Daten vorhanden sind"),
                                   QStringLiteral("nie")});
     o->addRow(QStringLiteral("Maßnahmenzeile drucken:"), ComboBoxMassnZeile);
-    CheckBoxAutoStart = check(other, QStringLiteral("CheckBoxAutoStart"), QStringLiteral("Seitenzahlen automatisch"));
+    CheckBoxAutoStart = check(other, QStringLiteral("CheckBoxAutoStart"),
+                              QStringLiteral("Seitenzahlen automatisch"));
     SpinEditStartseite = spin(other, QStringLiteral("SpinEditStartseite"), 1, 99);
     o->addRow(CheckBoxAutoStart);
     o->addRow(QStringLiteral("Erste Seitenzahl:"), SpinEditStartseite);
@@ -659,8 +724,10 @@ void TFProtokollDlg::connectChanges()
     for (int i = 0; i < CellCount; ++i) {
         PictureCell* cell = Bild[static_cast<size_t>(i)];
         connect(cell, &PictureCell::changed, this, &TFProtokollDlg::markChanged);
-        connect(cell, &PictureCell::deleted, this, [this, i] { removePictureKey(static_cast<Cell>(i)); });
-        connect(cell, &PictureCell::copyMade, this, [this](const QString& name) { m_made.append(name); });
+        connect(cell, &PictureCell::deleted, this,
+                [this, i] { removePictureKey(static_cast<Cell>(i)); });
+        connect(cell, &PictureCell::copyMade, this,
+                [this](const QString& name) { m_made.append(name); });
         connect(cell, &PictureCell::copyReleased, this, [this](const QString& name) {
             m_givenUp.append(name);
             sweepCopies(m_givenUp, true);

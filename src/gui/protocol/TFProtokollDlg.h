@@ -38,8 +38,8 @@ public:
     ~TFProtokollDlg() override;
 
     // Inputs, set before showing.
-    QString druckdatei;          // assessment key in aktprojekt
-    bool ispdf = false;          // PDF files instead of the printer
+    QString druckdatei;           // assessment key in aktprojekt
+    bool ispdf = false;           // PDF files instead of the printer
     QStringList MassnKnotenListe; // only the hazard table of these nodes
     // Hides the tabs and the print-element group a hazard-table-only protocol does not use.
     void hideForMeasures();

@@ -1,11 +1,10 @@
 // The protocol print-format dialog and its format file: the controls shown from a loaded
 // ".dfv", the format the controls make, loading and saving.
-#include "gui/protocol/TFProtokollDlg.h"
-
 #include "app/PrgSettings.h"
 #include "gui/common/DirtyMarker.h"
 #include "gui/protocol/FontField.h"
 #include "gui/protocol/PictureCell.h"
+#include "gui/protocol/TFProtokollDlg.h"
 #include "ini/WriteError.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -76,8 +75,9 @@ void TFProtokollDlg::loadFormat(const QString& path)
         const auto pc = static_cast<report::PictureCell>(c);
         cell->setDirectory(pictures);
         cell->setPicture(report::PictureCellName(p, pc), f.orgbild[static_cast<size_t>(c)]);
-        const int width = c < 3 ? p.headerwidth[static_cast<size_t>(c)]
-                                : (c < 6 ? p.footerwidth[static_cast<size_t>(c - 3)] : p.qsmaxwidth);
+        const int width = c < 3
+                              ? p.headerwidth[static_cast<size_t>(c)]
+                              : (c < 6 ? p.footerwidth[static_cast<size_t>(c - 3)] : p.qsmaxwidth);
         cell->setMaxWidth(width);
     }
 
@@ -165,7 +165,8 @@ ProtocolFormat TFProtokollDlg::formatFromControls() const
     p.pdfthema = EditPDFThema->text();
     p.pdfschluesselwoerter = EditPDFSchluesselwoerter->text();
 
-    const report::PaperSize& paper = report::kPaperSizes[std::clamp(ComboBoxPapier->currentIndex(), 0, 2)];
+    const report::PaperSize& paper =
+        report::kPaperSizes[std::clamp(ComboBoxPapier->currentIndex(), 0, 2)];
     p.mm_seitenbreite = paper.width;
     p.mm_seitenhoehe = paper.height;
     p.mm_oben = SpinEditOben->value();
@@ -194,7 +195,8 @@ ProtocolFormat TFProtokollDlg::formatFromControls() const
     }
     p.qsmaxwidth = Bild[QS]->maxWidth();
     for (int c = 0; c < CellCount; ++c) {
-        report::PictureCellName(p, static_cast<report::PictureCell>(c)) = Bild[static_cast<size_t>(c)]->copyName();
+        report::PictureCellName(p, static_cast<report::PictureCell>(c)) =
+            Bild[static_cast<size_t>(c)]->copyName();
         f.orgbild[static_cast<size_t>(c)] = Bild[static_cast<size_t>(c)]->orgbild;
     }
 
@@ -307,7 +309,8 @@ void TFProtokollDlg::BtnSpeichernUnterClick()
     r.filter = QStringLiteral("Druckformate (*.dfv *.DFV)");
     r.defaultSuffix = QStringLiteral("dfv");
     r.directory = prg().dfvpfad;
-    r.fileName = aktuelledfv.size() >= 4 ? Path::fileName(aktuelledfv) : QStringLiteral("Neues_Druckformat.dfv");
+    r.fileName = aktuelledfv.size() >= 4 ? Path::fileName(aktuelledfv)
+                                         : QStringLiteral("Neues_Druckformat.dfv");
     const QString chosen = services().saveFileName(r);
     if (chosen.isEmpty())
         return;
@@ -322,8 +325,8 @@ bool TFProtokollDlg::askSaveBeforeLoad()
 {
     if (!m_marker->isDirty())
         return true;
-    const int answer =
-        services().confirm(QStringLiteral("Wollen Sie vorher die Änderungen speichern?"), MsgButtons::YesNoCancel);
+    const int answer = services().confirm(
+        QStringLiteral("Wollen Sie vorher die Änderungen speichern?"), MsgButtons::YesNoCancel);
     if (answer == mrCancel)
         return false;
     if (answer == mrYes) {

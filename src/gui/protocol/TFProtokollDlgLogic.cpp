@@ -1,7 +1,5 @@
 // Behaviour of the protocol print-format dialog: showing, the format file, the control
 // dependencies, pictures, the RTF document, the substance columns and the protocol run.
-#include "gui/protocol/TFProtokollDlg.h"
-
 #include "app/PrgSettings.h"
 #include "gui/common/DirtyMarker.h"
 #include "gui/common/HourglassCursor.h"
@@ -9,6 +7,7 @@
 #include "gui/protocol/FontField.h"
 #include "gui/protocol/PictureCell.h"
 #include "gui/protocol/TFDruckeRaveProtokoll.h"
+#include "gui/protocol/TFProtokollDlg.h"
 #include "gui/report/PageLayoutPanel.h"
 #include "gui/text/RunDialog.h"
 #include "gui/text/TFRTFEdit.h"
@@ -63,8 +62,9 @@ QString alignmentText(int a)
 }
 
 const char* const kPictureKeys[TFProtokollDlg::CellCount][3] = {
-    {"Header", "klimage", "orgbild1"}, {"Header", "kmimage", "orgbild2"}, {"Header", "krimage", "orgbild3"},
-    {"Footer", "flimage", "orgbild1"}, {"Footer", "fmimage", "orgbild2"}, {"Footer", "frimage", "orgbild3"},
+    {"Header", "klimage", "orgbild1"}, {"Header", "kmimage", "orgbild2"},
+    {"Header", "krimage", "orgbild3"}, {"Footer", "flimage", "orgbild1"},
+    {"Footer", "fmimage", "orgbild2"}, {"Footer", "frimage", "orgbild3"},
     {"TitlePage", "image", "orgbild"},
 };
 
@@ -137,7 +137,8 @@ void TFProtokollDlg::FormShow()
         anyEntries = anyEntries || m_counts[static_cast<size_t>(c)] > 0;
     report::StartProtocolChoices(choices, anyEntries);
     for (int i = 0; i < report::kPrintElements; ++i)
-        CheckBoxElement[static_cast<size_t>(i)]->setChecked(choices.PrintElement[static_cast<size_t>(i)]);
+        CheckBoxElement[static_cast<size_t>(i)]->setChecked(
+            choices.PrintElement[static_cast<size_t>(i)]);
     CheckBoxLMM->setChecked(choices.lmmdrucken);
     CheckBoxRTF->setChecked(choices.rtfdatei1enabled);
     if (!MassnKnotenListe.isEmpty())
@@ -162,7 +163,8 @@ void TFProtokollDlg::sweepCopies(QStringList& candidates, bool cellsCount)
     for (const QString& name : std::as_const(candidates)) {
         bool shown = false;
         for (const PictureCell* cell : Bild)
-            shown = shown || (cellsCount && cell->copyName().compare(name, Qt::CaseInsensitive) == 0);
+            shown =
+                shown || (cellsCount && cell->copyName().compare(name, Qt::CaseInsensitive) == 0);
         if (shown || copyNamedByAFormat(name) || !Path::isBareName(name)) {
             if (!kept.contains(name, Qt::CaseInsensitive))
                 kept.append(name);
@@ -183,12 +185,15 @@ void TFProtokollDlg::removePictureKey(Cell cell)
     try {
         IniFile file(aktuelledfv);
         IniFile::Batch batch(file);
-        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]), QString::fromLatin1(kPictureKeys[cell][1]));
-        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]), QString::fromLatin1(kPictureKeys[cell][2]));
+        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]),
+                       QString::fromLatin1(kPictureKeys[cell][1]));
+        file.deleteKey(QString::fromLatin1(kPictureKeys[cell][0]),
+                       QString::fromLatin1(kPictureKeys[cell][2]));
         batch.commit();
     } catch (const WriteError&) {
-        services().error(QStringLiteral("Die Datei mit dem Druckformat kann nicht angelegt werden.\r\n\r\n"
-                                        "Bitte sprechen Sie mit ihrem Administrator."));
+        services().error(
+            QStringLiteral("Die Datei mit dem Druckformat kann nicht angelegt werden.\r\n\r\n"
+                           "Bitte sprechen Sie mit ihrem Administrator."));
     }
 }
 
@@ -209,11 +214,14 @@ void TFProtokollDlg::showRtfStatus()
         LabelRTFStatus->setStyleSheet(QString());
     } else {
         const int width = std::max(120, LabelRTFDatei->width() - 8);
-        LabelRTFDatei->setText(LabelRTFDatei->fontMetrics().elidedText(m_rtf, Qt::ElideMiddle, width));
+        LabelRTFDatei->setText(
+            LabelRTFDatei->fontMetrics().elidedText(m_rtf, Qt::ElideMiddle, width));
         LabelRTFDatei->setToolTip(m_rtf);
         const bool ok = Fs::isFile(m_rtf);
-        LabelRTFStatus->setText(ok ? QStringLiteral("Status: OK") : QStringLiteral("Status: Datei nicht gefunden"));
-        LabelRTFStatus->setStyleSheet(ok ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
+        LabelRTFStatus->setText(ok ? QStringLiteral("Status: OK")
+                                   : QStringLiteral("Status: Datei nicht gefunden"));
+        LabelRTFStatus->setStyleSheet(ok ? QStringLiteral("color: green;")
+                                         : QStringLiteral("color: red;"));
     }
 }
 
@@ -323,9 +331,10 @@ void TFProtokollDlg::showSubstanceItem(int row)
     if (!item)
         return;
     const auto i = static_cast<size_t>(row + 1);
-    QString text = DefaultSubstanceColumns()[i].titel + QStringLiteral("  (") + alignmentText(m_alignment[i]) +
-                   QStringLiteral(", ");
-    text += m_counts[i] > 0 ? QString::number(m_counts[i]) + QStringLiteral(" Einträge)") : QStringLiteral("leer)");
+    QString text = DefaultSubstanceColumns()[i].titel + QStringLiteral("  (") +
+                   alignmentText(m_alignment[i]) + QStringLiteral(", ");
+    text += m_counts[i] > 0 ? QString::number(m_counts[i]) + QStringLiteral(" Einträge)")
+                            : QStringLiteral("leer)");
     const QSignalBlocker block(CheckListBoxGefStoffe);
     item->setText(text);
 }
@@ -374,7 +383,8 @@ void TFProtokollDlg::BtnProfilLadenClick()
     for (int c = 1; c <= kSubstanceColumnCount; ++c) {
         const auto i = static_cast<size_t>(c);
         m_alignment[i] = std::clamp(t[i].ausrichtung, 0, 2);
-        CheckListBoxGefStoffe->item(c - 1)->setCheckState(t[i].visible ? Qt::Checked : Qt::Unchecked);
+        CheckListBoxGefStoffe->item(c - 1)->setCheckState(t[i].visible ? Qt::Checked
+                                                                       : Qt::Unchecked);
         showSubstanceItem(c - 1);
     }
     const int row = std::max(0, CheckListBoxGefStoffe->currentRow());
@@ -409,11 +419,13 @@ void TFProtokollDlg::updateDependencies()
 {
     const bool header = CheckBoxKopfzeile->isChecked();
     const bool footer = CheckBoxFusszeile->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(FontKopf), static_cast<QWidget*>(SpinEditKopfHoehe),
-                       static_cast<QWidget*>(SpinEditKopfAbstand), static_cast<QWidget*>(CheckBoxKopfTitel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(FontKopf), static_cast<QWidget*>(SpinEditKopfHoehe),
+          static_cast<QWidget*>(SpinEditKopfAbstand), static_cast<QWidget*>(CheckBoxKopfTitel)})
         w->setEnabled(header);
-    for (QWidget* w : {static_cast<QWidget*>(FontFuss), static_cast<QWidget*>(SpinEditFussHoehe),
-                       static_cast<QWidget*>(SpinEditFussAbstand), static_cast<QWidget*>(CheckBoxFussTitel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(FontFuss), static_cast<QWidget*>(SpinEditFussHoehe),
+          static_cast<QWidget*>(SpinEditFussAbstand), static_cast<QWidget*>(CheckBoxFussTitel)})
         w->setEnabled(footer);
     for (int c = 0; c < 6; ++c) {
         const auto i = static_cast<size_t>(c);
@@ -438,7 +450,8 @@ void TFProtokollDlg::updateDependencies()
         setTabVisible(TabTitelseite, CheckBoxElement[report::ElemTitle]->isChecked());
         setTabVisible(TabGefahrstoffe, CheckBoxElement[report::ElemSubstances]->isChecked());
     }
-    const bool hazards = CheckBoxElement[report::ElemHazards]->isChecked() || !MassnKnotenListe.isEmpty();
+    const bool hazards =
+        CheckBoxElement[report::ElemHazards]->isChecked() || !MassnKnotenListe.isEmpty();
     setTabVisible(TabTabelle, hazards);
     setTabVisible(TabAuswahl, hazards);
 
@@ -500,7 +513,8 @@ void TFProtokollDlg::fillPageSetup()
     const ProtocolFormat f = formatFromControls();
     // What no format file holds comes from the controls of the visible tab.
     for (int i = 0; i < report::kPrintElements; ++i)
-        ps.PrintElement[static_cast<size_t>(i)] = CheckBoxElement[static_cast<size_t>(i)]->isChecked();
+        ps.PrintElement[static_cast<size_t>(i)] =
+            CheckBoxElement[static_cast<size_t>(i)]->isChecked();
     ps.lmmdrucken = CheckBoxLMM->isChecked();
     ps.fuerpdf = ispdf;
     if (ispdf) {
@@ -540,14 +554,16 @@ void TFProtokollDlg::BtnErstellenClick()
         const bool portrait = EditPDFHochformat->isEnabled();
         const bool landscape = EditPDFQuerformat->isEnabled();
         if (!portrait && !landscape) {
-            services().information(QStringLiteral(
-                "Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus."));
+            services().information(
+                QStringLiteral("Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- "
+                               "oder Querformatseite aus."));
             return;
         }
         // The PDF paths themselves (equal paths, archive, folders) are checked by the run.
     }
     fillPageSetup();
-    const QList<QPushButton*> buttons{BtnErstellen, BtnLaden, BtnSpeichern, BtnSpeichernUnter, BtnSchliessen};
+    const QList<QPushButton*> buttons{BtnErstellen, BtnLaden, BtnSpeichern, BtnSpeichernUnter,
+                                      BtnSchliessen};
     for (QPushButton* b : buttons)
         b->setEnabled(false);
     const auto restore = qScopeGuard([&] {
@@ -571,7 +587,8 @@ bool TFProtokollDlg::FormCloseQuery()
 {
     if (m_marker->isDirty()) {
         const int answer = services().confirm(
-            QStringLiteral("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?"), MsgButtons::YesNoCancel);
+            QStringLiteral("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?"),
+            MsgButtons::YesNoCancel);
         if (answer == mrCancel)
             return false;
         if (answer == mrYes) {

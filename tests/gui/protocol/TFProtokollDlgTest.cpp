@@ -36,8 +36,9 @@ using velor::test::TempDir;
 
 namespace {
 
-const QByteArray kSubstances = "[Kopfdaten]\r\nbewertung=0\r\n[GStoffTabelle]\r\nLines=2\r\nZelleA1=1\r\n"
-                               "ZelleB1=Aceton\r\nZelleB2=Benzol\r\nZelleD2=S2\r\n";
+const QByteArray kSubstances =
+    "[Kopfdaten]\r\nbewertung=0\r\n[GStoffTabelle]\r\nLines=2\r\nZelleA1=1\r\n"
+    "ZelleB1=Aceton\r\nZelleB2=Benzol\r\nZelleD2=S2\r\n";
 
 class TFProtokollDlgTest : public ::testing::Test {
 protected:
@@ -83,7 +84,8 @@ protected:
     void closeWith(ScriptedServices& ui, TFProtokollDlg& d, int answer = -1)
     {
         if (answer >= 0)
-            ui.expectMessage("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?", answer);
+            ui.expectMessage("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?",
+                             answer);
         d.close();
     }
 
@@ -292,12 +294,14 @@ TEST_F(TFProtokollDlgTest, ControlDependencies)
 TEST_F(TFProtokollDlgTest, FormatsAreLoadedAndSavedOnlyInTheFormatDirectory)
 {
     ScriptedServices ui;
-    dir.write("DruckFV/Breit.dfv", "[Margin]\r\nleft=40\r\n[Header]\r\nfontstyle=1\r\nkltyp=4\r\nkltext=Firma\r\n");
+    dir.write("DruckFV/Breit.dfv",
+              "[Margin]\r\nleft=40\r\n[Header]\r\nfontstyle=1\r\nkltyp=4\r\nkltext=Firma\r\n");
     dir.write("anderswo/Fremd.dfv", "[Margin]\r\nleft=11\r\n");
     TFProtokollDlg d;
     open(d);
 
-    const QString refused = "Die Datei mit dem Druckformat muß im Verzeichnis " + prg().dfvpfad.toLower() +
+    const QString refused = "Die Datei mit dem Druckformat muß im Verzeichnis " +
+                            prg().dfvpfad.toLower() +
                             " liegen.\r\n\r\nBitte wählen Sie ein Druckformat in diesem Pfad.";
     ui.expectOpenFile(dir.path() + "/anderswo/Fremd.dfv").expectMessage(refused);
     d.BtnLadenClick();
@@ -352,8 +356,9 @@ TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoFormatNamesThem)
     const QString pictures = prg().dfvpfad + "Bilder/";
     for (const char* name : {"aaaa0001.bmp", "bbbb0002.bmp", "dddd0004.bmp"})
         dir.write(QString("DruckFV/Bilder/") + name, "x");
-    dir.write("DruckFV/A.dfv", "[Margin]\r\n[Header]\r\nkltyp=5\r\nklimage=aaaa0001.bmp\r\norgbild1=C:\\alt.bmp\r\n"
-                               "kmtyp=5\r\nkmimage=dddd0004.bmp\r\n[TitlePage]\r\nimage=bbbb0002.bmp\r\n");
+    dir.write("DruckFV/A.dfv",
+              "[Margin]\r\n[Header]\r\nkltyp=5\r\nklimage=aaaa0001.bmp\r\norgbild1=C:\\alt.bmp\r\n"
+              "kmtyp=5\r\nkmimage=dddd0004.bmp\r\n[TitlePage]\r\nimage=bbbb0002.bmp\r\n");
     dir.write("DruckFV/B.dfv", "[Margin]\r\n[Footer]\r\nfrimage=AAAA0001.BMP\r\n");
     dir.write("DruckFV/Fehlt.dfv", "[Margin]\r\n[Header]\r\nkrtyp=5\r\nkrimage=cccc0003.jpg\r\n");
     prg().letztedfv = dfv("A.dfv");
@@ -402,7 +407,8 @@ TEST_F(TFProtokollDlgTest, PictureCopiesAreDeletedOnlyWhenNoFormatNamesThem)
     EXPECT_FALSE(QFileInfo::exists(pictures + "dddd0004.bmp"));
     EXPECT_TRUE(QFileInfo::exists(pictures + "aaaa0001.bmp"));
 
-    ui.expectOpenFile(dir.path() + "/gibtsnicht.jpg").expectMessage("Fehler beim Kopieren der Bilddatei.");
+    ui.expectOpenFile(dir.path() + "/gibtsnicht.jpg")
+        .expectMessage("Fehler beim Kopieren der Bilddatei.");
     kl->BtnBildLadenClick();
     EXPECT_EQ(kl->LabelStatus->text(), "Status: Fehler beim Kopieren");
     EXPECT_EQ(kl->copyName(), copy);
@@ -453,7 +459,8 @@ TEST_F(TFProtokollDlgTest, ColumnProfilesKeepAllColumnsAndTheirCheckState)
     dir.write("TBF/Leer.gsp", "[Spalten]\r\n");
     TFProtokollDlg e;
     open(e, "BBBB0002");
-    ui.expectOpenFile(dir.path() + "/TBF/Leer.gsp").expectMessage("Die gewählte Datei ist kein gültiges Spaltenprofil.");
+    ui.expectOpenFile(dir.path() + "/TBF/Leer.gsp")
+        .expectMessage("Die gewählte Datei ist kein gültiges Spaltenprofil.");
     e.BtnProfilLadenClick();
     EXPECT_EQ(e.CheckListBoxGefStoffe->item(1)->checkState(), Qt::Unchecked);
     ui.expectOpenFile(gsp);
@@ -511,7 +518,8 @@ TEST_F(TFProtokollDlgTest, PdfRunsNeedSomethingToPrintAndTwoFiles)
     for (QCheckBox* b : d.CheckBoxElement)
         b->setChecked(false);
     d.CheckBoxLMM->setChecked(false);
-    ui.expectMessage("Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus.");
+    ui.expectMessage("Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder "
+                     "Querformatseite aus.");
     d.BtnErstellenClick();
     EXPECT_EQ(ui.icons().back(), MsgIcon::Information);
     EXPECT_TRUE(runs.isEmpty());
@@ -628,8 +636,10 @@ TEST(TFProtokollDlgMainTest, MainWindowCommands)
         EXPECT_TRUE(opened.isEmpty());
 
         const QString ws = prg().aktprojekt;
-        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.dat", "[Kopfdaten]\r\nbewertung=0\r\n");
-        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
+        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.dat",
+                   "[Kopfdaten]\r\nbewertung=0\r\n");
+        home.write(ws.mid(home.path().size() + 1) + "CAFE0001.tre",
+                   "[~Baumknoten]\r\nanzahl=0\r\n");
         main.toolButton("SBtnProtokollDrucker")->click();
         EXPECT_FALSE(QFileInfo(ws + "PDF").exists());
         main.toolButton("SBtnProtokollPDF")->click();
