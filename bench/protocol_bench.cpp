@@ -29,11 +29,13 @@ QTemporaryDir& workDir()
 
 QString paragraph(std::mt19937& rng)
 {
-    static const QStringList words = QStringLiteral(
-        "Gefährdung Maßnahme Schutzbrille Lärm Staub Absaugung prüfen jährlich Unterweisung "
-        "Gehörschutz Hautschutz, Not-Aus Lagerung/Transport Prüfung. Elektrik Leiter Gabelstapler "
-        "Verantwortlicher Betriebsanweisung Sicherheitsdatenblatt")
-                                        .split(u' ');
+    static const QStringList words =
+        QStringLiteral(
+            "Gefährdung Maßnahme Schutzbrille Lärm Staub Absaugung prüfen jährlich Unterweisung "
+            "Gehörschutz Hautschutz, Not-Aus Lagerung/Transport Prüfung. Elektrik Leiter "
+            "Gabelstapler "
+            "Verantwortlicher Betriebsanweisung Sicherheitsdatenblatt")
+            .split(u' ');
     std::uniform_int_distribution<int> count(15, 32);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(words.size()) - 1);
     QStringList out;
@@ -68,22 +70,25 @@ ProtocolSources sourcesOf(int scale)
     const QString ws = workDir().path() + QStringLiteral("/s%1/00001/").arg(scale);
     const int n = 200 * scale;
     QString apinfo = QStringLiteral("[Arbeitssystem]\r\nAPlatz=Benchmark\r\nBetrieb=Werk\r\n");
-    for (const char* s : {"APDMemoVorgaenge", "APDMemoAnlagen", "APDMemoAufgabe", "APDMemoArbStoffe",
-                          "APDMemoArbAnweisungen", "APDMemoBemerkungen"})
+    for (const char* s : {"APDMemoVorgaenge", "APDMemoAnlagen", "APDMemoAufgabe",
+                          "APDMemoArbStoffe", "APDMemoArbAnweisungen", "APDMemoBemerkungen"})
         apinfo += lineList(QString::fromLatin1(s), n, rng);
     write(ws + QStringLiteral("apinfo.dat"), apinfo);
-    write(ws + QStringLiteral("AB12CD34.dat"), QStringLiteral("[Kopfdaten]\r\ndatum=01.02.2026\r\n"));
+    write(ws + QStringLiteral("AB12CD34.dat"),
+          QStringLiteral("[Kopfdaten]\r\ndatum=01.02.2026\r\n"));
     QString bew;
-    for (const char* s : {"BewMemoErgebnisse", "BewMemoPrueflisten", "BewMemoUnterweisungen", "BewMemoUntersuchungen",
-                          "BewMemoQualifizierung", "BewMemoZulage", "BewMemoPSA"})
+    for (const char* s :
+         {"BewMemoErgebnisse", "BewMemoPrueflisten", "BewMemoUnterweisungen",
+          "BewMemoUntersuchungen", "BewMemoQualifizierung", "BewMemoZulage", "BewMemoPSA"})
         bew += lineList(QString::fromLatin1(s), n, rng);
     write(ws + QStringLiteral("AB12CD34.bew"), bew);
     QString flows;
     for (int i = 0; i < 3000 * scale; ++i)
         flows += (i % 7 == 6 ? QString() : paragraph(rng).left(90)) + QStringLiteral("\r\n");
     write(ws + QStringLiteral("Vorgaenge.txt"), flows);
-    const ProtocolSources s = ProtocolSources::read(ws, QStringLiteral("AB12CD34"), workDir().path() + QStringLiteral("/"),
-                                                    workDir().path() + QStringLiteral("/"), QDate(2026, 12, 13));
+    const ProtocolSources s = ProtocolSources::read(
+        ws, QStringLiteral("AB12CD34"), workDir().path() + QStringLiteral("/"),
+        workDir().path() + QStringLiteral("/"), QDate(2026, 12, 13));
     made[scale] = s;
     return s;
 }

@@ -93,8 +93,10 @@ int runProtocol(CliContext& ctx)
         "Aufruf: velor-cli protocol WS KEY [--format DATEI] [--hf DATEI] [--qf DATEI] "
         "[--only title,rtf,data,kim,flows,report,substances,hazards] [--nodes ID,...]");
     QString format, hf, qf, only, nodes;
-    if (!takeOption(ctx, QStringLiteral("--format"), &format) || !takeOption(ctx, QStringLiteral("--hf"), &hf) ||
-        !takeOption(ctx, QStringLiteral("--qf"), &qf) || !takeOption(ctx, QStringLiteral("--only"), &only) ||
+    if (!takeOption(ctx, QStringLiteral("--format"), &format) ||
+        !takeOption(ctx, QStringLiteral("--hf"), &hf) ||
+        !takeOption(ctx, QStringLiteral("--qf"), &qf) ||
+        !takeOption(ctx, QStringLiteral("--only"), &only) ||
         !takeOption(ctx, QStringLiteral("--nodes"), &nodes) || ctx.args.size() != 2)
         return ctx.usage(usageText);
     QString dir;
@@ -108,10 +110,12 @@ int runProtocol(CliContext& ctx)
     if (format.isEmpty()) {
         const IniFile cfg(Path::join(ctx.home, QStringLiteral("velor.cfg")));
         bool missing = false;
-        format = StartFormatPath(cfg.readString(QStringLiteral("Report Settings"), QStringLiteral("last")), dfvpfad,
-                                 &missing);
+        format = StartFormatPath(
+            cfg.readString(QStringLiteral("Report Settings"), QStringLiteral("last")), dfvpfad,
+            &missing);
         if (missing) {
-            ctx.err << "Das zuletzt verwendete Druckformat fehlt; es werden Standardeinstellungen verwendet.\n";
+            ctx.err << "Das zuletzt verwendete Druckformat fehlt; es werden Standardeinstellungen "
+                       "verwendet.\n";
         }
     } else if (!Fs::isFile(Fs::resolve(format))) {
         ctx.err << "Das Druckformat " << format << " gibt es nicht.\n";
@@ -123,10 +127,11 @@ int runProtocol(CliContext& ctx)
     TPage page;
     FillPageSetupFromFormat(page, f);
     page.rtfdatei1name = f.page.rtfdatei1name;
-    page.rtfdatei1enabled = f.page.rtfdatei1enabled && Fs::isFile(Fs::resolve(f.page.rtfdatei1name));
+    page.rtfdatei1enabled =
+        f.page.rtfdatei1enabled && Fs::isFile(Fs::resolve(f.page.rtfdatei1name));
 
-    const ProtocolSources sources = ProtocolSources::read(dir, key, dfvpfad, ctx.home + QStringLiteral("Vorlagen/"),
-                                                          QDate::currentDate());
+    const ProtocolSources sources = ProtocolSources::read(
+        dir, key, dfvpfad, ctx.home + QStringLiteral("Vorlagen/"), QDate::currentDate());
     const std::vector<int> counts = SubstanceEntryCounts(sources.bewdatei);
     const bool substances = std::any_of(counts.begin(), counts.end(), [](int n) { return n > 0; });
     StartProtocolChoices(page, substances);
@@ -134,18 +139,22 @@ int runProtocol(CliContext& ctx)
     if (!only.isEmpty()) {
         QString unknown;
         if (!applyOnly(page, only, &unknown))
-            return ctx.usage(QStringLiteral("Unbekannter Teil des Protokolls: %1\n").arg(unknown) + usageText);
+            return ctx.usage(QStringLiteral("Unbekannter Teil des Protokolls: %1\n").arg(unknown) +
+                             usageText);
     }
     const QStringList nodeList = nodes.split(u',', Qt::SkipEmptyParts);
 
     const ProtocolPdfPlace place{dir, false, QString()};
     page.fuerpdf = true;
-    page.pdfhochformatdatei = hf.isEmpty() ? DefaultProtocolPdf(place, false) : QFileInfo(hf).absoluteFilePath();
-    page.pdfquerformatdatei = qf.isEmpty() ? DefaultProtocolPdf(place, true) : QFileInfo(qf).absoluteFilePath();
+    page.pdfhochformatdatei =
+        hf.isEmpty() ? DefaultProtocolPdf(place, false) : QFileInfo(hf).absoluteFilePath();
+    page.pdfquerformatdatei =
+        qf.isEmpty() ? DefaultProtocolPdf(place, true) : QFileInfo(qf).absoluteFilePath();
     const bool portrait = nodeList.isEmpty() && page.anyPortraitElement();
     const bool landscape = !nodeList.isEmpty() || page.anyLandscapeElement();
     if (!portrait && !landscape) {
-        ctx.err << "Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder Querformatseite aus.\n";
+        ctx.err << "Es gibt nichts zu drucken. Bitte wählen Sie mindestens eine Hoch- oder "
+                   "Querformatseite aus.\n";
         return ExitFindings;
     }
     const QString problem = PrepareProtocolPdfs(page, portrait, landscape, place);

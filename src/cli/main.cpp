@@ -8,9 +8,9 @@
 #include "platform/Path.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <memory>
-#include <QDir>
 
 using namespace velor;
 using namespace velor::cli;

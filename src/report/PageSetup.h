@@ -9,25 +9,25 @@ namespace velor::report {
 
 // Print elements of the protocol (`PrintElement`).
 enum ProtocolElement : int {
-    ElemTitle = 0,       // title page
-    ElemGeneral = 1,     // general data of the work system
-    ElemFlows = 2,       // description of the work flows
-    ElemReport = 3,      // safety-technical report
-    ElemHazards = 4,     // hazard table (landscape)
-    ElemSubstances = 5,  // hazardous-substance table (landscape)
+    ElemTitle = 0,      // title page
+    ElemGeneral = 1,    // general data of the work system
+    ElemFlows = 2,      // description of the work flows
+    ElemReport = 3,     // safety-technical report
+    ElemHazards = 4,    // hazard table (landscape)
+    ElemSubstances = 5, // hazardous-substance table (landscape)
 };
 inline constexpr int kPrintElements = 6;
 
 // Header and footer cell types.
 enum CellType : int {
-    CellEmpty = 0,       // "(leeres Panel)"
-    CellAssessDate = 1,  // "Erfassungsdatum"
-    CellPrintDate = 2,   // "Druckdatum"
-    CellPage = 3,        // "Seitenzahl"
-    CellText = 4,        // "Freier Text"
-    CellPicture = 5,     // "Bild"
-    CellWorkSystem = 6,  // "AS-Beschreibung"
-    CellAssessment = 7,  // "Beschr. d. Bewertung"
+    CellEmpty = 0,      // "(leeres Panel)"
+    CellAssessDate = 1, // "Erfassungsdatum"
+    CellPrintDate = 2,  // "Druckdatum"
+    CellPage = 3,       // "Seitenzahl"
+    CellText = 4,       // "Freier Text"
+    CellPicture = 5,    // "Bild"
+    CellWorkSystem = 6, // "AS-Beschreibung"
+    CellAssessment = 7, // "Beschr. d. Bewertung"
 };
 inline constexpr int kCellTypeCount = 8;
 
@@ -121,9 +121,10 @@ struct TPage {
     bool printqstable = true;
     QString qspicture = kNoPictureLinked;
     int qsmaxwidth = 0;
-    std::array<QString, 6> qs_tabelle{QStringLiteral("Erstellt"), QStringLiteral("Genehmigt"),
-                                      QStringLiteral("Verteilt"), QStringLiteral("Name / Tel.:"),
-                                      QStringLiteral("Name / Tel.:"), QStringLiteral("Name / Tel.:")};
+    std::array<QString, 6> qs_tabelle{
+        QStringLiteral("Erstellt"),     QStringLiteral("Genehmigt"),
+        QStringLiteral("Verteilt"),     QStringLiteral("Name / Tel.:"),
+        QStringLiteral("Name / Tel.:"), QStringLiteral("Name / Tel.:")};
     QString nametel;
 
     QString rtfdatei1name;
@@ -182,7 +183,10 @@ struct TPage {
         return PrintElement[ElemTitle] || PrintElement[ElemGeneral] || PrintElement[ElemFlows] ||
                PrintElement[ElemReport] || lmmdrucken || rtfdatei1enabled;
     }
-    bool anyLandscapeElement() const { return PrintElement[ElemHazards] || PrintElement[ElemSubstances]; }
+    bool anyLandscapeElement() const
+    {
+        return PrintElement[ElemHazards] || PrintElement[ElemSubstances];
+    }
     bool operator==(const TPage&) const = default;
 };
 

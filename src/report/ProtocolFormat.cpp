@@ -1,14 +1,13 @@
 #include "report/ProtocolFormat.h"
 
 #include "ini/IniFile.h"
-#include "report/GridSetup.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "report/GridSetup.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -40,7 +39,10 @@ const QString kTable = QStringLiteral("Table");
 const char* const kCellLetters[3] = {"l", "m", "r"};
 const int kAaNumbers[6] = {1, 2, 4, 5, 6, 7};
 
-QString key(const char* k) { return QString::fromLatin1(k); }
+QString key(const char* k)
+{
+    return QString::fromLatin1(k);
+}
 
 // "qscells" + column (1..3) + row (1 upper, 2 lower).
 QString qsKey(int column, int row)
@@ -52,13 +54,22 @@ QString qsKey(int column, int row)
 class Reader {
 public:
     explicit Reader(const IniFile& ini) : m_ini(ini) {}
-    QString s(const QString& sec, const QString& k, const QString& def) const { return m_ini.readString(sec, k, def); }
+    QString s(const QString& sec, const QString& k, const QString& def) const
+    {
+        return m_ini.readString(sec, k, def);
+    }
     int i(const QString& sec, const QString& k, int def, int lo, int hi) const
     {
         return std::clamp(m_ini.readInteger(sec, k, def), lo, hi);
     }
-    int color(const QString& sec, const QString& k, int def) const { return m_ini.readInteger(sec, k, def); }
-    bool b(const QString& sec, const QString& k, bool def) const { return m_ini.readBool(sec, k, def); }
+    int color(const QString& sec, const QString& k, int def) const
+    {
+        return m_ini.readInteger(sec, k, def);
+    }
+    bool b(const QString& sec, const QString& k, bool def) const
+    {
+        return m_ini.readBool(sec, k, def);
+    }
     TFontDesc font(const QString& sec, const QString& prefix, const TFontDesc& def) const
     {
         TFontDesc f;
@@ -112,7 +123,10 @@ int PageFormatIndex(int widthMm, int heightMm)
     return kPaperA4;
 }
 
-int PdfResolutionDpi(int index) { return kPdfResolutions[std::clamp(index, 0, 4)]; }
+int PdfResolutionDpi(int index)
+{
+    return kPdfResolutions[std::clamp(index, 0, 4)];
+}
 
 int PdfResolutionIndex(int dpi)
 {
@@ -141,7 +155,8 @@ void LoadProtocolFormat(const QString& path, ProtocolFormat& format)
     p.pdftitel = r.s(kPdf, key("titel"), QString());
     p.pdfthema = r.s(kPdf, key("thema"), QString());
     p.pdfschluesselwoerter = r.s(kPdf, key("keywords"), QString());
-    const QSize size = PaperSizeMm(ini.readInteger(kPageSize, key("format"), kPaperA4), true); // unknown: A4
+    const QSize size =
+        PaperSizeMm(ini.readInteger(kPageSize, key("format"), kPaperA4), true); // unknown: A4
     p.mm_seitenbreite = size.width();
     p.mm_seitenhoehe = size.height();
     p.mm_oben = r.i(kMargin, key("top"), 20, 0, 50);
@@ -199,10 +214,12 @@ void LoadProtocolFormat(const QString& path, ProtocolFormat& format)
     }
 
     for (int n : kAaNumbers)
-        p.aaelemente[static_cast<size_t>(n)] = r.b(kDescription, QStringLiteral("printelementa%1").arg(n), true);
+        p.aaelemente[static_cast<size_t>(n)] =
+            r.b(kDescription, QStringLiteral("printelementa%1").arg(n), true);
     p.aaelemente[3] = false;
     for (int n = 1; n <= 7; ++n)
-        p.bbelemente[static_cast<size_t>(n)] = r.b(kDescription, QStringLiteral("printelementb%1").arg(n), true);
+        p.bbelemente[static_cast<size_t>(n)] =
+            r.b(kDescription, QStringLiteral("printelementb%1").arg(n), true);
     p.aaumbruch = r.b(kDescription, key("newpagea"), true);
     p.abumbruch = r.b(kDescription, key("newpageb"), true);
     p.bbumbruch = r.b(kDescription, key("newpagec"), true);
@@ -262,7 +279,9 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format)
     IniFile ini(path);
     IniFile::Batch batch(ini);
     const TPage& p = format.page;
-    auto ws = [&](const QString& sec, const QString& k, const QString& v) { ini.writeString(sec, k, v); };
+    auto ws = [&](const QString& sec, const QString& k, const QString& v) {
+        ini.writeString(sec, k, v);
+    };
     auto wi = [&](const QString& sec, const QString& k, int v) { ini.writeInteger(sec, k, v); };
     auto wb = [&](const QString& sec, const QString& k, bool v) { ini.writeBool(sec, k, v); };
     auto picture = [&](const QString& sec, const QString& k, const QString& name) {
@@ -303,7 +322,8 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format)
         wi(kHeader, u'k' + l + QStringLiteral("width"), p.headerwidth[c]);
     }
     for (size_t c = 0; c < 3; ++c)
-        wi(kHeader, u'f' + QString::fromLatin1(kCellLetters[c]) + QStringLiteral("width"), p.footerwidth[c]);
+        wi(kHeader, u'f' + QString::fromLatin1(kCellLetters[c]) + QStringLiteral("width"),
+           p.footerwidth[c]);
     for (int c = 0; c < 3; ++c)
         ws(kHeader, QStringLiteral("orgbild%1").arg(c + 1), format.orgbild[static_cast<size_t>(c)]);
 
@@ -318,7 +338,8 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format)
         picture(kFooter, u'f' + l + QStringLiteral("image"), p.footerimage[c]);
     }
     for (int c = 0; c < 3; ++c)
-        ws(kFooter, QStringLiteral("orgbild%1").arg(c + 1), format.orgbild[static_cast<size_t>(3 + c)]);
+        ws(kFooter, QStringLiteral("orgbild%1").arg(c + 1),
+           format.orgbild[static_cast<size_t>(3 + c)]);
 
     wb(kTitlePage, key("headerenabled"), p.header1enabled);
     wb(kTitlePage, key("footerenabled"), p.footer1enabled);
@@ -344,9 +365,11 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format)
         ws(kTitlePage, qsKey(c, 2), p.qs_tabelle[static_cast<size_t>(c + 3)]);
 
     for (int n : kAaNumbers)
-        wb(kDescription, QStringLiteral("printelementa%1").arg(n), p.aaelemente[static_cast<size_t>(n)]);
+        wb(kDescription, QStringLiteral("printelementa%1").arg(n),
+           p.aaelemente[static_cast<size_t>(n)]);
     for (int n = 1; n <= 7; ++n)
-        wb(kDescription, QStringLiteral("printelementb%1").arg(n), p.bbelemente[static_cast<size_t>(n)]);
+        wb(kDescription, QStringLiteral("printelementb%1").arg(n),
+           p.bbelemente[static_cast<size_t>(n)]);
     wb(kDescription, key("newpagea"), p.aaumbruch);
     wb(kDescription, key("newpageb"), p.abumbruch);
     wb(kDescription, key("newpagec"), p.bbumbruch);
@@ -395,17 +418,19 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format)
 QString FormatCreateFailedMessage(int errorNumber)
 {
     return QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows den Fehler Nr. ") +
-           QString::number(errorNumber) + QStringLiteral(".\r\n\r\nBitte sprechen Sie mit ihrem Administrator.");
+           QString::number(errorNumber) +
+           QStringLiteral(".\r\n\r\nBitte sprechen Sie mit ihrem Administrator.");
 }
 
-bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, const QString& exceptFormat)
+bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName,
+                              const QString& exceptFormat)
 {
     if (!IsPictureLinked(copyName))
         return false;
     const QString except = QFileInfo(Fs::resolve(exceptFormat)).absoluteFilePath();
-    static const char* const keys[][2] = {{"Header", "klimage"}, {"Header", "kmimage"}, {"Header", "krimage"},
-                                          {"Footer", "flimage"}, {"Footer", "fmimage"}, {"Footer", "frimage"},
-                                          {"TitlePage", "image"}};
+    static const char* const keys[][2] = {
+        {"Header", "klimage"}, {"Header", "kmimage"}, {"Header", "krimage"}, {"Footer", "flimage"},
+        {"Footer", "fmimage"}, {"Footer", "frimage"}, {"TitlePage", "image"}};
     for (const QString& name : Fs::glob(dfvpfad, QStringLiteral("*.dfv"))) {
         const QString file = Path::join(dfvpfad, name);
         if (QFileInfo(file).absoluteFilePath().compare(except, Qt::CaseInsensitive) == 0)
@@ -413,7 +438,8 @@ bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, c
         const IniFile ini(file);
         const IniFile::ReadScope scope(ini);
         for (const auto& k : keys)
-            if (ini.readString(QString::fromLatin1(k[0]), QString::fromLatin1(k[1])).compare(copyName, Qt::CaseInsensitive) == 0)
+            if (ini.readString(QString::fromLatin1(k[0]), QString::fromLatin1(k[1]))
+                    .compare(copyName, Qt::CaseInsensitive) == 0)
                 return true;
     }
     return false;
@@ -422,7 +448,8 @@ bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, c
 bool IsInFormatFolder(const QString& path, const QString& dfvpfad)
 {
     const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
-    return folder.compare(QDir::cleanPath(QFileInfo(Fs::resolve(dfvpfad)).absoluteFilePath()), Qt::CaseInsensitive) == 0;
+    return folder.compare(QDir::cleanPath(QFileInfo(Fs::resolve(dfvpfad)).absoluteFilePath()),
+                          Qt::CaseInsensitive) == 0;
 }
 
 QString FormatOutsideFolderMessage(const QString& dfvpfad)

@@ -8,7 +8,16 @@
 namespace velor::report {
 
 // Picture cells of a protocol format, in the order the format remembers their originals.
-enum PictureCell : int { CellKL = 0, CellKM, CellKR, CellFL, CellFM, CellFR, CellQS, kPictureCells };
+enum PictureCell : int {
+    CellKL = 0,
+    CellKM,
+    CellKR,
+    CellFL,
+    CellFM,
+    CellFR,
+    CellQS,
+    kPictureCells
+};
 
 // A protocol print format as a ".dfv" file holds it: the format fields of TPage (what the
 // protocol dialog shows) plus what only the file and the dialog know. The print elements,
@@ -45,14 +54,15 @@ int SaveProtocolFormat(const QString& path, const ProtocolFormat& format);
 
 // The message for a format file that could not be created.
 QString FormatCreateFailedMessage(int errorNumber);
-inline const QString kLastFormatMissing = QStringLiteral(
-    "Das zuletzt verwendete Druckformat kann nicht gefunden werden.\r\n\r\n"
-    "Es werden Standardeinstellungen verwendet.");
+inline const QString kLastFormatMissing =
+    QStringLiteral("Das zuletzt verwendete Druckformat kann nicht gefunden werden.\r\n\r\n"
+                   "Es werden Standardeinstellungen verwendet.");
 
 // True when a ".dfv" file in `dfvpfad` other than `exceptFormat` names the picture copy in
 // one of its picture keys (names compared without regard to case): such a copy must stay
 // when a cell of the current format drops it.
-bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName, const QString& exceptFormat);
+bool PictureCopyUsedElsewhere(const QString& dfvpfad, const QString& copyName,
+                              const QString& exceptFormat);
 
 // True when the format file lies directly in `dfvpfad` (folders compared without regard to
 // case); formats are loaded and saved only there.
@@ -63,7 +73,8 @@ QString FormatOutsideFolderMessage(const QString& dfvpfad);
 // The format the protocol starts with: the last used path (`letztedfv`) when it has 4 or
 // more characters, else dfvpfad + "Default.dfv". `lastMissing` tells whether a remembered
 // last format does not exist.
-QString StartFormatPath(const QString& letztedfv, const QString& dfvpfad, bool* lastMissing = nullptr);
+QString StartFormatPath(const QString& letztedfv, const QString& dfvpfad,
+                        bool* lastMissing = nullptr);
 
 // Page size index of a portrait page (0 A3, 1 A4, 2 A5); A4 for any other size.
 int PageFormatIndex(int widthMm, int heightMm);

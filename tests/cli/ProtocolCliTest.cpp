@@ -1,8 +1,7 @@
 // velor-cli protocol: the PDF files of a protocol read back with pdftotext and pdfinfo.
-#include "platform/Cp1252.h"
-
 #include "PdfTools.h"
 #include "TempDir.h"
+#include "platform/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +13,10 @@ using velor::test::TempDir;
 
 namespace {
 
-QByteArray w(const QString& text) { return Cp1252::encode(QString(text).replace(u'\n', QStringLiteral("\r\n"))); }
+QByteArray w(const QString& text)
+{
+    return Cp1252::encode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+}
 
 struct CliResult {
     int code = -1;
@@ -31,35 +33,41 @@ protected:
     {
         ws = home.file(QStringLiteral("daten/00001/"));
         home.write(QStringLiteral("velor.cfg"),
-                   "[PathSettings]\r\naspath=" + QFile::encodeName(home.file(QStringLiteral("daten"))) + "\r\n");
+                   "[PathSettings]\r\naspath=" +
+                       QFile::encodeName(home.file(QStringLiteral("daten"))) + "\r\n");
         home.write(QStringLiteral("daten/00001/apinfo.dat"),
                    w(QStringLiteral("[Arbeitssystem]\nAPlatz=Dreherei Süd\nBetrieb=Werk 1\n"
                                     "[APDMemoVorgaenge]\nLines=1\nLine1=Wellen drehen\n"
                                     "[APDMemoAufgabe]\nLines=1\nLine1=Werkstücke spannen\n")));
         home.write(QStringLiteral("daten/00001/AB12CD34.tre"), "[~Baumknoten]\r\nanzahl=0\r\n");
         home.write(QStringLiteral("daten/00001/AB12CD34.dat"),
-                   w(QStringLiteral("[Kopfdaten]\ndatum=01.02.2026\nbeschreibung=Erstbewertung\nbewertung=0\n"
-                                    "[LASI]\nzw1=2\nlast=3\n")));
+                   w(QStringLiteral(
+                       "[Kopfdaten]\ndatum=01.02.2026\nbeschreibung=Erstbewertung\nbewertung=0\n"
+                       "[LASI]\nzw1=2\nlast=3\n")));
         home.write(QStringLiteral("daten/00001/AB12CD34.bew"),
                    w(QStringLiteral("[BewMemoErgebnisse]\nLines=1\nLine1=Keine Mängel\n")));
-        home.write(QStringLiteral("daten/00001/Vorgaenge.txt"), w(QStringLiteral("Material holen\nDrehen\n")));
-        home.write(QStringLiteral("DruckFV/Default.dfv"),
-                   w(QStringLiteral("[Margin]\n[PDF]\nauthor=Müller\ntitel=Protokoll Dreherei\nthema=GB\n"
-                                    "keywords=Drehen\n[Header]\nkltyp=6\nkrtyp=3\n[Footer]\nfltyp=7\n")));
+        home.write(QStringLiteral("daten/00001/Vorgaenge.txt"),
+                   w(QStringLiteral("Material holen\nDrehen\n")));
+        home.write(
+            QStringLiteral("DruckFV/Default.dfv"),
+            w(QStringLiteral("[Margin]\n[PDF]\nauthor=Müller\ntitel=Protokoll Dreherei\nthema=GB\n"
+                             "keywords=Drehen\n[Header]\nkltyp=6\nkrtyp=3\n[Footer]\nfltyp=7\n")));
     }
 
     CliResult run(const QStringList& args) const
     {
         QProcess p;
         p.setProgram(QStringLiteral(VELOR_CLI));
-        p.setArguments(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("protocol")} + args);
+        p.setArguments(
+            QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("protocol")} + args);
         p.start();
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
             return {};
         }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
 };
@@ -76,16 +84,17 @@ TEST_F(ProtocolCliTest, ThePortraitPdfHoldsEverySectionInOrder)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Querformat\t") + qf + QStringLiteral("\t1")));
 
     const QString text = test::pdfText(hf);
-    const QStringList order = {QStringLiteral("Gefährdungsbeurteilung für das Arbeitssystem:"),
-                               QStringLiteral("Arbeitsvorgänge:"),
-                               QStringLiteral("Erstellt"),
-                               QStringLiteral("Allgemeine Angaben zum Arbeitssystem"),
-                               QStringLiteral("Werkstücke spannen"),
-                               QStringLiteral("Leitmerkmalmethode"),
-                               QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe"),
-                               QStringLiteral("Material holen"),
-                               QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb"),
-                               QStringLiteral("Keine Mängel")};
+    const QStringList order = {
+        QStringLiteral("Gefährdungsbeurteilung für das Arbeitssystem:"),
+        QStringLiteral("Arbeitsvorgänge:"),
+        QStringLiteral("Erstellt"),
+        QStringLiteral("Allgemeine Angaben zum Arbeitssystem"),
+        QStringLiteral("Werkstücke spannen"),
+        QStringLiteral("Leitmerkmalmethode"),
+        QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe"),
+        QStringLiteral("Material holen"),
+        QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb"),
+        QStringLiteral("Keine Mängel")};
     qsizetype at = 0;
     for (const QString& s : order) {
         const qsizetype found = text.indexOf(s, at);
@@ -101,40 +110,46 @@ TEST_F(ProtocolCliTest, ThePortraitPdfHoldsEverySectionInOrder)
         EXPECT_TRUE(pages[p - 1].contains(QStringLiteral("Dreherei Süd"))) << p;
         EXPECT_TRUE(pages[p - 1].contains(QStringLiteral("Erstbewertung"))) << p;
     }
-    EXPECT_TRUE(test::pdfInfoField(hf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
+    EXPECT_TRUE(
+        test::pdfInfoField(hf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Creator")), QStringLiteral("VELOR"));
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Producer")), QString());
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Author")), QStringLiteral("Müller"));
-    EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Title")), QStringLiteral("Protokoll Dreherei"));
+    EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Title")),
+              QStringLiteral("Protokoll Dreherei"));
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Subject")), QStringLiteral("GB"));
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Keywords")), QStringLiteral("Drehen"));
 
     // The landscape part numbers on after the portrait pages, on turned paper.
     EXPECT_TRUE(test::pdfText(qf).contains(QStringLiteral("Seite 6")));
-    EXPECT_TRUE(test::pdfInfoField(qf, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+    EXPECT_TRUE(test::pdfInfoField(qf, QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("842 x 595")));
 }
 
 TEST_F(ProtocolCliTest, OnlyAndNodesChooseTheParts)
 {
     const QString hf = home.file(QStringLiteral("out/hf.pdf"));
-    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--only"),
-                 QStringLiteral("flows,report"), QStringLiteral("--hf"), hf});
+    CliResult r =
+        run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--only"),
+             QStringLiteral("flows,report"), QStringLiteral("--hf"), hf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Querformat")));
     EXPECT_EQ(test::pdfInfoField(hf, QStringLiteral("Pages")), QStringLiteral("2"));
     const QString text = test::pdfText(hf);
     EXPECT_FALSE(text.contains(QStringLiteral("Erstellt")));
-    EXPECT_TRUE(text.split(u'\f').first().contains(QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe")));
+    EXPECT_TRUE(text.split(u'\f').first().contains(
+        QStringLiteral("Allgemeine Beschreibung der Arbeitsabläufe")));
 
     // A node list gives only the landscape part, numbered from 1.
     const QString qf = home.file(QStringLiteral("out/qf.pdf"));
-    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--nodes"), QStringLiteral("101"),
-             QStringLiteral("--qf"), qf});
+    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--nodes"),
+             QStringLiteral("101"), QStringLiteral("--qf"), qf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Hochformat")));
     EXPECT_TRUE(test::pdfText(qf).contains(QStringLiteral("Seite 1")));
 
-    EXPECT_EQ(run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--only"), QStringLiteral("alles")})
+    EXPECT_EQ(run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--only"),
+                   QStringLiteral("alles")})
                   .code,
               2);
 }
@@ -143,8 +158,8 @@ TEST_F(ProtocolCliTest, AFileNotWrittenGivesExitOne)
 {
     // Both parts into one file is refused before anything is drawn.
     const QString same = home.file(QStringLiteral("out/x.pdf"));
-    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--hf"), same, QStringLiteral("--qf"),
-                 same});
+    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--hf"),
+                       same, QStringLiteral("--qf"), same});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("dieselbe PDF-Datei")));
     EXPECT_FALSE(QFile::exists(same));
@@ -152,9 +167,11 @@ TEST_F(ProtocolCliTest, AFileNotWrittenGivesExitOne)
     // A directory in place of the portrait file: the landscape file is written, the
     // portrait file is reported.
     QDir().mkpath(home.file(QStringLiteral("out/hf.pdf")));
-    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--hf"), home.file(QStringLiteral("out/hf.pdf")),
-             QStringLiteral("--qf"), home.file(QStringLiteral("out/qf.pdf"))});
+    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--hf"),
+             home.file(QStringLiteral("out/hf.pdf")), QStringLiteral("--qf"),
+             home.file(QStringLiteral("out/qf.pdf"))});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("konnte nicht erstellt werden"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("konnte nicht erstellt werden")))
+        << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("out/qf.pdf"))));
 }

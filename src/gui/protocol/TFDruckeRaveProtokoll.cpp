@@ -55,7 +55,10 @@ void TFDruckeRaveProtokoll::step(const QString& text, int percent)
     QCoreApplication::processEvents();
 }
 
-bool TFDruckeRaveProtokoll::cancelled() const { return abbruch; }
+bool TFDruckeRaveProtokoll::cancelled() const
+{
+    return abbruch;
+}
 
 void TFDruckeRaveProtokoll::BtnAbbruchClick()
 {
@@ -72,7 +75,10 @@ void TFDruckeRaveProtokoll::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void TFDruckeRaveProtokoll::reject() { BtnAbbruchClick(); }
+void TFDruckeRaveProtokoll::reject()
+{
+    BtnAbbruchClick();
+}
 
 bool TFDruckeRaveProtokoll::Run()
 {
@@ -104,15 +110,20 @@ bool TFDruckeRaveProtokoll::Run()
         docs = report::DrawProtocol(page, sources, nodes, *this);
     }
     letztedruckseite = docs.letztedruckseite;
-    akt_seitennr = docs.landscapeRan ? static_cast<int>(docs.landscape.pages.size()) : letztedruckseite;
+    akt_seitennr =
+        docs.landscapeRan ? static_cast<int>(docs.landscape.pages.size()) : letztedruckseite;
     BtnAbbruch->setEnabled(false);
     hide();
 
     bool ok = true;
     if (docs.portraitRan)
-        ok = RunOutputJob(report::ProtocolOutputJob(page, true), std::move(docs.portrait), parentWidget()) && ok;
+        ok = RunOutputJob(report::ProtocolOutputJob(page, true), std::move(docs.portrait),
+                          parentWidget()) &&
+             ok;
     if (docs.landscapeRan)
-        ok = RunOutputJob(report::ProtocolOutputJob(page, false), std::move(docs.landscape), parentWidget()) && ok;
+        ok = RunOutputJob(report::ProtocolOutputJob(page, false), std::move(docs.landscape),
+                          parentWidget()) &&
+             ok;
     return ok;
 }
 

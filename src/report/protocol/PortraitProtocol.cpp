@@ -45,7 +45,8 @@ QStringList textFileLines(const QString& path)
 
 } // namespace
 
-QStringList PortraitProtocol::readSection(const QString& file, const QString& section, QString* heading)
+QStringList PortraitProtocol::readSection(const QString& file, const QString& section,
+                                          QString* heading)
 {
     const IniFile ini(file);
     if (heading) {
@@ -56,23 +57,27 @@ QStringList PortraitProtocol::readSection(const QString& file, const QString& se
     return LineList::read(ini, section);
 }
 
-double PortraitProtocol::keyedSection(double y, const QString& file, const QString& section, const QString& heading,
-                                      TextSource source, double extra, bool annexLimit)
+double PortraitProtocol::keyedSection(double y, const QString& file, const QString& section,
+                                      const QString& heading, TextSource source, double extra,
+                                      bool annexLimit)
 {
     QString h = heading;
     const QStringList paragraphs = readSection(file, section, &h);
     return textSection(y, paragraphs, h, source, extra, annexLimit);
 }
 
-double PortraitProtocol::textSection(double y, const QStringList& paragraphs, const QString& headingText,
-                                     TextSource source, double extra, bool annexLimit)
+double PortraitProtocol::textSection(double y, const QStringList& paragraphs,
+                                     const QString& headingText, TextSource source, double extra,
+                                     bool annexLimit)
 {
     if (paragraphs.isEmpty())
         return y;
     ReportCanvas& c = m_pages.canvas();
     const TPage& p = m_pages.page();
     const double pw = m_pages.printableWidth();
-    auto limit = [&] { return m_pages.limit(annexLimit ? (m_pages.pageCounter() == 1 ? 35.0 : 10.0) : extra); };
+    auto limit = [&] {
+        return m_pages.limit(annexLimit ? (m_pages.pageCounter() == 1 ? 35.0 : 10.0) : extra);
+    };
     const TFontDesc headFont = source == TextSource::Assessment ? boldOf(p.bodyfont) : p.titelfont;
     const double bodyMm = PtToMm(p.bodyfont.Size);
     const double headMm = PtToMm(headFont.Size);
@@ -128,7 +133,8 @@ double PortraitProtocol::heading(double y, const QString& text)
     ReportCanvas& c = m_pages.canvas();
     c.SetFontDesc(m_pages.page().titelfont);
     const double headMm = PtToMm(m_pages.page().titelfont.Size);
-    if (y + 3 * headMm + PtToMm(m_pages.page().bodyfont.Size) > m_pages.limit() && y > m_pages.contentTop() + 0.01) {
+    if (y + 3 * headMm + PtToMm(m_pages.page().bodyfont.Size) > m_pages.limit() &&
+        y > m_pages.contentTop() + 0.01) {
         y = m_pages.pageBreak();
         c.SetFontDesc(m_pages.page().titelfont);
     }
@@ -168,7 +174,8 @@ double PortraitProtocol::titlePage()
         const IniFile apinfo(src.apinfo());
         const QString name = apinfo.readString(QStringLiteral("Bild"), QStringLiteral("datei"));
         const QString path = Fs::resolve(WorkSystemPicturePath(src.workSystemDir));
-        if (!name.contains(QStringLiteral("(KEIN BILD"), Qt::CaseInsensitive) && !path.isEmpty() && Fs::isFile(path)) {
+        if (!name.contains(QStringLiteral("(KEIN BILD"), Qt::CaseInsensitive) && !path.isEmpty() &&
+            Fs::isFile(path)) {
             const QSize px = ReportCanvas::PictureFileSize(path);
             if (!px.isEmpty()) {
                 double w = std::min<double>(p.mm_maxbildwidth, pw);
@@ -187,9 +194,11 @@ double PortraitProtocol::titlePage()
 
     // Work-system data lines.
     if (p.asdatenenabled) {
-        static const char* const keys[5] = {"Betrieb", "BBereich", "ABereich", "Kostenstelle", "Beschaffenheit"};
-        static const char* const labels[5] = {"Betrieb / Werk:", "Betriebsbereich:", "Arbeitsbereich:",
-                                              "Kostenstelle:", "Beschaffenheits-Anforderung:"};
+        static const char* const keys[5] = {"Betrieb", "BBereich", "ABereich", "Kostenstelle",
+                                            "Beschaffenheit"};
+        static const char* const labels[5] = {
+            "Betrieb / Werk:", "Betriebsbereich:", "Arbeitsbereich:", "Kostenstelle:",
+            "Beschaffenheits-Anforderung:"};
         const IniFile apinfo(src.apinfo());
         const double bodyMm = PtToMm(p.bodyfont.Size);
         c.SetFontDesc(boldOf(p.bodyfont));
@@ -211,11 +220,13 @@ double PortraitProtocol::titlePage()
     }
 
     if (p.vorgaengeenabled)
-        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoVorgaenge"), QStringLiteral("Arbeitsvorgänge:"),
-                         TextSource::WorkSystem, 35) + 15;
+        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoVorgaenge"),
+                         QStringLiteral("Arbeitsvorgänge:"), TextSource::WorkSystem, 35) +
+            15;
     if (p.anlageenabled)
-        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoAnlagen"), QStringLiteral("Anlage:"),
-                         TextSource::WorkSystem, 0, true) + 15;
+        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoAnlagen"),
+                         QStringLiteral("Anlage:"), TextSource::WorkSystem, 0, true) +
+            15;
 
     if (m_pages.pageCounter() == 1) {
         m_pages.printQsTable();
@@ -259,7 +270,8 @@ double PortraitProtocol::generalData(double y)
     y = heading(y, QStringLiteral("Allgemeine Angaben zum Arbeitssystem"));
     // After a text that printed something the next one keeps 15 mm distance.
     auto spaced = [&](double before, int pageBefore, double after) {
-        return (std::abs(after - before) > 1 || m_pages.pageCounter() != pageBefore) ? after + 15 : after;
+        return (std::abs(after - before) > 1 || m_pages.pageCounter() != pageBefore) ? after + 15
+                                                                                     : after;
     };
     static const struct {
         int element;
@@ -273,8 +285,8 @@ double PortraitProtocol::generalData(double y)
             continue;
         const int page = m_pages.pageCounter();
         const double before = y;
-        y = keyedSection(y, src.apinfo(), QString::fromLatin1(t.section), QString::fromUtf8(t.heading),
-                         TextSource::WorkSystem);
+        y = keyedSection(y, src.apinfo(), QString::fromLatin1(t.section),
+                         QString::fromUtf8(t.heading), TextSource::WorkSystem);
         y = spaced(before, page, y);
     }
     if (p.aaelemente[5])
@@ -282,8 +294,8 @@ double PortraitProtocol::generalData(double y)
     if (p.aaelemente[6])
         y = ppeItems(y);
     if (p.aaelemente[7])
-        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoBemerkungen"), QStringLiteral("Bemerkungen:"),
-                         TextSource::WorkSystem);
+        y = keyedSection(y, src.apinfo(), QStringLiteral("APDMemoBemerkungen"),
+                         QStringLiteral("Bemerkungen:"), TextSource::WorkSystem);
     return y;
 }
 
@@ -304,7 +316,8 @@ double PortraitProtocol::measuredValues(double y)
     const IniFile apinfo(m_pages.sources().apinfo());
     QList<QPair<QString, QString>> lines;
     for (const auto& r : rows) {
-        const QString v = apinfo.readString(QStringLiteral("Messwerte"), QString::fromLatin1(r.key));
+        const QString v =
+            apinfo.readString(QStringLiteral("Messwerte"), QString::fromLatin1(r.key));
         if (!v.isEmpty())
             lines.append({QString::fromUtf8(r.label), v + QString::fromUtf8(r.unit)});
     }
@@ -320,7 +333,8 @@ double PortraitProtocol::measuredValues(double y)
     m_pages.textLine(m_pages.left(), y, QStringLiteral("Messwerte"));
     y += 2 * headMm;
     c.SetFontDesc(boldOf(p.bodyfont));
-    const double tab = m_pages.left() + c.TextWidth(QStringLiteral("Beleuchtungsstärke (orientierende Messung):88"));
+    const double tab = m_pages.left() +
+                       c.TextWidth(QStringLiteral("Beleuchtungsstärke (orientierende Messung):88"));
     for (const auto& [label, value] : lines) {
         if (y + bodyMm > m_pages.limit() && y > m_pages.contentTop() + 0.01)
             y = m_pages.pageBreak();
@@ -341,7 +355,8 @@ double PortraitProtocol::ppeItems(double y)
     QStringList items;
     for (int i = 0; i <= 8; ++i) {
         const QString prefix = QStringLiteral("psa0%1item").arg(i);
-        const int n = LineList::clampedCount(dat, section, QStringLiteral("psa0%1items").arg(i), {prefix});
+        const int n =
+            LineList::clampedCount(dat, section, QStringLiteral("psa0%1items").arg(i), {prefix});
         for (int j = 1; j <= n; ++j)
             items << dat.readString(section, prefix + QString::number(j));
     }
@@ -350,7 +365,8 @@ double PortraitProtocol::ppeItems(double y)
     ReportCanvas& c = m_pages.canvas();
     const double bodyMm = PtToMm(p.bodyfont.Size);
     const double headMm = PtToMm(p.titelfont.Size);
-    if (y + (items.size() + 2) * 1.2 * bodyMm + 2 * headMm > m_pages.limit() && y > m_pages.contentTop() + 0.01)
+    if (y + (items.size() + 2) * 1.2 * bodyMm + 2 * headMm > m_pages.limit() &&
+        y > m_pages.contentTop() + 0.01)
         y = m_pages.pageBreak();
     c.SetFontDesc(p.titelfont);
     m_pages.textLine(m_pages.left(), y, QStringLiteral("Persönliche Schutzausrüstung (PSA)"));
@@ -416,7 +432,8 @@ double PortraitProtocol::keyIndicatorMethod(double y)
     y += 2 * headMm;
 
     block(QStringLiteral("Zeitwichtung"));
-    static const char* const zeit[3] = {"Halten oder Umsetzen (< 5 s): ", "Halten (> 5 s): ", "Tragen (> 5 m): "};
+    static const char* const zeit[3] = {
+        "Halten oder Umsetzen (< 5 s): ", "Halten (> 5 s): ", "Tragen (> 5 m): "};
     bool any = false;
     for (int i = 0; i < 3; ++i) {
         if (d.zeitText[i].isEmpty())
@@ -430,7 +447,8 @@ double PortraitProtocol::keyIndicatorMethod(double y)
     y += 0.5 * bodyMm;
 
     block(QStringLiteral("Lastwichtung"));
-    line(indent, QStringLiteral("Wirksame Last: ") + (d.lastText.isEmpty() ? QStringLiteral("(keine Angabe)") : d.lastText));
+    line(indent, QStringLiteral("Wirksame Last: ") +
+                     (d.lastText.isEmpty() ? QStringLiteral("(keine Angabe)") : d.lastText));
     y += 0.5 * bodyMm;
 
     need(70);
@@ -451,8 +469,10 @@ double PortraitProtocol::keyIndicatorMethod(double y)
     };
     row(QString(), QString(), QStringLiteral("Männer"), QStringLiteral("Frauen"));
     row(QString(), QStringLiteral("Punkte Lastwichtung"), d.punkteLastM, d.punkteLastF);
-    row(QStringLiteral("+"), QStringLiteral("Punkte Haltungswichtung"), d.punkteHaltung, d.punkteHaltung);
-    row(QStringLiteral("+"), QStringLiteral("Punkte Ausführungswichtung"), d.punkteAusf, d.punkteAusf);
+    row(QStringLiteral("+"), QStringLiteral("Punkte Haltungswichtung"), d.punkteHaltung,
+        d.punkteHaltung);
+    row(QStringLiteral("+"), QStringLiteral("Punkte Ausführungswichtung"), d.punkteAusf,
+        d.punkteAusf);
     row(QString(), QStringLiteral("Summe"), d.summeM, d.summeF);
     row(QStringLiteral("x"), QStringLiteral("Punkte Zeitwichtung"), d.punkteZeit, d.punkteZeit);
     row(QString(), QStringLiteral("Punktewert"), d.punktwertM, d.punktwertF);
@@ -466,8 +486,9 @@ double PortraitProtocol::keyIndicatorMethod(double y)
         c.PrintBitmapRect(indent, pictureTop, indent + 23, pictureTop + 44, posture);
     y = pictureTop + 44 + bodyMm;
     if (d.aufschlag != 0)
-        line(indent, (d.aufschlag < 0 ? QStringLiteral("Abschlag: ") : QStringLiteral("Aufschlag: ")) +
-                         QString::number(std::abs(d.aufschlag)) + QStringLiteral(" Punkte"));
+        line(indent,
+             (d.aufschlag < 0 ? QStringLiteral("Abschlag: ") : QStringLiteral("Aufschlag: ")) +
+                 QString::number(std::abs(d.aufschlag)) + QStringLiteral(" Punkte"));
     y += 0.5 * bodyMm;
 
     block(QStringLiteral("Wichtung der Ausführungsbedingungen"));
@@ -475,7 +496,8 @@ double PortraitProtocol::keyIndicatorMethod(double y)
         line(indent, l);
     y += 0.5 * bodyMm;
 
-    const QString captions[2] = {QStringLiteral("Einstufung (Männer)"), QStringLiteral("Einstufung (Frauen)")};
+    const QString captions[2] = {QStringLiteral("Einstufung (Männer)"),
+                                 QStringLiteral("Einstufung (Frauen)")};
     const QString ranges[2] = {d.bereichCaptionM, d.bereichCaptionF};
     const QString texts[2] = {d.bereichTextM, d.bereichTextF};
     for (int i = 0; i < 2; ++i) {
@@ -495,7 +517,8 @@ double PortraitProtocol::keyIndicatorMethod(double y)
 double PortraitProtocol::workFlows(double y)
 {
     const TPage& p = m_pages.page();
-    const QString path = Fs::resolve(Path::join(m_pages.sources().workSystemDir, QStringLiteral("Vorgaenge.txt")));
+    const QString path =
+        Fs::resolve(Path::join(m_pages.sources().workSystemDir, QStringLiteral("Vorgaenge.txt")));
     if (!Fs::isFile(path))
         return y;
     const QStringList fileLines = textFileLines(path);
@@ -535,10 +558,11 @@ double PortraitProtocol::safetyReport(double y)
     const double headMm = PtToMm(p.titelfont.Size);
     y = m_pages.startSection(y);
     c.SetFontDesc(p.titelfont);
-    const QStringList title =
-        m_pages.wrap(QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb"),
-                     m_pages.printableWidth());
-    if (y + title.size() * 1.1 * headMm + 2 * headMm > m_pages.limit() && y > m_pages.contentTop() + 0.01) {
+    const QStringList title = m_pages.wrap(
+        QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb"),
+        m_pages.printableWidth());
+    if (y + title.size() * 1.1 * headMm + 2 * headMm > m_pages.limit() &&
+        y > m_pages.contentTop() + 0.01) {
         y = m_pages.pageBreak();
         c.SetFontDesc(p.titelfont);
     }
@@ -559,7 +583,8 @@ double PortraitProtocol::safetyReport(double y)
         const QString stored = bew.readString(BewSeiten()[n].section(), QStringLiteral("titel"));
         if (stored.size() > 1)
             h = stored;
-        const QStringList paragraphs = report.text[n].isEmpty() ? QStringList() : report.text[n].split(u'\n');
+        const QStringList paragraphs =
+            report.text[n].isEmpty() ? QStringList() : report.text[n].split(u'\n');
         const int page = m_pages.pageCounter();
         const double before = y;
         y = textSection(y, paragraphs, h, TextSource::Report);

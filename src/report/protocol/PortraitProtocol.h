@@ -28,15 +28,16 @@ public:
     // bold as heading and single line spacing.
     enum class TextSource { WorkSystem, Report, Assessment };
     // A text section of the given paragraphs. `extra` raises the bottom limit (mm).
-    double textSection(double y, const QStringList& paragraphs, const QString& heading, TextSource source,
-                       double extra = 0, bool annexLimit = false);
+    double textSection(double y, const QStringList& paragraphs, const QString& heading,
+                       TextSource source, double extra = 0, bool annexLimit = false);
     // The paragraphs and the heading of a keyed text section ("lines"/"line"N, "titel"),
     // the stored heading replacing `heading` when it is longer than one character.
     static QStringList readSection(const QString& file, const QString& section, QString* heading);
 
 private:
-    double keyedSection(double y, const QString& file, const QString& section, const QString& heading,
-                        TextSource source, double extra = 0, bool annexLimit = false);
+    double keyedSection(double y, const QString& file, const QString& section,
+                        const QString& heading, TextSource source, double extra = 0,
+                        bool annexLimit = false);
     double heading(double y, const QString& text);
     double measuredValues(double y);
     double ppeItems(double y);

@@ -22,8 +22,8 @@ QSizeF pageSize(const TPage& page, bool portrait)
                     : QSizeF(page.mm_seitenhoehe, page.mm_seitenbreite);
 }
 
-void drawPortrait(const TPage& page, const ProtocolSources& sources, ProtocolProgress& progress, double share,
-                  ProtocolDocuments& out)
+void drawPortrait(const TPage& page, const ProtocolSources& sources, ProtocolProgress& progress,
+                  double share, ProtocolDocuments& out)
 {
     auto step = [&](const char* text, int percent) {
         progress.step(QString::fromUtf8(text), static_cast<int>(std::lround(percent * share)));
@@ -100,8 +100,9 @@ void drawPortrait(const TPage& page, const ProtocolSources& sources, ProtocolPro
 
 } // namespace
 
-ProtocolDocuments DrawProtocol(const TPage& setup, const ProtocolSources& sources, const QStringList& nodes,
-                               ProtocolProgress& progress, const LandscapeSections& landscape)
+ProtocolDocuments DrawProtocol(const TPage& setup, const ProtocolSources& sources,
+                               const QStringList& nodes, ProtocolProgress& progress,
+                               const LandscapeSections& landscape)
 {
     TPage page = setup;
     if (!nodes.isEmpty())

@@ -28,7 +28,8 @@ public:
 
 // A section of the landscape job: it receives the page frame, the position of the position
 // protocol and the node list (empty: all hazards) and returns the position after it.
-using LandscapeSection = std::function<double(ProtocolPages& pages, double y, const QStringList& nodes)>;
+using LandscapeSection =
+    std::function<double(ProtocolPages& pages, double y, const QStringList& nodes)>;
 struct LandscapeSections {
     LandscapeSection substances; // hazardous-substance table
     LandscapeSection hazards;    // hazard table
@@ -48,16 +49,20 @@ struct ProtocolDocuments {
 };
 
 // Progress subtitles.
-inline const QString kSubtitlePortraitHalf = QStringLiteral("Bei 50% ist der Druck der Hochformatseiten komplett.");
-inline const QString kSubtitlePortraitFull = QStringLiteral("Bei 100% ist der Druck der Hochformatseiten komplett.");
-inline const QString kSubtitleLandscape = QStringLiteral("Bei 100% ist der Druck der Querformatseiten komplett.");
+inline const QString kSubtitlePortraitHalf =
+    QStringLiteral("Bei 50% ist der Druck der Hochformatseiten komplett.");
+inline const QString kSubtitlePortraitFull =
+    QStringLiteral("Bei 100% ist der Druck der Hochformatseiten komplett.");
+inline const QString kSubtitleLandscape =
+    QStringLiteral("Bei 100% ist der Druck der Querformatseiten komplett.");
 
 // Draws the protocol of an assessment with the settings of `page`: the portrait job when a
 // portrait element is chosen and no node list is given, then the landscape job when the
 // hazard table or the substance table is chosen (a node list forces the hazard table on)
 // and the user did not cancel.
-ProtocolDocuments DrawProtocol(const TPage& page, const ProtocolSources& sources, const QStringList& nodes,
-                               ProtocolProgress& progress, const LandscapeSections& landscape = ProtocolLandscapeSections());
+ProtocolDocuments DrawProtocol(const TPage& page, const ProtocolSources& sources,
+                               const QStringList& nodes, ProtocolProgress& progress,
+                               const LandscapeSections& landscape = ProtocolLandscapeSections());
 
 // The output job of a part: PDF to the part's file with the PDF settings of `page` (creator
 // "VELOR", no producer), or preview / printer.

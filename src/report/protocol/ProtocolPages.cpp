@@ -25,8 +25,8 @@ QString cellPicture(const QString& dfvpfad, const QString& name)
 
 } // namespace
 
-ProtocolPages::ProtocolPages(ReportCanvas& canvas, const TPage& page, const ProtocolSources& sources,
-                             bool portrait, int pageOffset)
+ProtocolPages::ProtocolPages(ReportCanvas& canvas, const TPage& page,
+                             const ProtocolSources& sources, bool portrait, int pageOffset)
     : m_canvas(canvas), m_page(page), m_sources(sources), m_portrait(portrait), m_offset(pageOffset)
 {
     if (portrait) {
@@ -68,7 +68,10 @@ double ProtocolPages::limit(double extra) const
     return bottomLimit() - extra;
 }
 
-QStringList ProtocolPages::wrap(const QString& text, double width) const { return WrapText(width, text, m_canvas); }
+QStringList ProtocolPages::wrap(const QString& text, double width) const
+{
+    return WrapText(width, text, m_canvas);
+}
 
 void ProtocolPages::textLine(double x, double yTop, const QString& text)
 {
@@ -117,7 +120,8 @@ void ProtocolPages::printCells(bool header)
             m_canvas.PrintBitmapRect(x, y, x + w, y + h, path);
             continue;
         }
-        const QString text = HeaderCellText(types[c], !header, texts[c], printedPageNumber(), m_sources);
+        const QString text =
+            HeaderCellText(types[c], !header, texts[c], printedPageNumber(), m_sources);
         if (text.isEmpty())
             continue;
         const double w = m_canvas.TextWidth(text);

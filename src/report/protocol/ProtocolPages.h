@@ -16,7 +16,10 @@ inline constexpr double kNothingPrinted = -100;
 inline constexpr double kNewPage = -1;
 
 // Millimetres of a font size in points.
-inline double PtToMm(double pt) { return pt * 25.4 / 72.0; }
+inline double PtToMm(double pt)
+{
+    return pt * 25.4 / 72.0;
+}
 
 // The page frame of one protocol job (portrait or landscape) on a canvas: page geometry with
 // the margins turned for landscape pages, header and footer cells, the quality-assurance
@@ -24,8 +27,8 @@ inline double PtToMm(double pt) { return pt * 25.4 / 72.0; }
 // top left paper edge.
 class ProtocolPages {
 public:
-    ProtocolPages(ReportCanvas& canvas, const TPage& page, const ProtocolSources& sources, bool portrait,
-                  int pageOffset);
+    ProtocolPages(ReportCanvas& canvas, const TPage& page, const ProtocolSources& sources,
+                  bool portrait, int pageOffset);
 
     ReportCanvas& canvas() { return m_canvas; }
     const TPage& page() const { return m_page; }

@@ -11,7 +11,10 @@ namespace velor::report {
 
 namespace {
 
-QString withSlash(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
+QString withSlash(const QString& dir)
+{
+    return dir.endsWith(u'/') ? dir : dir + u'/';
+}
 
 // Absolute, cleaned path as found on disk (whatever the case of its names).
 QString normalised(const QString& path)
@@ -37,13 +40,15 @@ QString DefaultProtocolPdf(const ProtocolPdfPlace& place, bool landscape)
 {
     QString name = landscape ? QStringLiteral("Protokoll_QF") : QStringLiteral("Protokoll_HF");
     if (place.isarchiv && !place.archivpfad.isEmpty())
-        name += QStringLiteral("_") + QDir(QDir::cleanPath(place.aktprojekt)).dirName().remove(QLatin1Char('_'));
+        name += QStringLiteral("_") +
+                QDir(QDir::cleanPath(place.aktprojekt)).dirName().remove(QLatin1Char('_'));
     return withSlash(workSystemOf(place)) + QStringLiteral("PDF/") + name + QStringLiteral(".pdf");
 }
 
 QString StartProtocolPdf(const QString& kept, const ProtocolPdfPlace& place, bool landscape)
 {
-    if (kept.size() >= 4 && inside(kept, workSystemOf(place)) && !(place.isarchiv && inside(kept, place.aktprojekt)))
+    if (kept.size() >= 4 && inside(kept, workSystemOf(place)) &&
+        !(place.isarchiv && inside(kept, place.aktprojekt)))
         return kept;
     return DefaultProtocolPdf(place, landscape);
 }
@@ -51,17 +56,20 @@ QString StartProtocolPdf(const QString& kept, const ProtocolPdfPlace& place, boo
 QString PdfFolderFailedMessage(const QString& folder)
 {
     return QStringLiteral("Das Verzeichnis ") + folder +
-           QStringLiteral(" kann nicht angelegt werden.\r\n\r\nBitte sprechen Sie mit ihrem Administrator.");
+           QStringLiteral(
+               " kann nicht angelegt werden.\r\n\r\nBitte sprechen Sie mit ihrem Administrator.");
 }
 
-QString PrepareProtocolPdfs(const TPage& page, bool portrait, bool landscape, const ProtocolPdfPlace& place)
+QString PrepareProtocolPdfs(const TPage& page, bool portrait, bool landscape,
+                            const ProtocolPdfPlace& place)
 {
     QStringList files;
     if (portrait)
         files << page.pdfhochformatdatei;
     if (landscape)
         files << page.pdfquerformatdatei;
-    if (files.size() == 2 && normalised(files[0]).compare(normalised(files[1]), Qt::CaseInsensitive) == 0)
+    if (files.size() == 2 &&
+        normalised(files[0]).compare(normalised(files[1]), Qt::CaseInsensitive) == 0)
         return kSamePdfFiles;
     for (const QString& file : files) {
         if (place.isarchiv && inside(file, place.aktprojekt))

@@ -28,14 +28,16 @@ QString StartProtocolPdf(const QString& kept, const ProtocolPdfPlace& place, boo
 // portrait and landscape files of the parts that run must differ and lie outside an open
 // archive; a folder that cannot be made stops the run. Returns the message, or an empty
 // text when the run may go on.
-QString PrepareProtocolPdfs(const TPage& page, bool portrait, bool landscape, const ProtocolPdfPlace& place);
+QString PrepareProtocolPdfs(const TPage& page, bool portrait, bool landscape,
+                            const ProtocolPdfPlace& place);
 
-inline const QString kSamePdfFiles = QStringLiteral(
-    "Die Hochformat- und die Querformatseiten können nicht in dieselbe PDF-Datei geschrieben werden.\r\n\r\n"
-    "Bitte wählen Sie zwei verschiedene Dateinamen.");
-inline const QString kPdfInArchive = QStringLiteral(
-    "In ein Archiv wird nicht geschrieben.\r\n\r\n"
-    "Bitte wählen Sie eine PDF-Datei außerhalb des Archivs.");
+inline const QString kSamePdfFiles =
+    QStringLiteral("Die Hochformat- und die Querformatseiten können nicht in dieselbe PDF-Datei "
+                   "geschrieben werden.\r\n\r\n"
+                   "Bitte wählen Sie zwei verschiedene Dateinamen.");
+inline const QString kPdfInArchive =
+    QStringLiteral("In ein Archiv wird nicht geschrieben.\r\n\r\n"
+                   "Bitte wählen Sie eine PDF-Datei außerhalb des Archivs.");
 QString PdfFolderFailedMessage(const QString& folder);
 
 } // namespace velor::report

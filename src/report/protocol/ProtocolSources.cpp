@@ -16,8 +16,9 @@ QString AssessmentFileToRead(const QString& workSystemDir, const QString& key)
     return Fs::resolve(Path::join(workSystemDir, key + QStringLiteral(".dat")));
 }
 
-ProtocolSources ProtocolSources::read(const QString& workSystemDir, const QString& key, const QString& dfvpfad,
-                                      const QString& vorlagenpfad, const QDate& today)
+ProtocolSources ProtocolSources::read(const QString& workSystemDir, const QString& key,
+                                      const QString& dfvpfad, const QString& vorlagenpfad,
+                                      const QDate& today)
 {
     ProtocolSources s;
     s.workSystemDir = workSystemDir.endsWith(u'/') ? workSystemDir : workSystemDir + u'/';
@@ -34,18 +35,27 @@ ProtocolSources ProtocolSources::read(const QString& workSystemDir, const QStrin
     return s;
 }
 
-QString ProtocolSources::apinfo() const { return Path::join(workSystemDir, QStringLiteral("apinfo.dat")); }
+QString ProtocolSources::apinfo() const
+{
+    return Path::join(workSystemDir, QStringLiteral("apinfo.dat"));
+}
 
-QString ProtocolSources::bewFile() const { return Path::join(workSystemDir, key + QStringLiteral(".bew")); }
+QString ProtocolSources::bewFile() const
+{
+    return Path::join(workSystemDir, key + QStringLiteral(".bew"));
+}
 
-QString HeaderCellText(int type, bool footer, const QString& freeText, int pageNumber, const ProtocolSources& sources)
+QString HeaderCellText(int type, bool footer, const QString& freeText, int pageNumber,
+                       const ProtocolSources& sources)
 {
     switch (type) {
     case CellAssessDate:
-        return sources.assessmentDate.isEmpty() ? QString()
-                                                : QStringLiteral("Datum der Bewertung: ") + sources.assessmentDate;
+        return sources.assessmentDate.isEmpty()
+                   ? QString()
+                   : QStringLiteral("Datum der Bewertung: ") + sources.assessmentDate;
     case CellPrintDate:
-        return QStringLiteral("Druckdatum: ") + sources.today.toString(QStringLiteral("dd.MM.yyyy"));
+        return QStringLiteral("Druckdatum: ") +
+               sources.today.toString(QStringLiteral("dd.MM.yyyy"));
     case CellPage:
         return (footer && sources.method > 1 ? QStringLiteral("Page ") : QStringLiteral("Seite ")) +
                QString::number(pageNumber);

@@ -21,8 +21,9 @@ struct ProtocolSources {
     QString workSystemName;        // [Arbeitssystem] APlatz of apinfo.dat
 
     // The sources of an assessment; every file that is missing reads as empty.
-    static ProtocolSources read(const QString& workSystemDir, const QString& key, const QString& dfvpfad,
-                                const QString& vorlagenpfad, const QDate& today);
+    static ProtocolSources read(const QString& workSystemDir, const QString& key,
+                                const QString& dfvpfad, const QString& vorlagenpfad,
+                                const QDate& today);
 
     QString apinfo() const;
     QString bewFile() const;
@@ -36,6 +37,7 @@ QString AssessmentFileToRead(const QString& workSystemDir, const QString& key);
 // 1 "Datum der Bewertung: " + date (empty without a date), 2 "Druckdatum: " + dd.mm.yyyy,
 // 3 "Seite " + page (a footer under a rating method above 1: "Page " + page), 4 the free
 // text, 6 the work system's name, 7 the assessment's description.
-QString HeaderCellText(int type, bool footer, const QString& freeText, int pageNumber, const ProtocolSources& sources);
+QString HeaderCellText(int type, bool footer, const QString& freeText, int pageNumber,
+                       const ProtocolSources& sources);
 
 } // namespace velor::report

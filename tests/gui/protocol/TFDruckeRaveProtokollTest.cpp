@@ -1,11 +1,11 @@
-#include "app/PrgSettings.h"
 #include "gui/protocol/TFDruckeRaveProtokoll.h"
-#include "platform/Cp1252.h"
-#include "report/PageSetup.h"
 
 #include "PdfTools.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "app/PrgSettings.h"
+#include "platform/Cp1252.h"
+#include "report/PageSetup.h"
 
 #include <QFile>
 #include <QLabel>
@@ -33,7 +33,8 @@ protected:
         prg().isarchiv = false;
         dir.write(QStringLiteral("daten/00001/apinfo.dat"),
                   Cp1252::encode(QStringLiteral("[Arbeitssystem]\r\nAPlatz=Dreherei Süd\r\n")));
-        dir.write(QStringLiteral("daten/00001/AB12CD34.dat"), "[Kopfdaten]\r\ndatum=01.02.2026\r\n");
+        dir.write(QStringLiteral("daten/00001/AB12CD34.dat"),
+                  "[Kopfdaten]\r\ndatum=01.02.2026\r\n");
         report::TPage& p = report::PageSetup();
         p = report::TPage();
         p.fuerpdf = true;

@@ -16,14 +16,18 @@ using namespace velor::report;
 
 namespace {
 
-QByteArray w(const QString& text) { return Cp1252::encode(QString(text).replace(u'\n', QStringLiteral("\r\n"))); }
+QByteArray w(const QString& text)
+{
+    return Cp1252::encode(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+}
 
 // A text of `n` paragraphs as a line list section.
 QString lineList(const QString& section, int n, const QString& word, int words)
 {
     QString s = u'[' + section + QStringLiteral("]\nLines=%1\n").arg(n);
     for (int i = 1; i <= n; ++i)
-        s += QStringLiteral("Line%1=").arg(i) + QStringList(words, word + QString::number(i)).join(u' ') + u'\n';
+        s += QStringLiteral("Line%1=").arg(i) +
+             QStringList(words, word + QString::number(i)).join(u' ') + u'\n';
     return s;
 }
 
@@ -92,8 +96,9 @@ protected:
                                    "[APDMemoAufgabe]\nLines=1\nLine1=Wellen drehen\n"
                                    "[Messwerte]\nlaermk=88\n")));
         dir.write(QStringLiteral("daten/00001/AB12CD34.dat"),
-                  w(QStringLiteral("[Kopfdaten]\ndatum=01.02.2026\nbeschreibung=Erstbewertung\nbewertung=0\n"
-                                   "[PSA]\npsa00items=2\npsa00item1=~Schutzhelm\npsa00item2=Handschuhe\n")));
+                  w(QStringLiteral(
+                      "[Kopfdaten]\ndatum=01.02.2026\nbeschreibung=Erstbewertung\nbewertung=0\n"
+                      "[PSA]\npsa00items=2\npsa00item1=~Schutzhelm\npsa00item2=Handschuhe\n")));
         dir.write(QStringLiteral("daten/00001/AB12CD34.bew"),
                   w(QStringLiteral("[BewMemoErgebnisse]\nLines=1\nLine1=Ergebnis\n")));
         dir.write(QStringLiteral("DruckFV/Default.dfv"), "[Margin]\r\n");
@@ -107,11 +112,13 @@ protected:
 
     ProtocolSources sources() const
     {
-        return ProtocolSources::read(ws, QStringLiteral("AB12CD34"), dir.path() + QStringLiteral("/DruckFV/"),
-                                     dir.path() + QStringLiteral("/Vorlagen/"), QDate(2026, 12, 13));
+        return ProtocolSources::read(
+            ws, QStringLiteral("AB12CD34"), dir.path() + QStringLiteral("/DruckFV/"),
+            dir.path() + QStringLiteral("/Vorlagen/"), QDate(2026, 12, 13));
     }
 
-    ProtocolDocuments draw(ProtocolProgress* progress = nullptr, const LandscapeSections& landscape = {})
+    ProtocolDocuments draw(ProtocolProgress* progress = nullptr,
+                           const LandscapeSections& landscape = {})
     {
         RecordingProgress none;
         return DrawProtocol(page, sources(), {}, progress ? *progress : none, landscape);
@@ -119,7 +126,10 @@ protected:
 };
 
 // Footer baseline of a page (the footer font is 10 pt).
-double footerBaseline(const TPage& p) { return p.mm_seitenhoehe - p.mm_unten - 0.75 * PtToMm(10); }
+double footerBaseline(const TPage& p)
+{
+    return p.mm_seitenhoehe - p.mm_unten - 0.75 * PtToMm(10);
+}
 
 } // namespace
 
@@ -150,17 +160,21 @@ TEST_F(PortraitProtocolTest, SectionsStartAsThePositionProtocolSays)
         page.PrintElement[ElemFlows] = false;
         const ProtocolDocuments docs = draw();
         const Texts t(docs.portrait);
-        SCOPED_TRACE(testing::Message() << "title " << c.title << " rtf " << c.rtf << " newpage " << c.newPageA);
-        EXPECT_EQ(t.pageOf(QStringLiteral("Gefährdungsbeurteilung für das Arbeitssystem:")), c.title ? 1 : 0);
+        SCOPED_TRACE(testing::Message()
+                     << "title " << c.title << " rtf " << c.rtf << " newpage " << c.newPageA);
+        EXPECT_EQ(t.pageOf(QStringLiteral("Gefährdungsbeurteilung für das Arbeitssystem:")),
+                  c.title ? 1 : 0);
         EXPECT_EQ(t.pageOf(QStringLiteral("Allgemeine Angaben zum Arbeitssystem")), c.generalPage);
         EXPECT_EQ(static_cast<int>(docs.portrait.pages.size()), c.pages);
         EXPECT_EQ(docs.letztedruckseite, c.pages);
-        EXPECT_EQ(t.pageOf(QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb")),
+        EXPECT_EQ(t.pageOf(QStringLiteral(
+                      "Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb")),
                   c.pages);
         // Every page has its header and its footer exactly once.
         for (int p = 1; p <= c.pages; ++p) {
             EXPECT_EQ(t.count(QStringLiteral("Seite %1").arg(p), p), 2) << "page " << p;
-            EXPECT_EQ(t.countStarting(QStringLiteral("Druckdatum: 13.12.2026"), p), 1) << "page " << p;
+            EXPECT_EQ(t.countStarting(QStringLiteral("Druckdatum: 13.12.2026"), p), 1)
+                << "page " << p;
         }
         EXPECT_EQ(t.count(QStringLiteral("Erstellt")), c.title ? 1 : 0);
     }
@@ -184,17 +198,20 @@ TEST_F(PortraitProtocolTest, PageOneKeepsItsTableFreeAndEveryTextAboveTheLimit)
     EXPECT_EQ(t.count(QStringLiteral("Erstellt")), 1);
     EXPECT_EQ(t.countStarting(QStringLiteral("Druckdatum"), 1), 1);
 
-    const double limit = page.mm_seitenhoehe - page.mm_unten - page.mm_footerheight - page.mm_footerdist;
+    const double limit =
+        page.mm_seitenhoehe - page.mm_unten - page.mm_footerheight - page.mm_footerdist;
     const double qsTop = limit - 25;
     for (const auto& [p, op] : t.ops) {
-        if (op->text.startsWith(QStringLiteral("Druckdatum")) || op->text.startsWith(QStringLiteral("Seite ")))
+        if (op->text.startsWith(QStringLiteral("Druckdatum")) ||
+            op->text.startsWith(QStringLiteral("Seite ")))
             continue;
         const bool qsCell = op->pos.y() > qsTop && p == 1;
         if (qsCell)
             continue;
         // No text reaches below the limit; on page 1 none comes within 35 mm of it.
         const double bottomOfText = op->pos.y() + 0.25 * PtToMm(op->font.pointSizeF());
-        EXPECT_LE(bottomOfText, (p == 1 ? limit - 35 : limit) + 1e-6) << op->text.toStdString() << " page " << p;
+        EXPECT_LE(bottomOfText, (p == 1 ? limit - 35 : limit) + 1e-6)
+            << op->text.toStdString() << " page " << p;
     }
     // The long paragraph went on line by line: its words appear on more than one page.
     int pagesWithAufgabe2 = 0;
@@ -269,9 +286,11 @@ TEST_F(PortraitProtocolTest, ThePhotoNeverLeavesThePrintableWidth)
 {
     QImage wide(400, 100, QImage::Format_RGB32);
     wide.fill(Qt::blue);
-    ASSERT_TRUE(wide.save(ws + QStringLiteral("Bilder/foto.jpg")) || (QDir().mkpath(ws + QStringLiteral("Bilder")) &&
-                                                                       wide.save(ws + QStringLiteral("Bilder/foto.jpg"))));
-    dir.write(QStringLiteral("daten/00001/apinfo.dat"), w(QStringLiteral("[Arbeitssystem]\nAPlatz=X\n[Bild]\ndatei=foto.jpg\n")));
+    ASSERT_TRUE(wide.save(ws + QStringLiteral("Bilder/foto.jpg")) ||
+                (QDir().mkpath(ws + QStringLiteral("Bilder")) &&
+                 wide.save(ws + QStringLiteral("Bilder/foto.jpg"))));
+    dir.write(QStringLiteral("daten/00001/apinfo.dat"),
+              w(QStringLiteral("[Arbeitssystem]\nAPlatz=X\n[Bild]\ndatei=foto.jpg\n")));
     page.PrintElement.fill(false);
     page.PrintElement[ElemTitle] = true;
     page.mm_maxbildwidth = 210;
@@ -282,7 +301,8 @@ TEST_F(PortraitProtocolTest, ThePhotoNeverLeavesThePrintableWidth)
             ++pictures;
             EXPECT_GE(pic->rect.left(), page.mm_links - 1e-6);
             EXPECT_LE(pic->rect.right(), page.mm_seitenbreite - page.mm_rechts + 1e-6);
-            EXPECT_NEAR(pic->rect.width(), page.mm_seitenbreite - page.mm_links - page.mm_rechts, 1e-6);
+            EXPECT_NEAR(pic->rect.width(), page.mm_seitenbreite - page.mm_links - page.mm_rechts,
+                        1e-6);
         }
     }
     EXPECT_EQ(pictures, 1);
@@ -298,14 +318,19 @@ TEST_F(PortraitProtocolTest, ProgressTextsAndCancelAfterTheRunningSection)
     EXPECT_EQ(progress.steps.mid(0, 4),
               QStringList({QStringLiteral("Lade die Bewertung der Gefährdungen ... 10"),
                            QStringLiteral("Stelle Verbindung zum Drucker her ... 3"),
-                           QStringLiteral("Drucke Titelseite ... 10"), QStringLiteral("Externe RTF-Datei ... 15")}));
+                           QStringLiteral("Drucke Titelseite ... 10"),
+                           QStringLiteral("Externe RTF-Datei ... 15")}));
     EXPECT_TRUE(docs.cancelled);
     EXPECT_FALSE(docs.landscapeRan);
     const Texts t(docs.portrait);
     // The general data that were running are complete; nothing after them.
     EXPECT_EQ(t.pageOf(QStringLiteral("Allgemeine Angaben zum Arbeitssystem")), 2);
-    EXPECT_EQ(t.pageOf(QStringLiteral("Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb")), 0);
-    EXPECT_EQ(t.countStarting(QStringLiteral("Druckdatum"), static_cast<int>(docs.portrait.pages.size())), 1);
+    EXPECT_EQ(t.pageOf(QStringLiteral(
+                  "Sicherheitstechnische Bewertung und Folgemaßnahmen für den Betrieb")),
+              0);
+    EXPECT_EQ(
+        t.countStarting(QStringLiteral("Druckdatum"), static_cast<int>(docs.portrait.pages.size())),
+        1);
 }
 
 TEST_F(PortraitProtocolTest, LandscapePagesTurnTheMarginsAndNumberAfterThePortraitPages)
@@ -356,7 +381,8 @@ TEST(ProtocolCells, TextOfEveryCellTypeUnderEveryMethod)
     };
     const Case cases[] = {
         {0, "", "", ""},
-        {1, "Datum der Bewertung: 01.02.2026", "Datum der Bewertung: 01.02.2026", "Datum der Bewertung: 01.02.2026"},
+        {1, "Datum der Bewertung: 01.02.2026", "Datum der Bewertung: 01.02.2026",
+         "Datum der Bewertung: 01.02.2026"},
         {2, "Druckdatum: 03.12.2026", "Druckdatum: 03.12.2026", "Druckdatum: 03.12.2026"},
         {3, "Seite 7", "Seite 7", "Page 7"},
         {4, "frei", "frei", "frei"},
@@ -367,7 +393,8 @@ TEST(ProtocolCells, TextOfEveryCellTypeUnderEveryMethod)
     for (const Case& c : cases) {
         for (int method = 0; method <= 2; ++method) {
             s.method = method;
-            EXPECT_EQ(HeaderCellText(c.type, false, QStringLiteral("frei"), 7, s), QString::fromUtf8(c.header))
+            EXPECT_EQ(HeaderCellText(c.type, false, QStringLiteral("frei"), 7, s),
+                      QString::fromUtf8(c.header))
                 << c.type << " " << method;
             EXPECT_EQ(HeaderCellText(c.type, true, QStringLiteral("frei"), 7, s),
                       QString::fromUtf8(method > 1 ? c.footerTalvik : c.footerMethod))

@@ -1,6 +1,7 @@
+#include "report/protocol/ProtocolPdfPaths.h"
+
 #include "TempDir.h"
 #include "report/PageSetup.h"
-#include "report/protocol/ProtocolPdfPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,10 @@ TEST(ProtocolPdfPaths, KeptPathsApplyOnlyInsideTheOpenWorkSystem)
     // A's protocol of the last run does not overwrite anything of B.
     EXPECT_EQ(StartProtocolPdf(a + QStringLiteral("PDF/Protokoll_HF.pdf"), inB, false),
               b + QStringLiteral("PDF/Protokoll_HF.pdf"));
-    EXPECT_EQ(StartProtocolPdf(b + QStringLiteral("Ausgabe/mein.pdf"), inB, false), b + QStringLiteral("Ausgabe/mein.pdf"));
-    EXPECT_EQ(StartProtocolPdf(QStringLiteral("x"), inB, true), b + QStringLiteral("PDF/Protokoll_QF.pdf"));
+    EXPECT_EQ(StartProtocolPdf(b + QStringLiteral("Ausgabe/mein.pdf"), inB, false),
+              b + QStringLiteral("Ausgabe/mein.pdf"));
+    EXPECT_EQ(StartProtocolPdf(QStringLiteral("x"), inB, true),
+              b + QStringLiteral("PDF/Protokoll_QF.pdf"));
 }
 
 TEST(ProtocolPdfPaths, AnArchiveIsNeverWrittenTo)
@@ -63,5 +66,6 @@ TEST(ProtocolPdfPaths, FoldersAreMadeBeforeTheRunAndEqualFilesRefused)
 
     dir.write(QStringLiteral("daten/00001/Datei"), "x");
     page.pdfquerformatdatei = ws + QStringLiteral("Datei/b.pdf");
-    EXPECT_TRUE(PrepareProtocolPdfs(page, true, true, place).startsWith(QStringLiteral("Das Verzeichnis ")));
+    EXPECT_TRUE(PrepareProtocolPdfs(page, true, true, place)
+                    .startsWith(QStringLiteral("Das Verzeichnis ")));
 }
