@@ -1,8 +1,7 @@
-// Behaviour of the protocol print-format dialog: showing, the format file, the control
-// dependencies, pictures, the RTF document, the substance columns and the protocol run.
+// Behaviour of the protocol print-format dialog: showing, pictures, the RTF document, the
+// substance columns, the control dependencies, the protocol run and closing.
 #include "app/PrgSettings.h"
 #include "gui/common/DirtyMarker.h"
-#include "gui/common/HourglassCursor.h"
 #include "gui/common/ScreenSize.h"
 #include "gui/protocol/FontField.h"
 #include "gui/protocol/PictureCell.h"
