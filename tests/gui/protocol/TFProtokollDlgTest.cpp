@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -647,6 +648,21 @@ TEST(TFProtokollDlgMainTest, MainWindowCommands)
         const QString format = prg().dfvpfad + "Default.dfv";
         EXPECT_EQ(opened, (QStringList{"cafe0001|printer|" + format, "cafe0001|pdf|" + format}));
         EXPECT_EQ(prg().letztedfv, "");
+
+        // An open archive is never written to: its PDFs go to the work system's folder.
+        QDir(ws + "PDF").removeRecursively();
+        home.write(ws.mid(home.path().size() + 1) + "_00001/CAFE0001.dat", "[Kopfdaten]\r\nbewertung=0\r\n");
+        home.write(ws.mid(home.path().size() + 1) + "_00001/CAFE0001.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
+        prg().archivpfad = ws;
+        prg().aktprojekt = ws + "_00001/";
+        prg().isarchiv = true;
+        opened.clear();
+        main.BewertungProtokollPDFItem->trigger();
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(QFileInfo(ws + "PDF").isDir());
+        EXPECT_FALSE(QFileInfo(ws + "_00001/PDF").exists());
+        prg().aktprojekt = ws;
+        prg().isarchiv = false;
 
         ui.expectMessage("Bitte denken Sie an Ihre Datensicherung.");
         main.FormClose();
