@@ -101,6 +101,13 @@ void TFProtokollDlg::showEvent(QShowEvent* event)
     }
 }
 
+void TFProtokollDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The RTF path is shortened to the width its panel has now.
+    showRtfStatus();
+}
+
 void TFProtokollDlg::FormShow()
 {
     m_shown = true;
