@@ -233,6 +233,8 @@ void TFMain::buildMenus()
     wire(BearbAufloesungItem, &TFMain::BearbAufloesungItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
+    wire(BewertungProtokollDruckItem, &TFMain::BewertungProtokollDruckItemClick);
+    wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

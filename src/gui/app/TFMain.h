@@ -150,6 +150,8 @@ public Q_SLOTS:
     void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
+    void BewertungProtokollDruckItemClick();
+    void BewertungProtokollPDFItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
