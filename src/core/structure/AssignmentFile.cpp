@@ -1,0 +1,281 @@
+#include "structure/AssignmentFile.h"
+
+#include "assessment/SectionTable.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
+#include "ini/KeyedFile.h"
+#include "ini/LineList.h"
+#include "ini/WriteError.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+
+#include <QHash>
+
+namespace velor {
+
+const QString kAssignmentCannotCreateMessage = QStringLiteral(
+    "Die Datei zur Sicherung der Arbeitssysteme kann nicht angelegt werden.\r\n\r\n"
+    "Bitte sprechen Sie mit ihrem Administrator.");
+const QString kAssignmentFileHeader = QStringLiteral("~VELOR");
+
+const std::array<QString, kAssignmentValueCount>& AssignmentValueKeys()
+{
+    static const std::array<QString, kAssignmentValueCount> keys = {
+        QStringLiteral("arbplatz"), QStringLiteral("betrieb"), QStringLiteral("bbereich"),
+        QStringLiteral("abereich"), QStringLiteral("kstelle")};
+    return keys;
+}
+
+const std::array<QString, kAssignmentValueCount>& ApInfoValueKeys()
+{
+    static const std::array<QString, kAssignmentValueCount> keys = {
+        QStringLiteral("APlatz"), QStringLiteral("Betrieb"), QStringLiteral("BBereich"),
+        QStringLiteral("ABereich"), QStringLiteral("Kostenstelle")};
+    return keys;
+}
+
+QString AssignmentStatusText(AssignmentStatus status)
+{
+    switch (status) {
+    case AssignmentStatus::InUse:
+        return QStringLiteral("1Arbeitssystem ist in Benutzung");
+    case AssignmentStatus::Missing:
+        return QStringLiteral("2Fehler: Datei APINFO.DAT nicht gefunden");
+    case AssignmentStatus::Ok:
+        break;
+    }
+    return QStringLiteral("0Alles in Ordnung");
+}
+
+namespace {
+
+bool isWorkSystemNumber(const QString& name)
+{
+    if (name.size() != 5)
+        return false;
+    for (const QChar c : name)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString AssignedDirectory(const QString& datei, const QString& projektpfad)
+{
+    QString text = datei.trimmed();
+    text.replace(u'\\', u'/');
+    if (text.isEmpty())
+        return {};
+    const bool localAbsolute = text.startsWith(u'/') && !text.startsWith(QStringLiteral("//"));
+    if (localAbsolute && Fs::isDir(text))
+        return Path::dir(text);
+    const QStringList parts = text.split(u'/', Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && isWorkSystemNumber(parts.last()) && !projektpfad.isEmpty())
+        return Path::dir(Path::join(projektpfad, parts.last()));
+    return localAbsolute ? Path::dir(text) : QString();
+}
+
+AssignmentStatus StatusOfDirectory(const QString& dir)
+{
+    if (dir.isEmpty() || !Fs::isFile(Path::join(dir, QStringLiteral("apinfo.dat"))))
+        return AssignmentStatus::Missing;
+    if (Fs::exists(Path::join(dir, QStringLiteral("gesperrt.flg"))))
+        return AssignmentStatus::InUse;
+    return AssignmentStatus::Ok;
+}
+
+std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
+{
+    if (dir.isEmpty())
+        return std::nullopt;
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
+    if (!file.ok())
+        return std::nullopt;
+    static const std::array<QByteArrayView, kAssignmentValueCount> folded = {
+        "aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
+    ApInfoValues result;
+    // The first section of the name wins, and in it the first entry of each key.
+    const char* section = nullptr;
+    IniDocument::forEachEntryOf(file.data, [&](QByteArrayView sec, QByteArrayView key,
+                                               QByteArrayView value) {
+        if (section && sec.data() != section)
+            return false;
+        if (!section) {
+            if (!keyEquals(sec, "arbeitssystem"))
+                return true;
+            section = sec.data();
+        }
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            if (!result.values[static_cast<size_t>(k)] &&
+                keyEquals(key, folded[static_cast<size_t>(k)]))
+                result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
+        return true;
+    });
+    return result;
+}
+
+WorkSystemValues WorkSystemValuesOf(const QString& dir)
+{
+    WorkSystemValues out;
+    if (const auto values = ReadApInfoValues(dir))
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            out[static_cast<size_t>(k)] = values->values[static_cast<size_t>(k)].value_or(QString());
+    return out;
+}
+
+namespace {
+
+const std::vector<Assignment> kNoEntries;
+
+// Decimal id of a section name as this program writes it; nullopt for any other name.
+std::optional<int> sectionId(QByteArrayView name)
+{
+    if (name.isEmpty() || name.size() > 10)
+        return std::nullopt;
+    bool ok = false;
+    const int id = QByteArray(name.data(), name.size()).toInt(&ok);
+    if (!ok || QByteArray::number(id) != QByteArray(name.data(), name.size()))
+        return std::nullopt;
+    return id;
+}
+
+// Entries of one section from its raw entries (first key wins).
+std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw)
+{
+    QHash<QByteArray, QByteArrayView> byKey;
+    byKey.reserve(static_cast<qsizetype>(raw.size()));
+    int highest = -1;
+    for (const RawEntry& e : raw) {
+        QByteArray name = foldedName(e.key);
+        if (name.startsWith("datei"))
+            highest = std::max(highest, LineList::itemIndex(QByteArrayView(name).sliced(5)));
+        if (!byKey.contains(name))
+            byKey.insert(std::move(name), e.value);
+    }
+    const auto anzahl = byKey.constFind("anzahl");
+    const int stored = anzahl == byKey.cend() ? 0 : entryInteger(*anzahl, 0);
+    const int count = LineList::countedItems(stored, highest, 1);
+    std::vector<Assignment> out;
+    const auto& keys = AssignmentValueKeys();
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        const auto datei = byKey.constFind("datei" + number);
+        if (datei == byKey.cend())
+            continue;
+        Assignment a;
+        a.datei = IniFile::decodeValue(*datei);
+        if (a.datei.size() < 5)
+            continue;
+        for (int k = 0; k < kAssignmentValueCount; ++k) {
+            const auto v = byKey.constFind(keys[static_cast<size_t>(k)].toLatin1() + number);
+            if (v != byKey.cend())
+                a.werte[static_cast<size_t>(k)] = IniFile::decodeValue(*v);
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+} // namespace
+
+AssignmentFile AssignmentFile::load(const QString& path)
+{
+    AssignmentFile result;
+    if (!Fs::isFile(path))
+        return result;
+    const IniFile ini(path);
+    const IniFile::ReadScope scope(ini);
+    std::optional<int> current;
+    std::vector<RawEntry> raw;
+    auto finish = [&] {
+        if (current && !result.m_sections.contains(*current))
+            result.m_sections.emplace(*current, entriesOf(raw));
+        raw.clear();
+        current.reset();
+    };
+    ini.forEachSection(
+        [&](QByteArrayView section) {
+            finish();
+            current = sectionId(section);
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (current)
+                raw.push_back({key, value});
+        });
+    finish();
+    return result;
+}
+
+const std::vector<Assignment>& AssignmentFile::list(int nodeId) const
+{
+    const auto it = m_sections.find(nodeId);
+    return it == m_sections.end() ? kNoEntries : it->second;
+}
+
+bool AssignmentFile::hasSection(int nodeId) const { return m_sections.contains(nodeId); }
+
+std::vector<int> AssignmentFile::sectionIds() const
+{
+    std::vector<int> ids;
+    ids.reserve(m_sections.size());
+    for (const auto& [id, entries] : m_sections)
+        ids.push_back(id);
+    return ids;
+}
+
+int AssignmentFile::entryCount() const
+{
+    size_t n = 0;
+    for (const auto& [id, entries] : m_sections)
+        n += entries.size();
+    return static_cast<int>(n);
+}
+
+void AssignmentFile::setList(int nodeId, std::vector<Assignment> entries)
+{
+    const auto it = m_sections.find(nodeId);
+    if (it != m_sections.end() && it->second == entries)
+        return;
+    m_sections[nodeId] = std::move(entries);
+    m_dirty[nodeId] = true;
+}
+
+bool AssignmentFile::save(const QString& path)
+{
+    if (m_dirty.empty())
+        return true;
+    if (!ensureKeyedFile(path, kAssignmentFileHeader, kAssignmentCannotCreateMessage))
+        return false;
+    const auto& keys = AssignmentValueKeys();
+    try {
+        IniFile ini(path);
+        IniFile::Batch batch(ini);
+        for (const auto& [id, dirty] : m_dirty) {
+            const QString section = QString::number(id);
+            const std::vector<Assignment>& entries = list(id);
+            ini.writeInteger(section, QStringLiteral("anzahl"), static_cast<int>(entries.size()));
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const QString number = QString::number(i + 1);
+                const Assignment& a = entries[i];
+                ini.writeString(section, QStringLiteral("datei") + number, a.datei);
+                for (int k = 0; k < kAssignmentValueCount; ++k) {
+                    const QString key = keys[static_cast<size_t>(k)] + number;
+                    if (const auto& v = a.werte[static_cast<size_t>(k)])
+                        ini.writeString(section, key, *v);
+                    else
+                        ini.deleteKey(section, key);
+                }
+            }
+        }
+        batch.commit();
+    } catch (const WriteError& e) {
+        services().error(e.text());
+        return false;
+    }
+    m_dirty.clear();
+    return true;
+}
+
+} // namespace velor
