@@ -1,7 +1,7 @@
 #include "structure/StructureEditing.h"
 
 #include "TempDir.h"
-#include "structure/AssignmentStatus.h"
+#include "structure/AssignmentRows.h"
 #include "structure/NodeListFormat.h"
 
 #include <gtest/gtest.h>
@@ -190,32 +190,51 @@ TEST_F(StructureEditingTest, PasteKeepsAFreeCopiedIdAndEveryDepth)
     }
 }
 
-TEST(AssignmentStatusTest, MissingApinfoWinsOverTheLock)
+TEST(AssignmentRowsTest, StatusNumberAndValuesOfEachRow)
 {
     TempDir dir;
-    dir.write("ok/apinfo.dat", "[Arbeitssystem]\r\n");
-    dir.write("inuse/apinfo.dat", "[Arbeitssystem]\r\n");
-    dir.write("inuse/gesperrt.flg", "");
-    dir.write("gone/gesperrt.flg", "");
-    dir.write("CASE/APINFO.DAT", "");
+    const QString root = dir.path() + "/";
+    dir.write("00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\nKostenstelle=4711\r\n");
+    dir.write("00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=S\xe4ge\r\n");
+    dir.write("00002/gesperrt.flg", "");
+    dir.write("00003/gesperrt.flg", "");
     struct {
-        QString sub;
+        QString datei;
+        std::array<std::optional<QString>, 5> stored;
+        QString number;
         QString status;
-    } cases[] = {{"ok", "0Alles in Ordnung"},
-                 {"inuse", "1Arbeitssystem ist in Benutzung"},
-                 {"gone", "2Fehler: Datei APINFO.DAT nicht gefunden"},
-                 {"nothing", "2Fehler: Datei APINFO.DAT nicht gefunden"},
-                 {"CASE", "0Alles in Ordnung"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(AssignmentStatusText(dir.file(c.sub) + "/"), c.status) << c.sub.toStdString();
-    EXPECT_EQ(AssignmentStatusText(QString()), kStatusMissing);
-    EXPECT_EQ(StatusCodeOf(kStatusInUse), AssignmentState::InUse);
-    EXPECT_EQ(StatusMessageOf(kStatusMissing), "Fehler: Datei APINFO.DAT nicht gefunden");
-    EXPECT_EQ(AssignmentRowNumber(3, AssignmentState::InUse), "+3");
-    EXPECT_EQ(AssignmentRowNumber(4, AssignmentState::Missing), "#4");
-    EXPECT_EQ(AssignmentRowNumber(5, AssignmentState::Ok), "5");
-    EXPECT_EQ(RowNumberWithoutPrefix("#12"), "12");
-    EXPECT_EQ(StateOfRowNumber("+1"), AssignmentState::InUse);
+        WorkSystemValues shown;
+    } cases[] = {
+        {"D:\\VELOR\\daten\\00001\\", {"alt", "", "", "", "1"}, "1", "Alles in Ordnung",
+         {"Presse", "", "", "", "4711"}},
+        {root + "00002/", {}, "+2", "Arbeitssystem ist in Benutzung", {"Säge", "", "", "", ""}},
+        // A lock without apinfo.dat: missing wins; the stored values are shown.
+        {root + "00003/", {std::nullopt, "Werk 1"}, "#3", "Fehler: Datei APINFO.DAT nicht gefunden",
+         {"(Kein Zugriff möglich)", "Werk 1", "", "", ""}},
+        {"\\\\server\\x\\", {"Lager"}, "#4", "Fehler: Datei APINFO.DAT nicht gefunden",
+         {"Lager", "", "", "", ""}},
+    };
+    std::vector<TZuordnungsZeile> rows;
+    int position = 0;
+    for (const auto& c : cases) {
+        const TZuordnungsZeile row = AssignmentRowOf({c.datei, c.stored}, root);
+        EXPECT_EQ(AssignmentRowNumber(++position, row.status), c.number) << c.datei.toStdString();
+        EXPECT_EQ(StatusMessageOf(row.status), c.status) << c.datei.toStdString();
+        EXPECT_EQ(row.werte, c.shown) << c.datei.toStdString();
+        EXPECT_EQ(RowNumberWithoutPrefix(c.number), QString::number(position));
+        EXPECT_EQ(StatusOfRowNumber(c.number), row.status);
+        rows.push_back(row);
+    }
+    // Stored: the values shown, except for missing work systems, whose values stay as read;
+    // every "datei" is written back as read.
+    const std::vector<Assignment> stored = AssignmentsToStore(rows);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].datei, "D:\\VELOR\\daten\\00001\\");
+    EXPECT_EQ(stored[0].werte[0], "Presse");
+    EXPECT_EQ(stored[0].werte[1], "");
+    EXPECT_EQ(stored[2].werte[0], std::nullopt);
+    EXPECT_EQ(stored[2].werte[1], "Werk 1");
+    EXPECT_EQ(stored[3].werte[0], "Lager");
 }
 
 } // namespace
