@@ -48,7 +48,8 @@ QStringList CopyNodeList(const HazardTree& tree, const HazardNode* node)
 }
 
 HazardNode* PasteNodeList(HazardTree& tree, HazardNode* selected, PastePlacement placement,
-                          const QStringList& list, const UnitIdSource& newId)
+                          const QStringList& list, const UnitIdSource& newId,
+                          const std::function<bool(int)>& idFree)
 {
     if (list.isEmpty())
         return nullptr;
@@ -58,7 +59,9 @@ HazardNode* PasteNodeList(HazardTree& tree, HazardNode* selected, PastePlacement
 
     int rootId = head->id;
     bool keep = rootId > 0 && rootId != kScratchNodeId;
-    if (keep)
+    if (keep && idFree)
+        keep = idFree(rootId);
+    else if (keep)
         for (const HazardNode* n : tree.nodes())
             if (n->id() == rootId) {
                 keep = false;
