@@ -5,6 +5,7 @@
 #include "gui/common/HourglassCursor.h"
 #include "gui/report/PageLayoutPanel.h"
 #include "gui/report/ReportOutput.h"
+#include "gui/text/RunDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/FontNames.h"
 #include "platform/Path.h"
@@ -464,7 +465,7 @@ int ShowStructureDocumentation(const HazardTree& tree, const QString& linkdatei,
                                const QString& strukturdateiname, QWidget* parent)
 {
     TFBStrukturDrucken dialog(tree, linkdatei, strukturdateiname, parent);
-    return dialog.exec();
+    return runDialog(dialog);
 }
 
 } // namespace velor
