@@ -9,6 +9,7 @@
 #include "gui/common/TFFortschr.h"
 #include "gui/structure/StructureTreeView.h"
 #include "gui/structure/TFBStrukturBearbeiten.h"
+#include "gui/structure/TFBStrukturDrucken.h"
 #include "gui/text/RunDialog.h"
 #include "gui/worksystem/TFOpenAp.h"
 #include "platform/FileSystem.h"
@@ -197,6 +198,7 @@ TFZuordnung::TFZuordnung(QWidget* parent) : EditDialog(parent)
 
     chooseWorkSystem = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::WorkSystems); };
     runEditor = [](TFBStrukturBearbeiten& editor) { return runDialog(editor); };
+    showDocumentation = [this] { ShowStructureDocumentation(m_tree, linkdatei, strukturdateiname, this); };
 
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TFZuordnung::TreeView1Change);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
