@@ -28,6 +28,7 @@ public:
     void expandEverything();
     // Opens the caption of a node for editing in place.
     void editNode(HazardNode* node);
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Ends an open in-place edit, keeping the text typed.
     void finishEditing();
 
