@@ -53,5 +53,6 @@ int runShow(CliContext& ctx);
 int runAssessment(CliContext& ctx);
 int runCheck(CliContext& ctx);
 int runPictures(CliContext& ctx);
+int runStructure(CliContext& ctx);
 
 } // namespace velor::cli

@@ -26,6 +26,8 @@ const char* kHelp =
     "  check [WS ...]                      Prüfbericht (Exit-Status 1 bei Befunden)\n"
     "  pictures WS KEY [--quality max|high|normal] [--force]\n"
     "                                      Bilder einer Bewertung für den Druck umrechnen\n"
+    "  structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
+    "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -62,6 +64,15 @@ const char* commandHelp(const QString& command)
                "(Standard). Fehlende Originale werden aus der Arbeitskopie ergänzt. Eine Zeile je Bild.\n"
                "Ein gesperrtes Arbeitssystem (gesperrt.flg) wird nur mit --force umgerechnet, ein\n"
                "Archiv nie. Exit-Status 1, wenn nicht alle Bilder umgerechnet wurden.\n";
+    if (command == u"structure")
+        return "Aufruf: velor-cli structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
+               "Schreibt die Betriebsstruktur (betrieb.skt) mit den zugeordneten Arbeitssystemen\n"
+               "(betrieb.amo) des Datenverzeichnisses wie \"Betriebsstruktur dokumentieren\":\n"
+               "--txt Textdatei, --xls tabulatorgetrennte Tabelle (Windows-1252, CR LF), --csv\n"
+               "UTF-8 mit BOM, \";\" als Trenner. --columns wählt die Spalten Arbeitsplatz (AP),\n"
+               "Betrieb / Werk (BW), Betriebsbereich (BB), Arbeitsbereich (AB), Kostenstelle (KST);\n"
+               "ohne die Option alle. DATEI - schreibt auf die Standardausgabe. Eine vorhandene\n"
+               "Datei wird ersetzt.\n";
     return nullptr;
 }
 
@@ -130,6 +141,8 @@ int main(int argc, char** argv)
         rc = runCheck(ctx);
     else if (command == u"pictures")
         rc = runPictures(ctx);
+    else if (command == u"structure")
+        rc = runStructure(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

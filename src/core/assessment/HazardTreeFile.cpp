@@ -49,20 +49,30 @@ class FileBuilder {
 public:
     void set(const QString& section, const QString& key, const QString& value)
     {
-        auto it = m_index.find(section);
-        if (it == m_index.end()) {
-            it = m_index.insert(section, static_cast<int>(m_sections.size()));
-            m_sections.push_back({Cp1252::encode(section), {}, {}});
-        }
-        Sec& s = m_sections[static_cast<size_t>(*it)];
+        Sec& s = sectionFor(section);
+        const QByteArray k = Cp1252::encode(key);
         const QByteArray v = IniDocument::protectValue(value);
-        auto k = s.keyIndex.find(key);
-        if (k != s.keyIndex.end()) {
-            s.entries[static_cast<size_t>(*k)].second = v;
-            return;
+        // Node sections hold a handful of keys: a linear scan beats hashing each one. The
+        // index section holds one key per node and gets a hash once it grows.
+        constexpr size_t kScanLimit = 16;
+        if (s.entries.size() < kScanLimit) {
+            for (auto& entry : s.entries)
+                if (entry.first == k) {
+                    entry.second = v;
+                    return;
+                }
+        } else {
+            if (s.keyIndex.isEmpty())
+                for (size_t i = 0; i < s.entries.size(); ++i)
+                    s.keyIndex.insert(s.entries[i].first, static_cast<int>(i));
+            const auto it = s.keyIndex.constFind(k);
+            if (it != s.keyIndex.cend()) {
+                s.entries[static_cast<size_t>(*it)].second = v;
+                return;
+            }
+            s.keyIndex.insert(k, static_cast<int>(s.entries.size()));
         }
-        s.keyIndex.insert(key, static_cast<int>(s.entries.size()));
-        s.entries.emplace_back(Cp1252::encode(key), v);
+        s.entries.emplace_back(k, v);
     }
     QByteArray bytes() const
     {
@@ -90,10 +100,30 @@ private:
     struct Sec {
         QByteArray name;
         std::vector<std::pair<QByteArray, QByteArray>> entries;
-        QHash<QString, int> keyIndex;
+        QHash<QByteArray, int> keyIndex; // built once the section is large
     };
+    Sec& sectionFor(const QString& section)
+    {
+        // Writes alternate between the index section and the node being written: the two
+        // sections used last are checked before the index of all sections.
+        for (const int cached : m_recent)
+            if (cached >= 0 && m_names[static_cast<size_t>(cached)] == section)
+                return m_sections[static_cast<size_t>(cached)];
+        auto it = m_index.find(section);
+        if (it == m_index.end()) {
+            it = m_index.insert(section, static_cast<int>(m_sections.size()));
+            m_sections.push_back({Cp1252::encode(section), {}, {}});
+            m_names.push_back(section);
+        }
+        m_recent[m_next] = *it;
+        m_next = 1 - m_next;
+        return m_sections[static_cast<size_t>(*it)];
+    }
     QHash<QString, int> m_index;
     std::vector<Sec> m_sections;
+    std::vector<QString> m_names;
+    int m_recent[2] = {-1, -1};
+    int m_next = 0;
 };
 
 } // namespace

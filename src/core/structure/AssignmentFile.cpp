@@ -10,7 +10,6 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-#include <QHash>
 
 namespace velor {
 
@@ -141,38 +140,69 @@ std::optional<int> sectionId(QByteArrayView name)
     return id;
 }
 
-// Entries of one section from its raw entries (first key wins).
+// The numbered keys of a section: "datei" and the five stored values.
+constexpr int kDatei = kAssignmentValueCount;
+constexpr std::array<QByteArrayView, kAssignmentValueCount + 1> kNumberedKeys = {
+    "arbplatz", "betrieb", "bbereich", "abereich", "kstelle", "datei"};
+
+// Which numbered key a stored key is and its number; false for any other key.
+bool numberedKey(QByteArrayView key, int* kind, int* number)
+{
+    for (int k = 0; k <= kDatei; ++k) {
+        const QByteArrayView name = kNumberedKeys[static_cast<size_t>(k)];
+        if (key.size() > name.size() && keyEquals(key.first(name.size()), name)) {
+            const int n = LineList::itemIndex(key.sliced(name.size()));
+            if (n < 1 || n > LineList::kMaxItems)
+                return false;
+            *kind = k;
+            *number = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Entries of one section from its raw entries, in one pass without lookups: the first entry
+// of each key wins, as a keyed read finds it.
 std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw)
 {
-    QHash<QByteArray, QByteArrayView> byKey;
-    byKey.reserve(static_cast<qsizetype>(raw.size()));
+    std::optional<QByteArrayView> anzahl;
+    std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1> values;
     int highest = -1;
     for (const RawEntry& e : raw) {
-        QByteArray name = foldedName(e.key);
-        if (name.startsWith("datei"))
-            highest = std::max(highest, LineList::itemIndex(QByteArrayView(name).sliced(5)));
-        if (!byKey.contains(name))
-            byKey.insert(std::move(name), e.value);
+        int kind = 0;
+        int number = 0;
+        if (numberedKey(e.key, &kind, &number)) {
+            auto& column = values[static_cast<size_t>(kind)];
+            if (column.size() <= static_cast<size_t>(number))
+                column.resize(static_cast<size_t>(number) + 1);
+            auto& slot = column[static_cast<size_t>(number)];
+            if (!slot)
+                slot = e.value;
+            if (kind == kDatei)
+                highest = std::max(highest, number);
+        } else if (!anzahl && keyEquals(e.key, "anzahl")) {
+            anzahl = e.value;
+        }
     }
-    const auto anzahl = byKey.constFind("anzahl");
-    const int stored = anzahl == byKey.cend() ? 0 : entryInteger(*anzahl, 0);
-    const int count = LineList::countedItems(stored, highest, 1);
+    const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 1);
+    auto valueAt = [&](int kind, int i) -> std::optional<QByteArrayView> {
+        const auto& column = values[static_cast<size_t>(kind)];
+        return static_cast<size_t>(i) < column.size() ? column[static_cast<size_t>(i)] : std::nullopt;
+    };
     std::vector<Assignment> out;
-    const auto& keys = AssignmentValueKeys();
+    out.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        const auto datei = byKey.constFind("datei" + number);
-        if (datei == byKey.cend())
+        const auto datei = valueAt(kDatei, i);
+        if (!datei)
             continue;
         Assignment a;
         a.datei = IniFile::decodeValue(*datei);
         if (a.datei.size() < 5)
             continue;
-        for (int k = 0; k < kAssignmentValueCount; ++k) {
-            const auto v = byKey.constFind(keys[static_cast<size_t>(k)].toLatin1() + number);
-            if (v != byKey.cend())
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            if (const auto v = valueAt(k, i))
                 a.werte[static_cast<size_t>(k)] = IniFile::decodeValue(*v);
-        }
         out.push_back(std::move(a));
     }
     return out;
