@@ -103,7 +103,11 @@ void StructureTreeView::selectNode(HazardNode* node)
         if (!p->isExpanded())
             p->setExpanded(true);
     setCurrentItem(item);
-    item->setSelected(true);
+    // A handler of the selection change may have chosen another unit meanwhile.
+    if (currentItem() != item)
+        return;
+    if (!item->isSelected())
+        item->setSelected(true);
     scrollToItem(item);
 }
 

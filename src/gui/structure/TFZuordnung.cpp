@@ -293,6 +293,8 @@ void TFZuordnung::showList(const HazardNode* node)
         }
     }
     fillGrid();
+    if (!m_rows.empty())
+        StringGrid1->setCurrentCell(0, 1);
     showEntryLabels(m_rows.empty() ? -1 : 0);
 }
 
@@ -341,7 +343,17 @@ void TFZuordnung::TreeView1Change()
     HazardNode* node = TreeView1->selectedNode();
     if (!node)
         return;
-    storeList();
+    if (!storeList()) {
+        // The list stays on screen with the unit it belongs to, so nothing typed is lost.
+        for (HazardNode* n : m_tree.nodes())
+            if (n->id() == aktknotenid) {
+                m_switching = true;
+                TreeView1->selectNode(n);
+                m_switching = false;
+                break;
+            }
+        return;
+    }
     aktknotenid = node->id();
     showList(node);
     linkdirty = false;

@@ -304,3 +304,45 @@ TEST_F(TFZuordnungTest, ComponentsCarryTheirNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TFZuordnungTest, WithoutWorkingCopiesNothingCanBeWrittenBack)
+{
+    ScriptedServices ui;
+    Fs::setWriteFaultHook([](const QString& target) { return target.endsWith(".~am") ? 28 : 0; });
+    ui.expectMessage("Die Datei zur Sicherung der Arbeitssysteme kann nicht angelegt werden.");
+    TFZuordnung dlg;
+    dlg.show();
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_EQ(dlg.StringGrid1->rowCount(), 3); // shown from the file itself
+    EXPECT_FALSE(dlg.BtnOK->isEnabled());
+    EXPECT_FALSE(dlg.BtnHinzufuegen->isEnabled());
+    EXPECT_FALSE(dlg.BtnStrukturBearbeiten->isEnabled());
+    EXPECT_TRUE(dlg.BtnOeffnen->isEnabled());
+    dlg.BtnAbbrechen->click();
+    EXPECT_EQ(dir.read("daten/betrieb.amo"), amo);
+    EXPECT_TRUE(ui.allUsed());
+}
+
+TEST_F(TFZuordnungTest, AListThatCannotBeStoredStaysWithItsUnit)
+{
+    ScriptedServices ui;
+    TFZuordnung dlg;
+    dlg.chooseWorkSystem = [this] { return root + "00001"; };
+    dlg.show();
+    dlg.BtnHinzufuegen->click();
+    Fs::setWriteFaultHook([](const QString& target) { return target.endsWith(".~am") ? 28 : 0; });
+    ui.expectMessage("");
+    selectUnit(dlg, 30);
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_EQ(dlg.aktknotenid, 10);
+    EXPECT_EQ(dlg.TreeView1->selectedNode()->id(), 10);
+    EXPECT_EQ(dlg.StringGrid1->rowCount(), 4);
+    EXPECT_TRUE(dlg.linkdirty);
+    selectUnit(dlg, 30); // now it can be stored
+    EXPECT_EQ(IniFile(dlg.linkdatei).readString("10", "anzahl"), "4");
+    EXPECT_TRUE(ui.allUsed());
+}
+
+} // namespace
