@@ -330,6 +330,8 @@ void TFBStrukturBearbeiten::TreeView1DragDrop(HazardNode* dragged, HazardNode* t
 {
     if (DropUnit(m_tree, dragged, target, zone))
         changed(dragged);
+    else
+        TreeView1->showTree(&m_tree, dragged); // the view shows the tree as it stands
 }
 
 void TFBStrukturBearbeiten::saveData()
