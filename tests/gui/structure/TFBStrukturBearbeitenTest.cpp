@@ -5,6 +5,7 @@
 #include "gui/common/DirtyMarker.h"
 #include "gui/structure/StructureTreeView.h"
 #include "gui/structure/TFKnotenEinfuegen.h"
+#include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "structure/StructureFile.h"
@@ -177,6 +178,26 @@ TEST_F(TFBStrukturBearbeitenTest, PasteAsksWhereAndRebuildsTheCopiedUnits)
     dlg.BtnEinfuegen->click();
     EXPECT_EQ(dlg.tree().first()->id(), 102);
     EXPECT_EQ(dlg.LabelAnzahl->text(), "9");
+}
+
+TEST_F(TFBStrukturBearbeitenTest, PasteAsksThroughThePlacementDialog)
+{
+    ScriptedServices ui;
+    ui.setRandom({100, 101});
+    setDialogRunner([](QDialog& d) {
+        auto& ask = dynamic_cast<TFKnotenEinfuegen&>(d);
+        EXPECT_TRUE(ask.RadioUnterhalb->isChecked());
+        ask.RadioUntereintrag->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    TFBStrukturBearbeiten dlg;
+    open(dlg);
+    select(dlg, "Lager");
+    dlg.BtnKopieren->click();
+    dlg.BtnEinfuegen->click();
+    setDialogRunner({});
+    // The copied id is taken: the pasted unit gets a new one, as its last child.
+    EXPECT_EQ(shape(dlg.tree()).section(", ", 3, 4), ".Lager:40, ..Lager:100");
 }
 
 TEST(TFKnotenEinfuegenTest, OffersThreePlacementsBelowPreselected)

@@ -11,6 +11,7 @@
 #include "structure/StructureFile.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -343,6 +344,38 @@ TEST_F(TFZuordnungTest, AListThatCannotBeStoredStaysWithItsUnit)
     selectUnit(dlg, 30); // now it can be stored
     EXPECT_EQ(IniFile(dlg.linkdatei).readString("10", "anzahl"), "4");
     EXPECT_TRUE(ui.allUsed());
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a grid row in the given colour test.
+int countPixels(const QImage& image, const QRect& rect, const std::function<bool(QColor)>& test)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(TFZuordnungTest, MissingWorkSystemsAreDrawnInRed)
+{
+    ScriptedServices ui;
+    TFZuordnung dlg;
+    dlg.show();
+    dlg.resize(1000, 500);
+    dlg.StringGrid1->setCurrentCell(0, 1);
+    const QImage image = dlg.StringGrid1->viewport()->grab().toImage();
+    auto rowRect = [&](int row) {
+        QRect r = dlg.StringGrid1->visualItemRect(dlg.StringGrid1->item(row, 1));
+        return r.united(dlg.StringGrid1->visualItemRect(dlg.StringGrid1->item(row, 5)));
+    };
+    auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    EXPECT_GT(countPixels(image, rowRect(2), red), 10);
+    EXPECT_EQ(countPixels(image, rowRect(1), red), 0);
+    EXPECT_EQ(countPixels(image, rowRect(0), red), 0);
 }
 
 } // namespace
