@@ -4,11 +4,12 @@
 //  - BM_LoadSave/shape/N: LoadStructure + AssignmentFile::load, one list changed, SaveStructure
 //    + AssignmentFile::save (files parsed afresh in every iteration)
 //    shape 0 = fan-out 20, shape 1 = a chain N deep; 4 assignments per node (N = 5000: 20,000
-//    assignments over 5,000 work systems)
+//    assignments over 5,000 work systems); the last argument 1 writes as the program does
+//    (each file flushed to the device before the rename), 0 without the flush
 //  - BM_ApInfoFloor/entries: reading every apinfo.dat involved once
 //  - BM_Export/format/entries: building the documentation content (every apinfo.dat read once;
 //    counter "apinfo_reads") and writing the export: 0 text, 1 xls, 2 csv, 3 PDF,
-//    4 rich text for the clipboard. entries 1000: one unit with a 1,000-entry list;
+//    4 rich text for the clipboard, 5 the content alone. entries 1000: one unit with a 1,000-entry list;
 //    entries 20000: the fan-out structure of 5,000 nodes.
 //  - BM_LoadSavePart/k: the parts of BM_LoadSave/0/5000 alone: 0 LoadStructure,
 //    1 AssignmentFile::load, 2 SaveStructure, 3 AssignmentFile::save of one changed list
@@ -150,7 +151,7 @@ Structure& structureFor(int shape, int n)
 
 void BM_BytesFloor(benchmark::State& state)
 {
-    Fs::setSyncWrites(false);
+    Fs::setSyncWrites(state.range(2) != 0);
     const Structure& s = structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         const auto a = Fs::readAll(s.skt);
@@ -163,7 +164,7 @@ void BM_BytesFloor(benchmark::State& state)
 
 void BM_LoadSave(benchmark::State& state)
 {
-    Fs::setSyncWrites(false);
+    Fs::setSyncWrites(state.range(2) != 0);
     const Structure& s = structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     bool flip = false;
     for (auto _ : state) {
@@ -233,6 +234,9 @@ void BM_Export(benchmark::State& state)
         case 2:
             Fs::writeAtomic(out, StructureCsvFile(doc, settings.columns));
             break;
+        case 5:
+            benchmark::DoNotOptimize(doc);
+            break;
         case 3:
             report::WritePdf(report::DrawStructureDocumentation(doc, settings),
                              report::StructurePdfSettings(out + ".pdf"));
@@ -245,10 +249,10 @@ void BM_Export(benchmark::State& state)
     state.counters["apinfo_reads"] = g_reads;
 }
 
-BENCHMARK(BM_BytesFloor)->ArgsProduct({{0, 1}, {5000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadSave)->ArgsProduct({{0, 1}, {5000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BytesFloor)->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSave)->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ApInfoFloor)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Export)->ArgsProduct({{0, 1, 2, 3, 4}, {1000, 20000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1000, 20000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -49,7 +49,7 @@ QString AssignmentStatusText(AssignmentStatus status)
 
 namespace {
 
-bool isWorkSystemNumber(const QString& name)
+bool isWorkSystemNumber(QStringView name)
 {
     if (name.size() != 5)
         return false;
@@ -63,17 +63,37 @@ bool isWorkSystemNumber(const QString& name)
 
 QString AssignedDirectory(const QString& datei, const QString& projektpfad)
 {
-    QString text = datei.trimmed();
-    text.replace(u'\\', u'/');
+    const QStringView text = QStringView(datei).trimmed();
     if (text.isEmpty())
         return {};
-    const bool localAbsolute = text.startsWith(u'/') && !text.startsWith(QStringLiteral("//"));
-    if (localAbsolute && Fs::isDir(text))
-        return Path::dir(text);
-    const QStringList parts = text.split(u'/', Qt::SkipEmptyParts);
-    if (!parts.isEmpty() && isWorkSystemNumber(parts.last()) && !projektpfad.isEmpty())
-        return Path::dir(Path::join(projektpfad, parts.last()));
-    return localAbsolute ? Path::dir(text) : QString();
+    auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    const bool localAbsolute =
+        text.front() == u'/' && !(text.size() > 1 && isSeparator(text[1]));
+    if (localAbsolute) {
+        QString local = text.toString();
+        local.replace(u'\\', u'/');
+        if (Fs::isDir(local))
+            return Path::dir(local);
+    }
+    // The last non-empty part, whichever separator the writing system used.
+    qsizetype end = text.size();
+    while (end > 0 && isSeparator(text[end - 1]))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && !isSeparator(text[begin - 1]))
+        --begin;
+    const QStringView last = text.sliced(begin, end - begin);
+    if (isWorkSystemNumber(last) && !projektpfad.isEmpty()) {
+        QString dir = Path::dir(projektpfad);
+        dir += last;
+        dir += u'/';
+        return dir;
+    }
+    if (!localAbsolute)
+        return {};
+    QString local = text.toString();
+    local.replace(u'\\', u'/');
+    return Path::dir(local);
 }
 
 AssignmentStatus StatusOfDirectory(const QString& dir)

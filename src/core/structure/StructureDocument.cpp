@@ -5,6 +5,7 @@
 #include "structure/StructureFile.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 namespace velor {
@@ -33,8 +34,12 @@ const QString kNotFound = QStringLiteral("(Arbeitssystem nicht gefunden)");
 // Tabs and line breaks would split a cell or a line of the exports.
 QString cleanCell(QString text)
 {
+    // Scanned read-only first: most texts hold no such character and are not copied.
+    const auto isBreak = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
     for (QChar& c : text)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (isBreak(c))
             c = u' ';
     return text;
 }
@@ -45,8 +50,15 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
                                          const QString& projektpfad)
 {
     StructureDocument doc;
-    // apinfo.dat values per resolved directory: each file is read once.
-    QHash<QString, std::optional<ApInfoValues>> cache;
+    // apinfo.dat values per resolved directory: each file is read once. The stored texts
+    // repeat (a work system assigned to several units), so they are looked up first.
+    std::vector<std::optional<ApInfoValues>> infos;
+    QHash<QString, size_t> byDir;
+    QHash<QString, size_t> byStored;
+    const qsizetype total = assignments.entryCount();
+    byDir.reserve(total);
+    byStored.reserve(total);
+    infos.reserve(static_cast<size_t>(total));
     for (const HazardNode* node : tree.nodes()) {
         if (!node->data)
             continue;
@@ -57,11 +69,17 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
         unit.title = cleanCell(StructureTitle(node));
         unit.rows.reserve(entries.size());
         for (const Assignment& a : entries) {
-            const QString dir = AssignedDirectory(a.datei, projektpfad);
-            auto it = cache.find(dir);
-            if (it == cache.end())
-                it = cache.insert(dir, ReadApInfoValues(dir));
-            const std::optional<ApInfoValues>& info = *it;
+            auto stored = byStored.constFind(a.datei);
+            if (stored == byStored.cend()) {
+                const QString dir = AssignedDirectory(a.datei, projektpfad);
+                auto it = byDir.constFind(dir);
+                if (it == byDir.cend()) {
+                    infos.push_back(ReadApInfoValues(dir));
+                    it = byDir.insert(dir, infos.size() - 1);
+                }
+                stored = byStored.insert(a.datei, *it);
+            }
+            const std::optional<ApInfoValues>& info = infos[*stored];
             WorkSystemValues row;
             QString place = a.werte[0].value_or(QString());
             if (place.isEmpty())
