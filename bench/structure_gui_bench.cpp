@@ -22,7 +22,10 @@ namespace {
 
 constexpr int kEntries = 1000;
 
-QString ws(int i) { return QString::number(i).rightJustified(5, u'0'); }
+QString ws(int i)
+{
+    return QString::number(i).rightJustified(5, u'0');
+}
 
 struct DataRoot {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/velor-list-bench-XXXXXX")};
@@ -38,15 +41,18 @@ struct DataRoot {
             Fs::writeAtomic(d + "/apinfo.dat",
                             "[Arbeitssystem]\r\nAPlatz=Arbeitsplatz " + QByteArray::number(i) +
                                 "\r\nBetrieb=Werk 1\r\nBBereich=Fertigung\r\nABereich=Halle " +
-                                QByteArray::number(i % 13) + "\r\nKostenstelle=4711\r\n"
+                                QByteArray::number(i % 13) +
+                                "\r\nKostenstelle=4711\r\n"
                                 "[AAufgabe]\r\nzeilen=1\r\nzeile1=Drehen, Fr\xE4sen\r\n");
             if (i % 10 == 0)
                 Fs::writeAtomic(d + "/gesperrt.flg", "");
             const QByteArray n = QByteArray::number(i);
-            amo += "datei" + n + "=D:\\VELOR\\daten\\" + ws(i).toLatin1() + "\\\r\narbplatz" + n + "=alt\r\n";
+            amo += "datei" + n + "=D:\\VELOR\\daten\\" + ws(i).toLatin1() + "\\\r\narbplatz" + n +
+                   "=alt\r\n";
             list.push_back({QStringLiteral("D:\\VELOR\\daten\\") + ws(i) + u'\\', {}});
         }
-        Fs::writeAtomic(root + "betrieb.skt", "[~Baumknoten]\r\nanzahl=1\r\n0=1\r\n[1]\r\ncaption=Werk\r\nlevel=0\r\n");
+        Fs::writeAtomic(root + "betrieb.skt",
+                        "[~Baumknoten]\r\nanzahl=1\r\n0=1\r\n[1]\r\ncaption=Werk\r\nlevel=0\r\n");
         Fs::writeAtomic(root + "betrieb.amo", amo);
     }
     static DataRoot& get()

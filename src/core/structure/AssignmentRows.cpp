@@ -49,7 +49,10 @@ AssignmentStatus StatusOfRowNumber(const QString& text)
     return AssignmentStatus::Ok;
 }
 
-QString StatusMessageOf(AssignmentStatus status) { return AssignmentStatusText(status).mid(1); }
+QString StatusMessageOf(AssignmentStatus status)
+{
+    return AssignmentStatusText(status).mid(1);
+}
 
 std::vector<Assignment> AssignmentsToStore(const std::vector<TZuordnungsZeile>& rows)
 {

@@ -13,7 +13,9 @@ constexpr int kMaxDepthField = 99;
 QString FormatNodeListEntry(const TKnotenEintrag& entry)
 {
     const int depth = std::clamp(entry.depth, 0, kMaxDepthField);
-    return QStringLiteral("%1%2").arg(depth, 2, 10, QLatin1Char('0')).arg(entry.id, 10, 10, QLatin1Char('0')) +
+    return QStringLiteral("%1%2")
+               .arg(depth, 2, 10, QLatin1Char('0'))
+               .arg(entry.id, 10, 10, QLatin1Char('0')) +
            entry.caption;
 }
 
@@ -102,7 +104,8 @@ HazardNode* PasteNodeList(HazardTree& tree, HazardNode* selected, PastePlacement
         const int id = newId();
         if (id < 0)
             break;
-        const size_t parentDepth = std::min<size_t>(static_cast<size_t>(entry->depth) - 1, lastAt.size() - 1);
+        const size_t parentDepth =
+            std::min<size_t>(static_cast<size_t>(entry->depth) - 1, lastAt.size() - 1);
         HazardNode* node = tree.appendChild(lastAt[parentDepth], entry->caption);
         node->data = NewUnitRecord(id);
         node->expanded = true;

@@ -37,9 +37,10 @@ enum class PastePlacement {
 // Inserts the copied units. The first entry becomes a new unit with its caption: before the
 // selected unit, after it, or as its last child (without selection: the last top-level unit).
 // It keeps the copied id when that id is positive, not the reserved id and free (by `idFree`;
-// without it: not used in the tree); otherwise it gets one from newId. Every further entry gets a new id and becomes the
-// last child of the latest entry one level up, at any depth. Returns the first new unit, or
-// nullptr when nothing was inserted (empty list, unreadable first entry, no id left).
+// without it: not used in the tree); otherwise it gets one from newId. Every further entry gets a
+// new id and becomes the last child of the latest entry one level up, at any depth. Returns the
+// first new unit, or nullptr when nothing was inserted (empty list, unreadable first entry, no id
+// left).
 HazardNode* PasteNodeList(HazardTree& tree, HazardNode* selected, PastePlacement placement,
                           const QStringList& list, const UnitIdSource& newId,
                           const std::function<bool(int)>& idFree = {});

@@ -9,7 +9,8 @@ QString StructureFileNameFor(const QString& bzopfad)
 {
     QStringList found;
     for (const QString& name : Fs::entries(bzopfad))
-        if (name.toUpper().endsWith(QStringLiteral(".SKT")) && Fs::isFile(Path::join(bzopfad, name)))
+        if (name.toUpper().endsWith(QStringLiteral(".SKT")) &&
+            Fs::isFile(Path::join(bzopfad, name)))
             found.append(name);
     if (found.isEmpty())
         return Path::join(bzopfad, QStringLiteral("betrieb.skt"));

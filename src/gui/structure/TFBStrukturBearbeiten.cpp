@@ -53,7 +53,8 @@ TFBStrukturBearbeiten::TFBStrukturBearbeiten(QWidget* parent) : EditDialog(paren
     };
     BtnUnterEintrag = makeButton("BtnUnterEintrag", QStringLiteral("Neuer Untereintrag"));
     BtnEintragOberhalb = makeButton("BtnEintragOberhalb", QStringLiteral("Neuer Eintrag oberhalb"));
-    BtnEintragUnterhalb = makeButton("BtnEintragUnterhalb", QStringLiteral("Neuer Eintrag unterhalb"));
+    BtnEintragUnterhalb =
+        makeButton("BtnEintragUnterhalb", QStringLiteral("Neuer Eintrag unterhalb"));
     column->addSpacing(8);
     BtnBearbeiten = makeButton("BtnBearbeiten", QStringLiteral("Bezeichnung bearbeiten"));
     BtnLoeschen = makeButton("BtnLoeschen", QStringLiteral("Eintrag löschen"));
@@ -90,7 +91,8 @@ TFBStrukturBearbeiten::TFBStrukturBearbeiten(QWidget* parent) : EditDialog(paren
     column->addStretch(1);
 
     BtnUebernehmen = makeButton("BtnUebernehmen", QStringLiteral("Übernehmen"));
-    BtnUebernehmen->setToolTip(QStringLiteral("Die Betriebsstruktur mit allen Änderungen übernehmen"));
+    BtnUebernehmen->setToolTip(
+        QStringLiteral("Die Betriebsstruktur mit allen Änderungen übernehmen"));
     BtnAbbrechen = makeButton("BtnAbbrechen", QStringLiteral("Abbrechen"));
     row->addLayout(column);
     contentLayout()->addLayout(row, 1);
@@ -127,8 +129,10 @@ TFBStrukturBearbeiten::TFBStrukturBearbeiten(QWidget* parent) : EditDialog(paren
         return dlg.placement();
     };
 
-    connect(BtnUnterEintrag, &QPushButton::clicked, this, &TFBStrukturBearbeiten::BtnUnterEintragClick);
-    connect(BtnEintragOberhalb, &QPushButton::clicked, this, &TFBStrukturBearbeiten::BtnEintragOberhalbClick);
+    connect(BtnUnterEintrag, &QPushButton::clicked, this,
+            &TFBStrukturBearbeiten::BtnUnterEintragClick);
+    connect(BtnEintragOberhalb, &QPushButton::clicked, this,
+            &TFBStrukturBearbeiten::BtnEintragOberhalbClick);
     connect(BtnEintragUnterhalb, &QPushButton::clicked, this,
             &TFBStrukturBearbeiten::BtnEintragUnterhalbClick);
     connect(BtnBearbeiten, &QPushButton::clicked, this, &TFBStrukturBearbeiten::BtnBearbeitenClick);
@@ -139,11 +143,12 @@ TFBStrukturBearbeiten::TFBStrukturBearbeiten(QWidget* parent) : EditDialog(paren
     connect(BtnEinfuegen, &QPushButton::clicked, this, &TFBStrukturBearbeiten::BtnEinfuegenClick);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &EditDialog::okClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TFBStrukturBearbeiten::TreeView1Change);
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
+            &TFBStrukturBearbeiten::TreeView1Change);
     connect(TreeView1, &StructureTreeView::captionEdited, this, [this] { markChanged(); });
     // The move runs after the drag has ended, never inside it.
-    connect(TreeView1, &StructureTreeView::unitDropped, this, &TFBStrukturBearbeiten::TreeView1DragDrop,
-            Qt::QueuedConnection);
+    connect(TreeView1, &StructureTreeView::unitDropped, this,
+            &TFBStrukturBearbeiten::TreeView1DragDrop, Qt::QueuedConnection);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (QTreeWidgetItem* item = TreeView1->itemAt(pos))
             TreeView1->selectNode(TreeView1->nodeOf(item));
@@ -186,7 +191,10 @@ void TFBStrukturBearbeiten::FormShow()
     updateCommands();
 }
 
-void TFBStrukturBearbeiten::TreeView1Change() { updateCommands(); }
+void TFBStrukturBearbeiten::TreeView1Change()
+{
+    updateCommands();
+}
 
 void TFBStrukturBearbeiten::updateCommands()
 {
@@ -219,7 +227,8 @@ void TFBStrukturBearbeiten::changed(HazardNode* select, bool edit)
         TreeView1->editNode(select);
 }
 
-HazardNode* TFBStrukturBearbeiten::withIds(const std::function<HazardNode*(const UnitIdSource&)>& command)
+HazardNode*
+TFBStrukturBearbeiten::withIds(const std::function<HazardNode*(const UnitIdSource&)>& command)
 {
     TreeView1->finishEditing();
     StructureIdPool pool(m_tree, &m_assignments);
@@ -229,21 +238,24 @@ HazardNode* TFBStrukturBearbeiten::withIds(const std::function<HazardNode*(const
 void TFBStrukturBearbeiten::BtnUnterEintragClick()
 {
     HazardNode* selected = TreeView1->selectedNode();
-    if (HazardNode* n = withIds([&](const UnitIdSource& ids) { return AddChildUnit(m_tree, selected, ids); }))
+    if (HazardNode* n =
+            withIds([&](const UnitIdSource& ids) { return AddChildUnit(m_tree, selected, ids); }))
         changed(n, true);
 }
 
 void TFBStrukturBearbeiten::BtnEintragOberhalbClick()
 {
     HazardNode* selected = TreeView1->selectedNode();
-    if (HazardNode* n = withIds([&](const UnitIdSource& ids) { return InsertUnitAbove(m_tree, selected, ids); }))
+    if (HazardNode* n = withIds(
+            [&](const UnitIdSource& ids) { return InsertUnitAbove(m_tree, selected, ids); }))
         changed(n, true);
 }
 
 void TFBStrukturBearbeiten::BtnEintragUnterhalbClick()
 {
     HazardNode* selected = TreeView1->selectedNode();
-    if (HazardNode* n = withIds([&](const UnitIdSource& ids) { return InsertUnitBelow(m_tree, selected, ids); }))
+    if (HazardNode* n = withIds(
+            [&](const UnitIdSource& ids) { return InsertUnitBelow(m_tree, selected, ids); }))
         changed(n, true);
 }
 
@@ -252,7 +264,8 @@ void TFBStrukturBearbeiten::BtnBearbeitenClick()
     TreeView1->finishEditing();
     HazardNode* n = TreeView1->selectedNode();
     if (!n) {
-        services().information(QStringLiteral("Bitte wählen Sie erst einen Eintrag zum Bearbeiten."));
+        services().information(
+            QStringLiteral("Bitte wählen Sie erst einen Eintrag zum Bearbeiten."));
         return;
     }
     const std::optional<QString> answer =
@@ -274,7 +287,8 @@ void TFBStrukturBearbeiten::BtnLoeschenClick()
     }
     if (!CanDeleteUnit(m_tree, n))
         return;
-    const int answer = services().messageBox(kDeleteQuestion, MsgIcon::Warning, MsgButtons::YesNoCancel);
+    const int answer =
+        services().messageBox(kDeleteQuestion, MsgIcon::Warning, MsgButtons::YesNoCancel);
     if (answer == mrYes)
         n = DeleteUnit(m_tree, n);
     changed(n);
@@ -321,12 +335,13 @@ void TFBStrukturBearbeiten::BtnEinfuegenClick()
         pool.exclude(id);
         return true;
     };
-    if (HazardNode* root = PasteNodeList(m_tree, selected, *placement, KnotenListe,
-                                         [&pool] { return pool.draw(); }, keepId))
+    if (HazardNode* root = PasteNodeList(
+            m_tree, selected, *placement, KnotenListe, [&pool] { return pool.draw(); }, keepId))
         changed(root);
 }
 
-void TFBStrukturBearbeiten::TreeView1DragDrop(HazardNode* dragged, HazardNode* target, DropZone zone)
+void TFBStrukturBearbeiten::TreeView1DragDrop(HazardNode* dragged, HazardNode* target,
+                                              DropZone zone)
 {
     if (DropUnit(m_tree, dragged, target, zone))
         changed(dragged);

@@ -16,7 +16,8 @@ TFKnotenEinfuegen::TFKnotenEinfuegen(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Einträge einfügen"));
     auto* layout = new QVBoxLayout(this);
     LabelHinweis = new QLabel(
-        QStringLiteral("Bitte entscheiden Sie, wo die neuen Einträge eingefügt werden sollen."), this);
+        QStringLiteral("Bitte entscheiden Sie, wo die neuen Einträge eingefügt werden sollen."),
+        this);
     LabelHinweis->setObjectName(QStringLiteral("LabelHinweis"));
     layout->addWidget(LabelHinweis);
 

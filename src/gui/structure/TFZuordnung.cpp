@@ -49,7 +49,8 @@ class AssignmentGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         const QString number = index.sibling(index.row(), 0).data().toString();
         const AssignmentStatus status = StatusOfRowNumber(number);
@@ -84,7 +85,8 @@ public:
 };
 
 // The copies that changed and are to be written back.
-std::vector<WorkingCopy*> pending(WorkingCopy* baum, bool baumChanged, WorkingCopy* link, bool linkChanged)
+std::vector<WorkingCopy*> pending(WorkingCopy* baum, bool baumChanged, WorkingCopy* link,
+                                  bool linkChanged)
 {
     std::vector<WorkingCopy*> list;
     if (baumChanged && baum && Fs::isFile(baum->path()))
@@ -107,7 +109,8 @@ QString PrivateWorkingCopyPath(const QString& projektpfad, const QString& extens
                                   .arg(host, 4, 16, QLatin1Char('0'))
                                   .arg(pid, 0, 16)
                                   .arg(++counter, 0, 16);
-        const QString path = Path::join(projektpfad, QStringLiteral("betrieb-") + token + extension);
+        const QString path =
+            Path::join(projektpfad, QStringLiteral("betrieb-") + token + extension);
         if (!Fs::exists(path))
             return path;
     }
@@ -177,7 +180,8 @@ TFZuordnung::TFZuordnung(QWidget* parent) : EditDialog(parent)
         layout->addWidget(b);
         return b;
     };
-    BtnHinzufuegen = makeButton(commands, "BtnHinzufuegen", QStringLiteral("Arb.-System hinzufügen"));
+    BtnHinzufuegen =
+        makeButton(commands, "BtnHinzufuegen", QStringLiteral("Arb.-System hinzufügen"));
     BtnEntfernen = makeButton(commands, "BtnEntfernen", QStringLiteral("Arb.-System entfernen"));
     BtnOeffnen = makeButton(commands, "BtnOeffnen", QStringLiteral("Arb.-System öffnen"));
     commands->addStretch(1);
@@ -189,8 +193,10 @@ TFZuordnung::TFZuordnung(QWidget* parent) : EditDialog(parent)
     contentLayout()->addWidget(splitter, 1);
 
     auto* bottom = new QHBoxLayout;
-    BtnStrukturBearbeiten = makeButton(bottom, "BtnStrukturBearbeiten", QStringLiteral("Struktur bearbeiten"));
-    BtnDokumentieren = makeButton(bottom, "BtnDokumentieren", QStringLiteral("Struktur dokumentieren"));
+    BtnStrukturBearbeiten =
+        makeButton(bottom, "BtnStrukturBearbeiten", QStringLiteral("Struktur bearbeiten"));
+    BtnDokumentieren =
+        makeButton(bottom, "BtnDokumentieren", QStringLiteral("Struktur dokumentieren"));
     bottom->addStretch(1);
     BtnOK = makeButton(bottom, "BtnOK", QStringLiteral("OK"));
     BtnAbbrechen = makeButton(bottom, "BtnAbbrechen", QStringLiteral("Abbrechen"));
@@ -198,12 +204,15 @@ TFZuordnung::TFZuordnung(QWidget* parent) : EditDialog(parent)
 
     chooseWorkSystem = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::WorkSystems); };
     runEditor = [](TFBStrukturBearbeiten& editor) { return runDialog(editor); };
-    showDocumentation = [this] { ShowStructureDocumentation(m_tree, linkdatei, strukturdateiname, this); };
+    showDocumentation = [this] {
+        ShowStructureDocumentation(m_tree, linkdatei, strukturdateiname, this);
+    };
 
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TFZuordnung::TreeView1Change);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { StringGrid1SelectCell(row); });
-    connect(BtnStrukturBearbeiten, &QPushButton::clicked, this, &TFZuordnung::BtnStrukturBearbeitenClick);
+    connect(BtnStrukturBearbeiten, &QPushButton::clicked, this,
+            &TFZuordnung::BtnStrukturBearbeitenClick);
     connect(BtnHinzufuegen, &QPushButton::clicked, this, &TFZuordnung::BtnHinzufuegenClick);
     connect(BtnEntfernen, &QPushButton::clicked, this, &TFZuordnung::BtnEntfernenClick);
     connect(BtnOeffnen, &QPushButton::clicked, this, &TFZuordnung::BtnOeffnenClick);
@@ -235,8 +244,10 @@ void TFZuordnung::FormShow()
 
     baumdatei = PrivateWorkingCopyPath(root, QStringLiteral(".~sk"));
     linkdatei = PrivateWorkingCopyPath(root, QStringLiteral(".~am"));
-    m_baumCopy = std::make_unique<WorkingCopy>(Path::join(root, QStringLiteral("betrieb.skt")), baumdatei);
-    m_linkCopy = std::make_unique<WorkingCopy>(Path::join(root, QStringLiteral("betrieb.amo")), linkdatei);
+    m_baumCopy =
+        std::make_unique<WorkingCopy>(Path::join(root, QStringLiteral("betrieb.skt")), baumdatei);
+    m_linkCopy =
+        std::make_unique<WorkingCopy>(Path::join(root, QStringLiteral("betrieb.amo")), linkdatei);
     const bool baumOk = m_baumCopy->open();
     const bool linkOk = m_linkCopy->open();
     m_copiesOk = baumOk && linkOk;
@@ -250,7 +261,8 @@ void TFZuordnung::FormShow()
         TFFortschr progress(this);
         progress.start(QStringLiteral("Lade Betriebsstruktur ..."));
         progress.setCancelEnabled(false);
-        m_tree = LoadStructure(baumOk ? baumdatei : m_baumCopy->committedPath(), fortschrProgress(progress));
+        m_tree = LoadStructure(baumOk ? baumdatei : m_baumCopy->committedPath(),
+                               fortschrProgress(progress));
     }
     m_links = AssignmentFile::load(linkOk ? linkdatei : m_linkCopy->committedPath());
 
@@ -334,7 +346,10 @@ void TFZuordnung::updateButtons()
     BtnStrukturBearbeiten->setEnabled(m_copiesOk);
 }
 
-void TFZuordnung::StringGrid1SelectCell(int row) { showEntryLabels(row); }
+void TFZuordnung::StringGrid1SelectCell(int row)
+{
+    showEntryLabels(row);
+}
 
 void TFZuordnung::TreeView1Change()
 {
@@ -404,15 +419,17 @@ void TFZuordnung::BtnHinzufuegenClick()
 void TFZuordnung::BtnEntfernenClick()
 {
     const int row = StringGrid1->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || StringGrid1->selectedItems().isEmpty()) {
-        services().information(QStringLiteral(
-            "Bitte wählen Sie das Arbeitssystem, das Sie aus dieser Verknüpfung entfernen wollen."));
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) ||
+        StringGrid1->selectedItems().isEmpty()) {
+        services().information(QStringLiteral("Bitte wählen Sie das Arbeitssystem, das Sie aus "
+                                              "dieser Verknüpfung entfernen wollen."));
         return;
     }
     const int answer = services().messageBox(
-        QStringLiteral("Sind Sie sicher, dass Sie dieses Arbeitssystem aus der Betriebsstruktur entfernen "
-                       "wollen?\r\n\r\nHinweis: Die Daten an sich werden nicht verändert, nur der Eintrag in "
-                       "diesem Fenster."),
+        QStringLiteral(
+            "Sind Sie sicher, dass Sie dieses Arbeitssystem aus der Betriebsstruktur entfernen "
+            "wollen?\r\n\r\nHinweis: Die Daten an sich werden nicht verändert, nur der Eintrag in "
+            "diesem Fenster."),
         MsgIcon::Confirmation, MsgButtons::YesNoCancel);
     if (answer != mrYes)
         return;
@@ -434,13 +451,15 @@ void TFZuordnung::BtnOeffnenClick()
 {
     const int row = StringGrid1->currentRow();
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
-        services().information(QStringLiteral("Bitte wählen Sie das Arbeitssystem, das Sie öffnen wollen."));
+        services().information(
+            QStringLiteral("Bitte wählen Sie das Arbeitssystem, das Sie öffnen wollen."));
         return;
     }
     const TZuordnungsZeile& entry = m_rows[static_cast<size_t>(row)];
     if (entry.status == AssignmentStatus::Missing) {
-        services().information(QStringLiteral("Das Arbeitssystem kann nicht geöffnet werden:\r\n\r\n") +
-                               StatusMessageOf(entry.status) + QStringLiteral("\r\n") + entry.eintrag.datei);
+        services().information(
+            QStringLiteral("Das Arbeitssystem kann nicht geöffnet werden:\r\n\r\n") +
+            StatusMessageOf(entry.status) + QStringLiteral("\r\n") + entry.eintrag.datei);
         return;
     }
     auswahl = entry.verzeichnis;
@@ -514,10 +533,11 @@ void TFZuordnung::saveData()
             continue;
         // Nobody's work is overwritten: the user learns why and keeps the window.
         services().messageBox(
-            QStringLiteral("Die Datei %1 wurde inzwischen von einem anderen Benutzer geändert.\r\n\r\n"
-                           "Ihre Änderungen werden nicht gespeichert, damit die Änderungen des anderen "
-                           "Benutzers erhalten bleiben. Schließen Sie das Fenster mit \"Abbrechen\" und "
-                           "öffnen Sie die Betriebsstruktur erneut.")
+            QStringLiteral(
+                "Die Datei %1 wurde inzwischen von einem anderen Benutzer geändert.\r\n\r\n"
+                "Ihre Änderungen werden nicht gespeichert, damit die Änderungen des anderen "
+                "Benutzers erhalten bleiben. Schließen Sie das Fenster mit \"Abbrechen\" und "
+                "öffnen Sie die Betriebsstruktur erneut.")
                 .arg(Fs::resolve(wc->committedPath())),
             MsgIcon::Warning, MsgButtons::Ok);
         keepOpen();

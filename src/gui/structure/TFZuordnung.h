@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/common/EditDialog.h"
 #include "assessment/HazardTree.h"
+#include "gui/common/EditDialog.h"
 #include "ini/WorkingCopy.h"
 #include "structure/AssignmentRows.h"
 
@@ -41,10 +41,10 @@ public:
     QString baumdatei;
     QString linkdatei;
     int aktknotenid = -1;
-    QStringList BewDateinameListe; // "datei" of every entry shown, as stored
-    QStringList StatusListe;       // status text of every entry shown
-    bool aenderungenda = false;    // work systems were added or removed
-    bool linkdirty = false;        // the list shown differs from the working copy
+    QStringList BewDateinameListe;  // "datei" of every entry shown, as stored
+    QStringList StatusListe;        // status text of every entry shown
+    bool aenderungenda = false;     // work systems were added or removed
+    bool linkdirty = false;         // the list shown differs from the working copy
     bool strukturgeaendert = false; // the structure editor saved the structure
 
     StructureTreeView* TreeView1;

@@ -65,8 +65,9 @@ TEST_F(StructureEditingTest, NewUnitsTakeTheirPlaceAndANewId)
     // Below: the old caption and id move in front; the position with the sub-units becomes new.
     HazardNode* below = InsertUnitBelow(tree, halle, newId);
     EXPECT_EQ(below, halle);
-    EXPECT_EQ(shape(tree), "Werk:1 .Neuer Betriebsteil:101 .Halle:2 .Neuer Betriebsteil:102 ..Band:3 "
-                           ".Lager:4 ..Neuer Betriebsteil:100 Büro:5");
+    EXPECT_EQ(shape(tree),
+              "Werk:1 .Neuer Betriebsteil:101 .Halle:2 .Neuer Betriebsteil:102 ..Band:3 "
+              ".Lager:4 ..Neuer Betriebsteil:100 Büro:5");
     // Without selection: a top-level unit at the end.
     EXPECT_EQ(InsertUnitAbove(tree, nullptr, newId)->parent(), nullptr);
     EXPECT_EQ(tree.topLevel().back()->id(), 103);
@@ -205,13 +206,22 @@ TEST(AssignmentRowsTest, StatusNumberAndValuesOfEachRow)
         QString status;
         WorkSystemValues shown;
     } cases[] = {
-        {"D:\\VELOR\\daten\\00001\\", {"alt", "", "", "", "1"}, "1", "Alles in Ordnung",
+        {"D:\\VELOR\\daten\\00001\\",
+         {"alt", "", "", "", "1"},
+         "1",
+         "Alles in Ordnung",
          {"Presse", "", "", "", "4711"}},
         {root + "00002/", {}, "+2", "Arbeitssystem ist in Benutzung", {"Säge", "", "", "", ""}},
         // A lock without apinfo.dat: missing wins; the stored values are shown.
-        {root + "00003/", {std::nullopt, "Werk 1"}, "#3", "Fehler: Datei APINFO.DAT nicht gefunden",
+        {root + "00003/",
+         {std::nullopt, "Werk 1"},
+         "#3",
+         "Fehler: Datei APINFO.DAT nicht gefunden",
          {"(Kein Zugriff möglich)", "Werk 1", "", "", ""}},
-        {"\\\\server\\x\\", {"Lager"}, "#4", "Fehler: Datei APINFO.DAT nicht gefunden",
+        {"\\\\server\\x\\",
+         {"Lager"},
+         "#4",
+         "Fehler: Datei APINFO.DAT nicht gefunden",
          {"Lager", "", "", "", ""}},
     };
     std::vector<TZuordnungsZeile> rows;

@@ -1,12 +1,11 @@
+#include "ScriptedServices.h"
+#include "TempDir.h"
 #include "app/PrgSettings.h"
 #include "gui/app/TFMain.h"
 #include "gui/structure/TFZuordnung.h"
 #include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
-
-#include "ScriptedServices.h"
-#include "TempDir.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -28,7 +27,8 @@ protected:
 
     void SetUp() override
     {
-        setDialogRunner([this](QDialog& d) { return onDialog ? onDialog(d) : int(QDialog::Rejected); });
+        setDialogRunner(
+            [this](QDialog& d) { return onDialog ? onDialog(d) : int(QDialog::Rejected); });
         IniFile::dropCache();
         prg() = TPrgSettings{};
         qputenv("VELOR_HOME", QFile::encodeName(home.path()));
@@ -52,7 +52,8 @@ TEST_F(MainWindowStructureTest, OpensTheAssignmentWindowAndTheWorkSystemChosenTh
 {
     home.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
     home.write("daten/00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Walze\r\n");
-    home.write("daten/betrieb.amo", "[~VELOR]\r\n[861202]\r\nanzahl=1\r\ndatei1=D:\\daten\\00002\\\r\n");
+    home.write("daten/betrieb.amo",
+               "[~VELOR]\r\n[861202]\r\nanzahl=1\r\ndatei1=D:\\daten\\00002\\\r\n");
     main->chooseWorkSystem = [&] { return data("00001"); };
     main->DateiOeffnenItem->trigger();
     ASSERT_EQ(prg().aktprojekt, data("00001/"));

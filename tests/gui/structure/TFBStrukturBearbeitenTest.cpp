@@ -24,10 +24,11 @@ using velor::test::TempDir;
 
 namespace {
 
-const QByteArray kStructure = "[~Baumknoten]\r\nanzahl=5\r\n0=10\r\n1=20\r\n2=30\r\n3=40\r\n4=50\r\n"
-                              "[10]\r\ncaption=Werk\r\nlevel=0\r\n[20]\r\ncaption=Halle\r\nlevel=1\r\n"
-                              "[30]\r\ncaption=Band\r\nlevel=2\r\n[40]\r\ncaption=Lager\r\nlevel=1\r\n"
-                              "[50]\r\ncaption=B\xfcro\r\nlevel=0\r\n";
+const QByteArray kStructure =
+    "[~Baumknoten]\r\nanzahl=5\r\n0=10\r\n1=20\r\n2=30\r\n3=40\r\n4=50\r\n"
+    "[10]\r\ncaption=Werk\r\nlevel=0\r\n[20]\r\ncaption=Halle\r\nlevel=1\r\n"
+    "[30]\r\ncaption=Band\r\nlevel=2\r\n[40]\r\ncaption=Lager\r\nlevel=1\r\n"
+    "[50]\r\ncaption=B\xfcro\r\nlevel=0\r\n";
 
 QString shape(const HazardTree& tree)
 {
@@ -84,9 +85,10 @@ TEST_F(TFBStrukturBearbeitenTest, ShowsTheStructureWithCountIdAndCommandStates)
     EXPECT_EQ(dlg.marker()->text(), "");
     EXPECT_EQ(dlg.LabelDatei->text(), " " + file);
     // The first unit is never deleted; nothing to paste yet; no previous sibling.
-    for (QObject* o : {static_cast<QObject*>(dlg.BtnLoeschen), static_cast<QObject*>(dlg.MenuLoeschen),
-                       static_cast<QObject*>(dlg.BtnEinfuegen), static_cast<QObject*>(dlg.MenuEinfuegen),
-                       static_cast<QObject*>(dlg.BtnNachOben), static_cast<QObject*>(dlg.MenuNachOben)})
+    for (QObject* o :
+         {static_cast<QObject*>(dlg.BtnLoeschen), static_cast<QObject*>(dlg.MenuLoeschen),
+          static_cast<QObject*>(dlg.BtnEinfuegen), static_cast<QObject*>(dlg.MenuEinfuegen),
+          static_cast<QObject*>(dlg.BtnNachOben), static_cast<QObject*>(dlg.MenuNachOben)})
         EXPECT_FALSE(o->property("enabled").toBool()) << o->objectName().toStdString();
     EXPECT_TRUE(dlg.BtnNachUnten->isEnabled());
     EXPECT_EQ(dlg.PopupMenu1->actions().size(), 12); // nine commands, three separators
@@ -116,7 +118,8 @@ TEST_F(TFBStrukturBearbeitenTest, CommandsChangeTheTreeAndMarkIt)
     select(dlg, "Lager");
     dlg.BtnUnterEintrag->click();
     // 77 has a section in the assignment file, 10 is taken: the new unit gets 4711.
-    EXPECT_EQ(shape(dlg.tree()), "Werk:10, .Halle:20, ..Band:30, .Lager:40, ..Neuer Betriebsteil:4711, Büro:50");
+    EXPECT_EQ(shape(dlg.tree()),
+              "Werk:10, .Halle:20, ..Band:30, .Lager:40, ..Neuer Betriebsteil:4711, Büro:50");
     EXPECT_EQ(dlg.LabelID->text(), "4711");
     EXPECT_EQ(dlg.LabelAnzahl->text(), "6");
     EXPECT_EQ(dlg.marker()->text(), "Geändert");
@@ -126,15 +129,17 @@ TEST_F(TFBStrukturBearbeitenTest, CommandsChangeTheTreeAndMarkIt)
     select(dlg, "Halle");
     dlg.BtnEintragOberhalb->click();
     dlg.BtnEintragUnterhalb->click(); // on the new unit 4712: it moves up, 4713 takes its place
-    EXPECT_EQ(shape(dlg.tree()), "Werk:10, .Neuer Betriebsteil:4712, .Neuer Betriebsteil:4713, .Halle:20, ..Band:30, "
-                                 ".Lager:40, ..Neuer Betriebsteil:4711, Büro:50");
+    EXPECT_EQ(shape(dlg.tree()),
+              "Werk:10, .Neuer Betriebsteil:4712, .Neuer Betriebsteil:4713, .Halle:20, ..Band:30, "
+              ".Lager:40, ..Neuer Betriebsteil:4711, Büro:50");
 
     select(dlg, "Halle");
     ui.expectInput(QString("Halle 1"));
     dlg.BtnBearbeiten->click();
     EXPECT_EQ(unit(dlg.tree(), "Halle 1")->id(), 20);
     dlg.BtnNachOben->click();
-    EXPECT_EQ(shape(dlg.tree()).section(", ", 0, 3), "Werk:10, .Neuer Betriebsteil:4712, .Halle 1:20, ..Band:30");
+    EXPECT_EQ(shape(dlg.tree()).section(", ", 0, 3),
+              "Werk:10, .Neuer Betriebsteil:4712, .Halle 1:20, ..Band:30");
 
     ui.expectMessage("mit allen Untereinträgen wird endgültig gelöscht", mrNo);
     dlg.BtnLoeschen->click();
@@ -204,13 +209,16 @@ TEST(TFKnotenEinfuegenTest, OffersThreePlacementsBelowPreselected)
 {
     TFKnotenEinfuegen dlg;
     EXPECT_EQ(dlg.windowTitle(), "Einträge einfügen");
-    EXPECT_EQ(dlg.LabelHinweis->text(), "Bitte entscheiden Sie, wo die neuen Einträge eingefügt werden sollen.");
+    EXPECT_EQ(dlg.LabelHinweis->text(),
+              "Bitte entscheiden Sie, wo die neuen Einträge eingefügt werden sollen.");
     EXPECT_EQ(dlg.placement(), PastePlacement::Below);
-    EXPECT_EQ(dlg.RadioUnterhalb->text(), "Unterhalb des markierten Zieleintrages, auf gleicher Ebene");
+    EXPECT_EQ(dlg.RadioUnterhalb->text(),
+              "Unterhalb des markierten Zieleintrages, auf gleicher Ebene");
     dlg.RadioOberhalb->setChecked(true);
     EXPECT_EQ(dlg.placement(), PastePlacement::Above);
     dlg.RadioUntereintrag->setChecked(true);
-    EXPECT_EQ(dlg.RadioUntereintrag->text(), "Als Untereintrag eine Ebene unter dem markierten Eintrag");
+    EXPECT_EQ(dlg.RadioUntereintrag->text(),
+              "Als Untereintrag eine Ebene unter dem markierten Eintrag");
     EXPECT_EQ(dlg.placement(), PastePlacement::Child);
 }
 
@@ -227,7 +235,8 @@ TEST_F(TFBStrukturBearbeitenTest, DropZonesFollowThePointAndRefuseTheUnitsOwnBra
     HazardNode* target = nullptr;
     EXPECT_EQ(view->zoneAt(bandRect.center(), &target), DropZone::OnUnit);
     EXPECT_EQ(target, band);
-    EXPECT_EQ(view->zoneAt(QPoint(bandRect.left() - 5, bandRect.center().y()), &target), DropZone::BeforeUnit);
+    EXPECT_EQ(view->zoneAt(QPoint(bandRect.left() - 5, bandRect.center().y()), &target),
+              DropZone::BeforeUnit);
     EXPECT_EQ(view->zoneAt(QPoint(5, view->viewport()->height() - 2), &target), DropZone::Empty);
     EXPECT_EQ(target, nullptr);
 
@@ -253,7 +262,8 @@ TEST_F(TFBStrukturBearbeitenTest, TakingOverSavesAndAFailedSaveKeepsTheEditorOpe
         ui.expectInput(QString("Lager Süd"));
         dlg.BtnBearbeiten->click();
         Fs::setWriteFaultHook([](const QString&) { return 28; });
-        ui.expectMessage("Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
+        ui.expectMessage(
+            "Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
         dlg.BtnUebernehmen->click();
         Fs::setWriteFaultHook(nullptr);
         EXPECT_TRUE(dlg.isVisible());

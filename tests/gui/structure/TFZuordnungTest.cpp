@@ -23,9 +23,10 @@ using velor::test::TempDir;
 
 namespace {
 
-const QByteArray kStructure = "[~Baumknoten]\r\nanzahl=3\r\n0=10\r\n1=20\r\n2=30\r\n"
-                              "[10]\r\ncaption=Werk\r\nlevel=0\r\n[20]\r\ncaption=Halle\r\nlevel=1\r\n"
-                              "[30]\r\ncaption=Lager\r\nlevel=1\r\n";
+const QByteArray kStructure =
+    "[~Baumknoten]\r\nanzahl=3\r\n0=10\r\n1=20\r\n2=30\r\n"
+    "[10]\r\ncaption=Werk\r\nlevel=0\r\n[20]\r\ncaption=Halle\r\nlevel=1\r\n"
+    "[30]\r\ncaption=Lager\r\nlevel=1\r\n";
 
 class TFZuordnungTest : public ::testing::Test {
 protected:
@@ -36,12 +37,16 @@ protected:
         root = dir.path() + "/daten/";
         prg().projektpfad = root;
         prg().bzopfad = root;
-        dir.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nKostenstelle=4711\r\n");
+        dir.write("daten/00001/apinfo.dat",
+                  "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nKostenstelle=4711\r\n");
         dir.write("daten/00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=S\xe4ge\r\n");
         dir.write("daten/00002/gesperrt.flg", "");
         dir.write("daten/betrieb.skt", kStructure);
-        amo = "[~VELOR]\r\n[10]\r\nanzahl=3\r\ndatei1=" + root.toUtf8() + "00001/\r\narbplatz1=alt\r\n"
-              "datei2=D:\\VELOR\\daten\\00002\\\r\ndatei3=" + root.toUtf8() + "00003/\r\narbplatz3=Fr\xe4se\r\n"
+        amo = "[~VELOR]\r\n[10]\r\nanzahl=3\r\ndatei1=" + root.toUtf8() +
+              "00001/\r\narbplatz1=alt\r\n"
+              "datei2=D:\\VELOR\\daten\\00002\\\r\ndatei3=" +
+              root.toUtf8() +
+              "00003/\r\narbplatz3=Fr\xe4se\r\n"
               "kstelle3=99\r\n";
         dir.write("daten/betrieb.amo", amo);
     }
@@ -79,7 +84,8 @@ TEST_F(TFZuordnungTest, ShowsTheFirstUnitsListWithStatusAndStoresItOnUnitChange)
     EXPECT_EQ(workingCopies().size(), 2);
     EXPECT_TRUE(dlg.baumdatei.endsWith(".~sk"));
     EXPECT_TRUE(dlg.linkdatei.endsWith(".~am"));
-    const QStringList headings = {"", "Arbeitsplatz", "Betrieb/Werk", "Betriebsbereich", "Arbeitsbereich", "Kostenstelle"};
+    const QStringList headings = {
+        "", "Arbeitsplatz", "Betrieb/Werk", "Betriebsbereich", "Arbeitsbereich", "Kostenstelle"};
     for (int c = 1; c < 6; ++c)
         EXPECT_EQ(dlg.StringGrid1->horizontalHeaderItem(c)->text(), headings[c]);
 
@@ -107,8 +113,9 @@ TEST_F(TFZuordnungTest, ShowsTheFirstUnitsListWithStatusAndStoresItOnUnitChange)
 
     // Removing the middle entry renumbers the last one; the missing one keeps its own values.
     dlg.StringGrid1->setCurrentCell(1, 1);
-    ui.expectMessage("Sind Sie sicher, dass Sie dieses Arbeitssystem aus der Betriebsstruktur entfernen wollen?",
-                     mrYes);
+    ui.expectMessage(
+        "Sind Sie sicher, dass Sie dieses Arbeitssystem aus der Betriebsstruktur entfernen wollen?",
+        mrYes);
     dlg.BtnEntfernen->click();
     ASSERT_EQ(dlg.StringGrid1->rowCount(), 2);
     EXPECT_EQ(cell(dlg, 1, 0), "#2");
@@ -204,7 +211,8 @@ TEST_F(TFZuordnungTest, ASecondWindowsCommitIsRefusedAndAFailedOneKeepsTheWindow
     third.chooseWorkSystem = [this] { return root + "00001"; };
     third.show();
     third.BtnHinzufuegen->click();
-    Fs::setWriteFaultHook([](const QString& target) { return target.endsWith("betrieb.amo") ? 28 : 0; });
+    Fs::setWriteFaultHook(
+        [](const QString& target) { return target.endsWith("betrieb.amo") ? 28 : 0; });
     ui.expectMessage("betrieb.amo");
     third.BtnOK->click();
     Fs::setWriteFaultHook(nullptr);
@@ -272,7 +280,8 @@ TEST_F(TFZuordnungTest, AnEmptyOrMissingStructureDoesNotBreakTheWindow)
         EXPECT_EQ(dlg.aktknotenid, -1);
         EXPECT_FALSE(dlg.BtnHinzufuegen->isEnabled());
         EXPECT_FALSE(dlg.BtnEntfernen->isEnabled());
-        ui.expectMessage("Bitte wählen Sie das Arbeitssystem, das Sie aus dieser Verknüpfung entfernen wollen.");
+        ui.expectMessage(
+            "Bitte wählen Sie das Arbeitssystem, das Sie aus dieser Verknüpfung entfernen wollen.");
         dlg.BtnEntfernenClick();
         dlg.BtnOK->click();
         EXPECT_FALSE(dlg.isVisible());
@@ -289,8 +298,9 @@ TEST_F(TFZuordnungTest, AnEmptyOrMissingStructureDoesNotBreakTheWindow)
 TEST_F(TFZuordnungTest, ComponentsCarryTheirNames)
 {
     TFZuordnung dlg;
-    for (const char* name : {"TreeView1", "StringGrid1", "BtnStrukturBearbeiten", "BtnHinzufuegen", "BtnEntfernen",
-                             "BtnOeffnen", "BtnDokumentieren", "BtnOK", "BtnAbbrechen", "LabelOrdner", "LabelStatus"})
+    for (const char* name :
+         {"TreeView1", "StringGrid1", "BtnStrukturBearbeiten", "BtnHinzufuegen", "BtnEntfernen",
+          "BtnOeffnen", "BtnDokumentieren", "BtnOK", "BtnAbbrechen", "LabelOrdner", "LabelStatus"})
         EXPECT_NE(dlg.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(dlg.BtnHinzufuegen->text(), "Arb.-System hinzufügen");
     EXPECT_EQ(dlg.BtnEntfernen->text(), "Arb.-System entfernen");
@@ -298,9 +308,10 @@ TEST_F(TFZuordnungTest, ComponentsCarryTheirNames)
     EXPECT_EQ(dlg.BtnStrukturBearbeiten->text(), "Struktur bearbeiten");
     EXPECT_EQ(dlg.BtnDokumentieren->text(), "Struktur dokumentieren");
     TFBStrukturBearbeiten editor;
-    for (const char* name : {"TreeView1", "BtnUnterEintrag", "BtnEintragOberhalb", "BtnEintragUnterhalb",
-                             "BtnBearbeiten", "BtnLoeschen", "BtnNachOben", "BtnNachUnten", "BtnKopieren",
-                             "BtnEinfuegen", "BtnUebernehmen", "BtnAbbrechen", "LabelAnzahl", "LabelID"})
+    for (const char* name :
+         {"TreeView1", "BtnUnterEintrag", "BtnEintragOberhalb", "BtnEintragUnterhalb",
+          "BtnBearbeiten", "BtnLoeschen", "BtnNachOben", "BtnNachUnten", "BtnKopieren",
+          "BtnEinfuegen", "BtnUebernehmen", "BtnAbbrechen", "LabelAnzahl", "LabelID"})
         EXPECT_NE(editor.findChild<QWidget*>(name), nullptr) << name;
 }
 
