@@ -182,12 +182,17 @@ bool numberedKey(QByteArrayView key, int* kind, int* number)
     return false;
 }
 
+// The numbered values of one section by key and number; kept between sections so their
+// storage is reused.
+using NumberedValues = std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1>;
+
 // Entries of one section from its raw entries, in one pass without lookups: the first entry
 // of each key wins, as a keyed read finds it.
-std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw)
+std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw, NumberedValues& values)
 {
     std::optional<QByteArrayView> anzahl;
-    std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1> values;
+    for (auto& column : values)
+        column.clear();
     int highest = -1;
     for (const RawEntry& e : raw) {
         int kind = 0;
@@ -239,9 +244,10 @@ AssignmentFile AssignmentFile::load(const QString& path)
     const IniFile::ReadScope scope(ini);
     std::optional<int> current;
     std::vector<RawEntry> raw;
+    NumberedValues values;
     auto finish = [&] {
         if (current && !result.m_sections.contains(*current))
-            result.m_sections.emplace(*current, entriesOf(raw));
+            result.m_sections.emplace(*current, entriesOf(raw, values));
         raw.clear();
         current.reset();
     };
