@@ -54,5 +54,6 @@ int runAssessment(CliContext& ctx);
 int runCheck(CliContext& ctx);
 int runPictures(CliContext& ctx);
 int runProtocol(CliContext& ctx);
+int runStructure(CliContext& ctx);
 
 } // namespace velor::cli

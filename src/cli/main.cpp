@@ -30,6 +30,8 @@ const char* kHelp =
     "                                      Bilder einer Bewertung für den Druck umrechnen\n"
     "  protocol WS KEY [--format DATEI] [--hf DATEI] [--qf DATEI] [--only TEILE] [--nodes IDS]\n"
     "                                      Protokoll einer Bewertung als PDF-Dateien\n"
+    "  structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
+    "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -83,6 +85,15 @@ const char* commandHelp(const QString& command)
                "  --nodes IDS     nur die Gefährdungstabelle dieser Knoten (keine Hochformatseiten)\n"
                "Ausgabe: je Datei eine Zeile \"Hochformat|Querformat<TAB>Pfad<TAB>Seiten\".\n"
                "Exit-Status 1, wenn eine Datei nicht geschrieben wurde, 2 bei falschem Aufruf.\n";
+    if (command == u"structure")
+        return "Aufruf: velor-cli structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
+               "Schreibt die Betriebsstruktur (betrieb.skt) mit den zugeordneten Arbeitssystemen\n"
+               "(betrieb.amo) des Datenverzeichnisses wie \"Betriebsstruktur dokumentieren\":\n"
+               "--txt Textdatei, --xls tabulatorgetrennte Tabelle (Windows-1252, CR LF), --csv\n"
+               "UTF-8 mit BOM, \";\" als Trenner. --columns wählt die Spalten Arbeitsplatz (AP),\n"
+               "Betrieb / Werk (BW), Betriebsbereich (BB), Arbeitsbereich (AB), Kostenstelle (KST);\n"
+               "ohne die Option alle. DATEI - schreibt auf die Standardausgabe. Eine vorhandene\n"
+               "Datei wird ersetzt.\n";
     return nullptr;
 }
 
@@ -176,6 +187,8 @@ int main(int argc, char** argv)
         rc = runPictures(ctx);
     else if (command == u"protocol")
         rc = runProtocol(ctx);
+    else if (command == u"structure")
+        rc = runStructure(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -1,6 +1,7 @@
 #include "assessment/HazardTree.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velor {
 
@@ -107,6 +108,63 @@ bool HazardTree::removeLeaf(HazardNode* node)
         m_storage[slot]->m_slot = slot;
     }
     m_storage.pop_back();
+    m_orderValid = false;
+    return true;
+}
+
+void HazardTree::removeSubtree(HazardNode* node)
+{
+    if (!node)
+        return;
+    ensureOrder();
+    const int first = node->m_index;
+    const int last = first + node->m_descendants;
+    std::vector<HazardNode*> doomed(m_order.begin() + first, m_order.begin() + last + 1);
+    auto& list = node->m_parent ? node->m_parent->m_children : m_roots;
+    list.erase(std::find(list.begin(), list.end(), node));
+    // Free the slots from the highest down, so that every swap moves a surviving node.
+    std::vector<size_t> slots;
+    slots.reserve(doomed.size());
+    for (HazardNode* n : doomed)
+        slots.push_back(n->m_slot);
+    std::sort(slots.begin(), slots.end(), std::greater<>());
+    for (size_t slot : slots) {
+        if (slot + 1 != m_storage.size()) {
+            std::swap(m_storage[slot], m_storage.back());
+            m_storage[slot]->m_slot = slot;
+        }
+        m_storage.pop_back();
+    }
+    m_orderValid = false;
+}
+
+bool HazardTree::isWithin(const HazardNode* node, const HazardNode* ancestor)
+{
+    for (const HazardNode* n = node; n; n = n->m_parent)
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+bool HazardTree::moveNode(HazardNode* node, HazardNode* newParent, HazardNode* before)
+{
+    if (!node || node->m_tree != this || isWithin(newParent, node))
+        return false;
+    if (before && (before == node || before->m_parent != newParent))
+        return false;
+    auto& from = node->m_parent ? node->m_parent->m_children : m_roots;
+    from.erase(std::find(from.begin(), from.end(), node));
+    auto& to = newParent ? newParent->m_children : m_roots;
+    to.insert(before ? std::find(to.begin(), to.end(), before) : to.end(), node);
+    node->m_parent = newParent;
+    // New depths for the node and everything below it, without recursion.
+    std::vector<HazardNode*> pending{node};
+    while (!pending.empty()) {
+        HazardNode* n = pending.back();
+        pending.pop_back();
+        n->m_level = n->m_parent ? n->m_parent->m_level + 1 : 0;
+        pending.insert(pending.end(), n->m_children.begin(), n->m_children.end());
+    }
     m_orderValid = false;
     return true;
 }

@@ -106,6 +106,14 @@ public:
     HazardNode* insertBefore(HazardNode* sibling, const QString& caption);
     // Removes a node without children; false for a node with children.
     bool removeLeaf(HazardNode* node);
+    // Removes a node with every node below it.
+    void removeSubtree(HazardNode* node);
+    // Moves a node with its sub-tree to `newParent` (nullptr: top level), directly before
+    // `before` (one of the new parent's children; nullptr: as the last one). False (nothing
+    // moved) when the new parent is the node itself or lies below it.
+    bool moveNode(HazardNode* node, HazardNode* newParent, HazardNode* before = nullptr);
+    // Whether `node` is `ancestor` or lies below it.
+    static bool isWithin(const HazardNode* node, const HazardNode* ancestor);
     void clear();
 
 private:

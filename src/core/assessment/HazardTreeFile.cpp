@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <optional>
 
@@ -22,10 +23,6 @@ const QString kTreeCannotCreateMessage = QStringLiteral(
 
 namespace {
 
-const QString kAnzahl = QStringLiteral("anzahl");
-const QString kCaption = QStringLiteral("caption");
-const QString kLevel = QStringLiteral("level");
-const QString kParent = QStringLiteral("parent");
 const QString kLoadText = QStringLiteral("Lade Gefährdungsbaum ...");
 const QString kSaveText = QStringLiteral("Sichere Gefährdungsbaum ...");
 
@@ -43,39 +40,62 @@ HintPieces& hintOf(TKnoten& k, int kind)
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
 }
 
-// Sections of a file being built in memory, keys kept in first-write order; a later write
-// of a key replaces its value in place, as a keyed-file write does.
+// The sections of a tree file being built in memory, in first-write order: the index section
+// first, then one section per node id (nodes sharing an id share it, a later write of a key
+// replacing its value in place, as a keyed-file write does). Keys are kept in first-write
+// order within their section.
 class FileBuilder {
 public:
-    void set(const QString& section, const QString& key, const QString& value)
+    using Entry = std::pair<QByteArray, QByteArray>;
+    struct Sec {
+        QByteArray name;
+        std::vector<Entry> entries;
+    };
+
+    explicit FileBuilder(int nodes)
     {
-        auto it = m_index.find(section);
-        if (it == m_index.end()) {
-            it = m_index.insert(section, static_cast<int>(m_sections.size()));
-            m_sections.push_back({Cp1252::encode(section), {}, {}});
-        }
-        Sec& s = m_sections[static_cast<size_t>(*it)];
-        const QByteArray v = IniDocument::protectValue(value);
-        auto k = s.keyIndex.find(key);
-        if (k != s.keyIndex.end()) {
-            s.entries[static_cast<size_t>(*k)].second = v;
-            return;
-        }
-        s.keyIndex.insert(key, static_cast<int>(s.entries.size()));
-        s.entries.emplace_back(Cp1252::encode(key), v);
+        m_sections.reserve(static_cast<size_t>(nodes) + 1);
+        m_byId.reserve(static_cast<size_t>(nodes));
+        m_sections.push_back({Cp1252::encode(kTreeIndexSection), {}});
+        m_sections.front().entries.reserve(static_cast<size_t>(nodes) + 1);
+    }
+    // The index keys ("anzahl", "0" .. "N-1") are each written once.
+    void appendIndex(QByteArray key, QByteArray value)
+    {
+        m_sections.front().entries.emplace_back(std::move(key), std::move(value));
+    }
+    Sec& nodeSection(int id)
+    {
+        const auto [it, added] = m_byId.try_emplace(id, m_sections.size());
+        if (added)
+            m_sections.push_back({QByteArray::number(id), {}});
+        return m_sections[it->second];
+    }
+    // Node sections hold a handful of keys: a linear scan finds a repeated one.
+    static void set(Sec& s, const QByteArray& key, QStringView value)
+    {
+        QByteArray v = IniDocument::protectValue(value);
+        for (Entry& e : s.entries)
+            if (e.first == key) {
+                e.second = std::move(v);
+                return;
+            }
+        s.entries.emplace_back(key, std::move(v));
     }
     QByteArray bytes() const
     {
-        QByteArray out;
         qsizetype size = 0;
         for (const Sec& s : m_sections) {
             size += s.name.size() + 4;
             for (const auto& [k, v] : s.entries)
                 size += k.size() + v.size() + 3;
         }
+        QByteArray out;
         out.reserve(size);
         for (const Sec& s : m_sections) {
-            out += '[' + s.name + "]\r\n";
+            out += '[';
+            out += s.name;
+            out += "]\r\n";
             for (const auto& [k, v] : s.entries) {
                 out += k;
                 out += '=';
@@ -87,13 +107,8 @@ public:
     }
 
 private:
-    struct Sec {
-        QByteArray name;
-        std::vector<std::pair<QByteArray, QByteArray>> entries;
-        QHash<QString, int> keyIndex;
-    };
-    QHash<QString, int> m_index;
     std::vector<Sec> m_sections;
+    std::unordered_map<int, size_t> m_byId;
 };
 
 } // namespace
@@ -325,27 +340,41 @@ QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& f
                                int progressSpan)
 {
     ProgressReporter progress(progressFn);
-    FileBuilder file;
     const auto& nodes = tree.nodes();
     const int n = static_cast<int>(nodes.size());
-    file.set(kTreeIndexSection, kAnzahl, QString::number(n));
+    FileBuilder file(n);
+    static const QByteArray caption = "caption";
+    static const QByteArray level = "level";
+    static const QByteArray parent = "parent";
+    static const std::array<std::array<QByteArray, 8>, 3> hintKeys = [] {
+        std::array<std::array<QByteArray, 8>, 3> keys;
+        for (int kind = 0; kind < 3; ++kind)
+            for (int piece = 1; piece <= 8; ++piece)
+                keys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)] =
+                    hintKey(kind, piece).toLatin1();
+        return keys;
+    }();
+    file.appendIndex("anzahl", QByteArray::number(n));
     for (int i = 0; i < n; ++i) {
         const HazardNode* node = nodes[static_cast<size_t>(i)];
-        const QString section = QString::number(fileIds[static_cast<size_t>(i)]);
+        const int id = fileIds[static_cast<size_t>(i)];
+        FileBuilder::Sec& section = file.nodeSection(id);
         if (node->data) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
                     const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
                     if (!text.isEmpty())
-                        file.set(section, hintKey(kind, piece), text);
+                        FileBuilder::set(section,
+                                         hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)],
+                                         text);
                 }
         }
-        file.set(kTreeIndexSection, QString::number(i), section);
-        file.set(section, kCaption, node->caption);
-        file.set(section, kLevel, QString::number(node->level()));
+        file.appendIndex(QByteArray::number(i), QByteArray::number(id));
+        FileBuilder::set(section, caption, node->caption);
+        FileBuilder::set(section, level, QString::number(node->level()));
         const HazardNode* before = i > 0 ? nodes[static_cast<size_t>(i - 1)] : nullptr;
-        file.set(section, kParent,
-                 QString::number(before && before->data ? before->data->schluessel : -1));
+        FileBuilder::set(section, parent,
+                         QString::number(before && before->data ? before->data->schluessel : -1));
         if (progress)
             progress(progressText, progressPosition(i, n, progressSpan));
     }

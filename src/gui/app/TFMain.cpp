@@ -222,6 +222,7 @@ void TFMain::buildMenus()
     wire(DateiOeffnenItem, &TFMain::DateiOeffnenItemClick);
     wire(DateiSchliessenItem, &TFMain::DateiSchliessenItemClick);
     wire(DateiLoeschenItem, &TFMain::DateiLoeschenItemClick);
+    wire(DateiBetriebItem, &TFMain::DateiBetriebItemClick);
     wire(DateiBeendenItem, &TFMain::DateiBeendenItemClick);
     // Saving has nothing to do: every dialog writes its data when it is confirmed.
     m_wired[DateiSpeichernItem] = true;

@@ -141,6 +141,7 @@ public Q_SLOTS:
     void DateiOeffnenItemClick();
     void DateiSchliessenItemClick();
     void DateiLoeschenItemClick();
+    void DateiBetriebItemClick();
     void DateiBeendenItemClick();
     void BearbAusschneidenItemClick();
     void BearbKopierenItemClick();
@@ -175,6 +176,8 @@ private:
     void leaveArchive();
     // The work system has become the open one: picture directories, lock file, state.
     bool openWorkSystem(const QString& dir);
+    // Opens a work system the user chose (empty: none) and refreshes the state.
+    void openChosenWorkSystem(const QString& chosen);
     void workSystemClosed();
     QString workSystemTitle() const;
 

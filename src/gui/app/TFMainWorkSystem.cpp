@@ -6,10 +6,13 @@
 #include "app/PrgSettings.h"
 #include "gui/app/TFOpenBewertung.h"
 #include "gui/assessment/TFDoppelteKnoten.h"
+#include "gui/structure/TFZuordnung.h"
+#include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+#include "structure/StructureFileName.h"
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include <QLabel>
@@ -157,8 +160,12 @@ bool TFMain::openWorkSystem(const QString& dir)
 
 void TFMain::DateiOeffnenItemClick()
 {
+    openChosenWorkSystem(chooseWorkSystem ? chooseWorkSystem() : QString());
+}
+
+void TFMain::openChosenWorkSystem(const QString& chosen)
+{
     TPrgSettings& s = prg();
-    const QString chosen = chooseWorkSystem ? chooseWorkSystem() : QString();
     if (!chosen.isEmpty()) {
         if (!isWorkSystemDir(chosen)) {
             services().information(QStringLiteral("Bitte wählen Sie ein Arbeitssystem aus: ein fünfstelliges "
@@ -181,6 +188,28 @@ void TFMain::DateiOeffnenItemClick()
     const QString key = DefaultAssessmentOf(s.aktprojekt);
     BtnMerkzettelAdd->setEnabled(key.size() >= 1 && key.size() <= 4);
     setLastStatusPanel(QStringLiteral(" Arbeitssystem: ") + s.aktprojekt);
+}
+
+void TFMain::DateiBetriebItemClick()
+{
+    TPrgSettings& s = prg();
+    TFZuordnung dlg(this);
+    dlg.strukturdateiname = StructureFileNameFor(s.bzopfad);
+    runDialog(dlg);
+    if (dlg.auswahl.isEmpty())
+        return;
+    // "Arb.-System öffnen": the chosen work system replaces the open one.
+    const QString chosen = Path::dir(Fs::resolve(dlg.auswahl));
+    if (s.aktprojekt.size() >= 2) {
+        leaveArchive();
+        if (Path::dir(Fs::resolve(s.aktprojekt)) == chosen && !s.isarchiv) {
+            UpdateMenuState();
+            return;
+        }
+        RemoveLockFile(s.aktprojekt);
+        workSystemClosed();
+    }
+    openChosenWorkSystem(chosen);
 }
 
 void TFMain::DateiSchliessenItemClick()
