@@ -233,6 +233,7 @@ void TFMain::buildMenus()
     wire(BearbAufloesungItem, &TFMain::BearbAufloesungItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
+    wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

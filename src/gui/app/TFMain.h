@@ -150,6 +150,7 @@ public Q_SLOTS:
     void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
+    void BewertungOeffnenItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
