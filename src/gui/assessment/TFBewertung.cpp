@@ -188,13 +188,12 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* top = new QHBoxLayout;
     auto* rating = named(new QGroupBox(QStringLiteral("Einstufung des Risikos"), right),
                          "GroupBoxEinstufung");
     auto* ratingLayout = new QHBoxLayout(rating);
     RatingStack = named(new QStackedWidget(rating), "RatingStack");
     DrawGridBewertung = new RatingGrid(RatingStack);
-    DrawGridBewertung->setMinimumSize(380, 200);
+    DrawGridBewertung->setMinimumSize(420, 250);
     RatingStack->addWidget(DrawGridBewertung);
     auto* numbers = new QWidget(RatingStack);
     auto* numbersLayout = new QGridLayout(numbers);
@@ -228,10 +227,10 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     ratingLayout->addLayout(codes);
 
     auto* headerBox = named(new QGroupBox(QStringLiteral("Bewertung"), right), "GroupBoxBewertung");
-    auto* headerLayout = new QGridLayout(headerBox);
+    auto* headerLayout = new QHBoxLayout(headerBox);
     MaskEditDatum = named(new QLineEdit(headerBox), "MaskEditDatum");
     MaskEditDatum->setInputMask(QStringLiteral("99.99.9999; "));
-    MaskEditDatum->setMaximumWidth(110);
+    MaskEditDatum->setFixedWidth(MaskEditDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     MaskEditDatum->installEventFilter(this);
     EditBeschreibung = named(new QLineEdit(headerBox), "EditBeschreibung");
     EditBeschreibung->installEventFilter(this);
@@ -239,15 +238,13 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     labelDatum->setBuddy(MaskEditDatum);
     auto* labelBeschreibung = new QLabel(QStringLiteral("Beschreibung"), headerBox);
     labelBeschreibung->setBuddy(EditBeschreibung);
-    headerLayout->addWidget(labelDatum, 0, 0);
-    headerLayout->addWidget(MaskEditDatum, 1, 0);
-    headerLayout->addWidget(labelBeschreibung, 2, 0);
-    headerLayout->addWidget(EditBeschreibung, 3, 0);
-    headerLayout->setRowStretch(4, 1);
-    headerBox->setMinimumWidth(220);
-    top->addWidget(rating, 3);
-    top->addWidget(headerBox, 1);
-    rightLayout->addLayout(top);
+    headerLayout->addWidget(labelDatum);
+    headerLayout->addWidget(MaskEditDatum);
+    headerLayout->addSpacing(12);
+    headerLayout->addWidget(labelBeschreibung);
+    headerLayout->addWidget(EditBeschreibung, 1);
+    rightLayout->addWidget(headerBox);
+    rightLayout->addWidget(rating);
 
     SplitterRight = named(new QSplitter(Qt::Vertical, right), "SplitterRight");
     SplitterRight->setChildrenCollapsible(false);
@@ -701,7 +698,7 @@ bool TFBewertung::hasChanges() const
 
 void TFBewertung::setDescriptionIcon(int icon)
 {
-    if (icon == m_descriptionIcon && !PageControl2->tabIcon(0).isNull() == (icon == 1))
+    if (icon == m_descriptionIcon)
         return;
     m_descriptionIcon = icon;
     PageControl2->setTabIcon(0, icon == 1 ? style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon());
@@ -773,8 +770,7 @@ void TFBewertung::TreeView1Change(QTreeWidgetItem* current)
     if (!n || n == m_editor->selected())
         return;
     HourglassCursor hourglass;
-    PageControl2->setTabIcon(0, QIcon());
-    m_descriptionIcon = 0;
+    setDescriptionIcon(0);
     m_editor->select(n);
     afterSelection();
 }

@@ -323,3 +323,20 @@ TEST_F(TFBewertungTest, EmptyTreeShowsTheMessageOnce)
     d.BtnAbbrechen->click();
     EXPECT_TRUE(ui.allUsed());
 }
+
+TEST_F(TFBewertungTest, LabelsComeFromTheLanguageFile)
+{
+    dir.write("prg/Deutsch.lif", "[ClassHazards]\r\ntitle=Rate hazards\r\nfactors=Factors\r\n"
+                                 "[Buttons]\r\nnext=Next\r\nsetflag=Flag\r\n[BtnHints]\r\nok=Save and close\r\n");
+    prg().language = QStringLiteral("Deutsch");
+    ScriptedServices ui;
+    TFBewertung d;
+    open(d);
+    EXPECT_EQ(d.windowTitle(), "Rate hazards - Dreherei");
+    EXPECT_EQ(d.LabelFaktoren->text(), "Factors");
+    EXPECT_EQ(d.BtnNachfolger->text(), "Next");
+    EXPECT_EQ(d.BtnMarkierung->text(), "Flag");
+    EXPECT_EQ(d.BtnVorgaenger->text(), "Vorgänger");
+    EXPECT_EQ(d.BtnOK->toolTip(), "Save and close");
+    d.BtnAbbrechen->click();
+}
