@@ -4,7 +4,8 @@
 //    the first node shown, vs. BM_CopyAndLoad: copying both files and LoadAssessment on them
 //  - BM_EditorNextLeaf: "Nachfolger" (the shown rating written into ".~da", the next leaf's
 //    read and shown), vs. BM_AtomicWrite: one atomic write of the same ".~da" bytes
-//    (argument 1: writes synced to the device as the program does, 0: not synced)
+//    (argument 1: writes synced to the device as the program does, 0: not synced);
+//    BM_ControllerNextLeaf / BM_ControllerOpen: the same steps without the window
 //  - the counters RSS_MB / HWM_MB: resident and peak memory of the process with the editor open
 //
 // "--shot=<file.png>" instead writes a picture of the editor on a smaller assessment (run it
@@ -195,6 +196,49 @@ void BM_EditorNextLeaf(benchmark::State& state)
     Fs::setSyncWrites(true);
 }
 
+// The same step without the window: the editor's own share.
+struct QuietView : AssessmentEditorView {
+    NodeRating shown;
+    HintTexts hints;
+    NodeRating shownRating() const override { return shown; }
+    void showRating(const NodeRating& r, bool) override { shown = r; }
+    HintTexts shownHints() const override { return hints; }
+    void showHints(const HintTexts& h) override { hints = h; }
+};
+
+void BM_ControllerNextLeaf(benchmark::State& state)
+{
+    Assessment& a = assessment();
+    useAssessment(a);
+    Fs::setSyncWrites(state.range(0) != 0);
+    IniFile::dropCache();
+    QuietView view;
+    AssessmentEditor e(view);
+    e.open(a.ws, QStringLiteral("ABCD1234"), false);
+    for (auto _ : state) {
+        HazardNode* next = e.nextNode();
+        e.select(next ? next : e.tree().at(2));
+    }
+    e.close();
+    Fs::setSyncWrites(true);
+}
+
+void BM_ControllerOpen(benchmark::State& state)
+{
+    Assessment& a = assessment();
+    useAssessment(a);
+    for (auto _ : state) {
+        IniFile::dropCache();
+        QuietView view;
+        AssessmentEditor e(view);
+        e.open(a.ws, QStringLiteral("ABCD1234"), false);
+        benchmark::DoNotOptimize(e.selected());
+        state.PauseTiming();
+        e.close();
+        state.ResumeTiming();
+    }
+}
+
 void BM_AtomicWrite(benchmark::State& state)
 {
     Assessment& a = assessment();
@@ -232,7 +276,9 @@ int screenshot(const QString& file)
 
 BENCHMARK(BM_CopyAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ControllerOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AtomicWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ControllerNextLeaf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorNextLeaf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
