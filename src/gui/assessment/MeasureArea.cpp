@@ -47,12 +47,12 @@ QString toStoredText(QString text)
 void greyWhenDisabled(QWidget* w)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Disabled, QPalette::Window));
+    pal.setColor(QPalette::Disabled, QPalette::Base,
+                 pal.color(QPalette::Disabled, QPalette::Window));
     w->setPalette(pal);
 }
 
-template <typename T>
-T* named(T* w, const char* name)
+template <typename T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -62,7 +62,9 @@ T* named(T* w, const char* name)
 
 MeasureArea::MeasureArea(QWidget* parent) : MeasureArea(Variant::Editor, parent) {}
 
-MeasureArea::MeasureArea(Variant variant, QWidget* parent) : QWidget(parent), m_variant(variant)
+MeasureArea::MeasureArea(Variant variant, QWidget* parent)
+    : QWidget(parent), m_variant(variant),
+      m_titlePrefix(variant == Variant::Editor ? kGroupCaption : QStringLiteral("Maßnahme"))
 {
     build();
     updateEnabling();
@@ -117,8 +119,8 @@ QWidget* MeasureArea::buildBeschreibung()
     TBSMBeschreibung->layout()->setContentsMargins(0, 0, 0, 0);
     TBSMBeschreibung->BtnTBSEinfuegen->setText(QStringLiteral("TBS einfügen"));
     TBSMBeschreibung->BtnTBSSpeichern->setText(QStringLiteral("TBS speichern"));
-    BtnMBeschreibungBearbeiten =
-        named(new QPushButton(QStringLiteral("TBS bearbeiten"), page), "BtnMBeschreibungBearbeiten");
+    BtnMBeschreibungBearbeiten = named(new QPushButton(QStringLiteral("TBS bearbeiten"), page),
+                                       "BtnMBeschreibungBearbeiten");
     BtnMBeschreibungBearbeiten->setToolTip(QStringLiteral("In Texteditor bearbeiten"));
     BtnMBeschreibungBearbeiten->setFocusPolicy(Qt::NoFocus);
     buttons->addWidget(TBSMBeschreibung);
@@ -133,29 +135,33 @@ QWidget* MeasureArea::buildBeschreibung()
     auto* areas = new QGridLayout(GroupBoxBereich);
     areas->setContentsMargins(6, 2, 6, 2);
     areas->setVerticalSpacing(2);
-    CheckBoxTechnik = named(new QCheckBox(QStringLiteral("Technik"), GroupBoxBereich), "CheckBoxTechnik");
-    CheckBoxOrganisation =
-        named(new QCheckBox(QStringLiteral("Organisation"), GroupBoxBereich), "CheckBoxOrganisation");
-    CheckBoxPersonal = named(new QCheckBox(QStringLiteral("Personal"), GroupBoxBereich), "CheckBoxPersonal");
+    CheckBoxTechnik =
+        named(new QCheckBox(QStringLiteral("Technik"), GroupBoxBereich), "CheckBoxTechnik");
+    CheckBoxOrganisation = named(new QCheckBox(QStringLiteral("Organisation"), GroupBoxBereich),
+                                 "CheckBoxOrganisation");
+    CheckBoxPersonal =
+        named(new QCheckBox(QStringLiteral("Personal"), GroupBoxBereich), "CheckBoxPersonal");
     areas->addWidget(CheckBoxTechnik, 0, 0);
     areas->addWidget(CheckBoxOrganisation, 0, 1);
     areas->addWidget(CheckBoxPersonal, 0, 2);
     for (int i = 0; i < 3; ++i) {
-        CheckBoxZusatz[i] = new QCheckBox(QStringLiteral("%1. Zusatzbereich").arg(i + 1), GroupBoxBereich);
+        CheckBoxZusatz[i] =
+            new QCheckBox(QStringLiteral("%1. Zusatzbereich").arg(i + 1), GroupBoxBereich);
         CheckBoxZusatz[i]->setObjectName(QStringLiteral("CheckBoxZusatz%1").arg(i + 1));
         areas->addWidget(CheckBoxZusatz[i], 1, i);
     }
     bottom->addWidget(GroupBoxBereich, 1);
-    for (QCheckBox* box : {CheckBoxTechnik, CheckBoxOrganisation, CheckBoxPersonal, CheckBoxZusatz[0],
-                           CheckBoxZusatz[1], CheckBoxZusatz[2]})
+    for (QCheckBox* box : {CheckBoxTechnik, CheckBoxOrganisation, CheckBoxPersonal,
+                           CheckBoxZusatz[0], CheckBoxZusatz[1], CheckBoxZusatz[2]})
         connect(box, &QCheckBox::toggled, this, &MeasureArea::changed);
     if (m_variant == Variant::Editor) {
         CheckBoxUnterweisung =
             named(new QCheckBox(QStringLiteral("ist Unterw.-Thema"), page), "CheckBoxUnterweisung");
-        CheckBoxUnterweisung->setToolTip(QStringLiteral("Die Maßnahme ist ein Thema der Unterweisung"));
+        CheckBoxUnterweisung->setToolTip(
+            QStringLiteral("Die Maßnahme ist ein Thema der Unterweisung"));
         bottom->addWidget(CheckBoxUnterweisung, 0, Qt::AlignBottom);
-        // Unlike the original behaviour, this box marks the rating changed too: a changed
-        // box must not be lost silently on cancel.
+        // Marks the rating changed like every other box: a changed box must not be lost
+        // silently on cancel.
         connect(CheckBoxUnterweisung, &QCheckBox::toggled, this, &MeasureArea::changed);
     }
     grid->addLayout(bottom, 1, 0, 1, 2);
@@ -171,9 +177,9 @@ QWidget* MeasureArea::buildDurchfuehrung()
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
 
-    auto personRow = [&](int row, const QString& caption, const char* comboName, const char* editName,
-                         const char* buttonName, const QString& tip, QComboBox*& combo, QLineEdit*& edit,
-                         QToolButton*& button) {
+    auto personRow = [&](int row, const QString& caption, const char* comboName,
+                         const char* editName, const char* buttonName, const QString& tip,
+                         QComboBox*& combo, QLineEdit*& edit, QToolButton*& button) {
         auto* label = new QLabel(caption, page);
         grid->addWidget(label, row, 0);
         auto* line = new QHBoxLayout;
@@ -201,14 +207,16 @@ QWidget* MeasureArea::buildDurchfuehrung()
         }
         grid->addLayout(line, row, 1);
     };
+    // Persons on the left, their dates on the right, follow-up and completion below.
     auto dateRow = [&](int row, const QString& caption, const char* name) {
         auto* label = new QLabel(caption, page);
         auto* edit = named(new QLineEdit(page), name);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) * 2);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                            16);
         greyWhenDisabled(edit);
         label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1, Qt::AlignLeft);
+        grid->addWidget(label, row, 2);
+        grid->addWidget(edit, row, 3);
         connect(edit, &QLineEdit::textChanged, this, &MeasureArea::changed);
         return edit;
     };
@@ -216,19 +224,20 @@ QWidget* MeasureArea::buildDurchfuehrung()
     personRow(0, QStringLiteral("Verantwortlich:"), "ComboBoxVerantwortlich", "EditVerantwortlich",
               "SBtnVerantwortlich", QStringLiteral("Liste mit Verantwortlichen bearbeiten"),
               ComboBoxVerantwortlich, EditVerantwortlich, SBtnVerantwortlich);
-    EditFestlegen = dateRow(1, QStringLiteral("Festlegen bis:"), "EditFestlegen");
-    EditDurchfuehren = dateRow(2, QStringLiteral("Durchführen bis:"), "EditDurchfuehren");
-    personRow(3, QStringLiteral("Prüfer/in:"), "ComboBoxPruefer", "EditPruefer", "SBtnPruefer",
-              QStringLiteral("Liste mit Pruefern bearbeiten"), ComboBoxPruefer, EditPruefer, SBtnPruefer);
-    EditGeprueft = dateRow(4, QStringLiteral("Geprüft am:"), "EditGeprueft");
+    EditFestlegen = dateRow(0, QStringLiteral("Festlegen bis:"), "EditFestlegen");
+    EditDurchfuehren = dateRow(1, QStringLiteral("Durchführen bis:"), "EditDurchfuehren");
+    personRow(2, QStringLiteral("Prüfer/in:"), "ComboBoxPruefer", "EditPruefer", "SBtnPruefer",
+              QStringLiteral("Liste mit Pruefern bearbeiten"), ComboBoxPruefer, EditPruefer,
+              SBtnPruefer);
+    EditGeprueft = dateRow(2, QStringLiteral("Geprüft am:"), "EditGeprueft");
 
     auto* label = new QLabel(QStringLiteral("Wiedervorlage"), page);
-    grid->addWidget(label, 5, 0);
+    grid->addWidget(label, 3, 0);
     auto* line = new QHBoxLayout;
     line->setSpacing(2);
     EditWiedervorlage = named(new QLineEdit(page), "EditWiedervorlage");
     EditWiedervorlage->setReadOnly(true);
-    EditWiedervorlage->setMaximumWidth(EditFestlegen->maximumWidth());
+    EditWiedervorlage->setFixedWidth(EditFestlegen->minimumWidth());
     EditWiedervorlage->installEventFilter(this);
     greyWhenDisabled(EditWiedervorlage);
     label->setBuddy(EditWiedervorlage);
@@ -238,17 +247,19 @@ QWidget* MeasureArea::buildDurchfuehrung()
     line->addWidget(EditWiedervorlage);
     line->addWidget(SBtnKalender);
     line->addStretch(1);
-    grid->addLayout(line, 5, 1);
+    grid->addLayout(line, 3, 1);
 
     CheckBoxErledigt = named(new QCheckBox(QStringLiteral("Erledigt"), page), "CheckBoxErledigt");
-    grid->addWidget(CheckBoxErledigt, 6, 1);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(CheckBoxErledigt, 3, 3);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, 12);
 
     connect(CheckBoxErledigt, &QCheckBox::toggled, this, &MeasureArea::changed);
     connect(SBtnKalender, &QToolButton::clicked, this, &MeasureArea::SBtnKalenderClick);
     if (SBtnVerantwortlich)
-        connect(SBtnVerantwortlich, &QToolButton::clicked, this, &MeasureArea::SBtnVerantwortlichClick);
+        connect(SBtnVerantwortlich, &QToolButton::clicked, this,
+                &MeasureArea::SBtnVerantwortlichClick);
     if (SBtnPruefer)
         connect(SBtnPruefer, &QToolButton::clicked, this, &MeasureArea::SBtnPrueferClick);
     return page;
@@ -285,7 +296,8 @@ QWidget* MeasureArea::buildEinstellungen()
     auto* page = named(new QWidget, "TabEinstellungen");
     auto* form = new QFormLayout(page);
     form->setContentsMargins(6, 6, 6, 6);
-    auto* hint = new QLabel(QStringLiteral("Bezeichnungen der zusätzlichen Maßnahmenbereiche"), page);
+    auto* hint =
+        new QLabel(QStringLiteral("Bezeichnungen der zusätzlichen Maßnahmenbereiche"), page);
     form->addRow(hint);
     for (int i = 0; i < 3; ++i) {
         EditZ[i] = new QLineEdit(page);
@@ -317,8 +329,8 @@ void MeasureArea::reloadPersonLists()
     if (m_variant != Variant::Editor)
         return;
     ++m_loading;
-    const std::pair<QComboBox*, const char*> lists[] = {{ComboBoxVerantwortlich, kResponsibleListFile},
-                                                        {ComboBoxPruefer, kInspectorListFile}};
+    const std::pair<QComboBox*, const char*> lists[] = {
+        {ComboBoxVerantwortlich, kResponsibleListFile}, {ComboBoxPruefer, kInspectorListFile}};
     for (const auto& [combo, file] : lists) {
         const QString typed = combo->currentText();
         combo->clear();
@@ -349,7 +361,8 @@ void MeasureArea::SBtnVerantwortlichClick()
 
 void MeasureArea::SBtnPrueferClick()
 {
-    editPersonList(QString::fromLatin1(kInspectorListFile), QStringLiteral("Liste mit Pruefern bearbeiten"));
+    editPersonList(QString::fromLatin1(kInspectorListFile),
+                   QStringLiteral("Liste mit Pruefern bearbeiten"));
 }
 
 QString MeasureArea::personText(int which) const
@@ -400,14 +413,14 @@ void MeasureArea::SBtnKalenderClick()
 
 void MeasureArea::BtnMBeschreibungBearbeitenClick()
 {
-    const QString title = kGroupCaption + QStringLiteral(" - ") + PageControlMassnahme->tabText(0);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(0);
     if (EditInMemoEditor(MemoMBeschreibung, title))
         changed();
 }
 
 void MeasureArea::BtnMAnmerkungBearbeitenClick()
 {
-    const QString title = kGroupCaption + QStringLiteral(" - ") + PageControlMassnahme->tabText(2);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(2);
     if (EditInMemoEditor(MemoMAnmerkung, title))
         changed();
 }
@@ -441,8 +454,8 @@ bool MeasureArea::eventFilter(QObject* watched, QEvent* event)
                 fieldActivated(memo);
     }
     // A click on the follow-up field counts as a change (the date is picked with the button).
-    if (type == QEvent::MouseButtonPress && watched == EditWiedervorlage && EditWiedervorlage->isEnabled() &&
-        !m_archive)
+    if (type == QEvent::MouseButtonPress && watched == EditWiedervorlage &&
+        EditWiedervorlage->isEnabled() && !m_archive)
         changed();
     return QWidget::eventFilter(watched, event);
 }
@@ -487,7 +500,10 @@ void MeasureArea::setEditMode(bool on)
     PageControlMassnahme->setTabVisible(settings, on);
 }
 
-void MeasureArea::showFirstPage() { PageControlMassnahme->setCurrentIndex(0); }
+void MeasureArea::showFirstPage()
+{
+    PageControlMassnahme->setCurrentIndex(0);
+}
 
 void MeasureArea::setMemoFont(const QFont& font)
 {
@@ -512,12 +528,13 @@ void MeasureArea::setLeaf(bool leaf)
 void MeasureArea::updateEnabling()
 {
     const bool on = m_leaf && !m_archive;
-    QWidget* controls[] = {CheckBoxTechnik,  CheckBoxOrganisation, CheckBoxPersonal, CheckBoxZusatz[0],
-                           CheckBoxZusatz[1], CheckBoxZusatz[2],   CheckBoxUnterweisung, ComboBoxVerantwortlich,
-                           ComboBoxPruefer,  EditVerantwortlich,   EditPruefer,       SBtnVerantwortlich,
-                           SBtnPruefer,      EditFestlegen,        EditDurchfuehren,  EditGeprueft,
-                           EditWiedervorlage, SBtnKalender,        CheckBoxErledigt,  MemoMBeschreibung,
-                           MemoMAnmerkung};
+    QWidget* controls[] = {
+        CheckBoxTechnik,   CheckBoxOrganisation, CheckBoxPersonal,     CheckBoxZusatz[0],
+        CheckBoxZusatz[1], CheckBoxZusatz[2],    CheckBoxUnterweisung, ComboBoxVerantwortlich,
+        ComboBoxPruefer,   EditVerantwortlich,   EditPruefer,          SBtnVerantwortlich,
+        SBtnPruefer,       EditFestlegen,        EditDurchfuehren,     EditGeprueft,
+        EditWiedervorlage, SBtnKalender,         CheckBoxErledigt,     MemoMBeschreibung,
+        MemoMAnmerkung};
     for (QWidget* w : controls)
         if (w)
             w->setEnabled(on);

@@ -60,6 +60,9 @@ public:
     // "Beschreibung".
     void showFirstPage();
     Variant variant() const { return m_variant; }
+    // The memo editor is titled prefix + " - " + the page caption ("Schutzziel /
+    // Maßnahmenvorschlag " in the editor, "Maßnahme" in the details).
+    void setMemoEditorTitlePrefix(const QString& prefix) { m_titlePrefix = prefix; }
     // The follow-up day number shown (0 none).
     int followUpDay() const { return m_wiedervorlage; }
 
@@ -136,6 +139,7 @@ private:
     void setPersonText(int which, const QString& text);
 
     Variant m_variant = Variant::Editor;
+    QString m_titlePrefix;
     QString m_dir;
     bool m_editMode = false;
     bool m_archive = false;

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -29,12 +30,15 @@ RatingGrid::RatingGrid(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawGridBewertung"));
     setMinimumSize(360, 220);
+    setFocusPolicy(Qt::StrongFocus);
     loadTexts();
 }
 
 void RatingGrid::setMethod(int method)
 {
     m_method = method == 1 ? 1 : 0;
+    m_focusColumn = std::min(m_focusColumn, columnCount() - 1);
+    m_focusRow = std::min(m_focusRow, rowCount() - 1);
     loadTexts();
     update();
 }
@@ -43,11 +47,16 @@ void RatingGrid::setCurrent(int spalte, int zeile)
 {
     m_spalte = spalte;
     m_zeile = zeile;
+    if (isClassCell(spalte + 1, zeile + 1) && spalte + 1 < columnCount() && zeile + 1 < rowCount()) {
+        m_focusColumn = spalte + 1;
+        m_focusRow = zeile + 1;
+    }
     update();
 }
 
 void RatingGrid::loadTexts()
 {
+    invalidateLayout();
     m_headers.assign(static_cast<size_t>(columnCount()), {});
     m_labels.assign(static_cast<size_t>(rowCount()), {});
     m_consequences =
@@ -109,15 +118,45 @@ QStringList RatingGrid::labelLines(int row) const
     return row >= 0 && row < rowCount() ? m_labels[static_cast<size_t>(row)] : QStringList();
 }
 
+int RatingGrid::widestLabel() const
+{
+    const QFontMetrics fm(font());
+    int widest = fm.horizontalAdvance(m_rowAxis);
+    for (const QStringList& lines : m_labels)
+        for (const QString& l : lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+    return widest;
+}
+
+int RatingGrid::widestHeader() const
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QStringList& lines : m_headers)
+        for (const QString& l : lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+    return widest;
+}
+
 std::vector<int> RatingGrid::columnEdges() const
 {
-    // Label column a quarter of the width, number column narrow, class columns equal.
+    // The label column as wide as its texts need, between a fifth and a third of the width;
+    // a narrow number column; the class columns share the rest equally.
     const int w = std::max(width(), 1);
     const int n = columnCount();
+    const int digit = QFontMetrics(classFont()).horizontalAdvance(QStringLiteral("00"));
     std::vector<int> edges(static_cast<size_t>(n + 1));
     edges[0] = 0;
-    edges[1] = w / 4;
-    edges[2] = edges[1] + std::max(w / 14, 16);
+    const int numberWidth = std::clamp(digit + 10, 16, std::max(w / 12, 16));
+    // When the grid is too narrow for the texts, labels and headers shrink alike.
+    const int label = widestLabel() + 16;
+    const int classes = (widestHeader() + 8) * (n - 2);
+    const int available = std::max(w - numberWidth, 1);
+    const int wanted = label + classes <= available
+                           ? label
+                           : static_cast<int>(qint64(available) * label / std::max(label + classes, 1));
+    edges[1] = std::clamp(wanted, w / 5, std::max(w / 3, w / 5));
+    edges[2] = edges[1] + numberWidth;
     const int rest = w - 1 - edges[2];
     for (int c = 3; c <= n; ++c)
         edges[static_cast<size_t>(c)] = edges[2] + rest * (c - 2) / (n - 2);
@@ -126,23 +165,52 @@ std::vector<int> RatingGrid::columnEdges() const
 
 std::vector<int> RatingGrid::rowEdges() const
 {
+    // The header row holds up to four lines, the number row one; the class rows share the
+    // rest equally.
     const int h = std::max(height(), 1);
     const int n = rowCount();
     const int line = fontMetrics().height();
     std::vector<int> edges(static_cast<size_t>(n + 1));
     edges[0] = 0;
-    edges[1] = std::min(4 * line + 8, h / 3);
-    edges[2] = edges[1] + std::max(line + 4, h / 14);
+    edges[1] = std::min(4 * line + 8, h * 2 / 7);
+    edges[2] = edges[1] + std::min(line + 6, std::max(h / 14, 12));
     const int rest = h - 1 - edges[2];
     for (int r = 3; r <= n; ++r)
         edges[static_cast<size_t>(r)] = edges[2] + rest * (r - 2) / (n - 2);
     return edges;
 }
 
+QSize RatingGrid::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int header = widestHeader();
+    const int classes = columnCount() - 2;
+    const int classWidth = std::max(header + 12, fm.height() * 3);
+    const int digit = QFontMetrics(classFont()).horizontalAdvance(QStringLiteral("00"));
+    const int w = widestLabel() + 16 + digit + 10 + classes * classWidth + 1;
+    const int rows = rowCount() - 2;
+    const int rowHeight = std::max(2 * fm.height() + 10, 30);
+    const int h = 4 * fm.height() + 8 + fm.height() + 6 + rows * rowHeight + 1;
+    return {w, h};
+}
+
+QSize RatingGrid::minimumSizeHint() const { return minimumSize(); }
+
+const RatingGrid::Layout& RatingGrid::layout() const
+{
+    if (!m_layout || m_layout->size != size()) {
+        m_layout.emplace();
+        m_layout->size = size();
+        m_layout->columns = columnEdges();
+        m_layout->rows = rowEdges();
+    }
+    return *m_layout;
+}
+
 QRect RatingGrid::cellRect(int column, int row) const
 {
-    const auto ce = columnEdges();
-    const auto re = rowEdges();
+    const auto& ce = layout().columns;
+    const auto& re = layout().rows;
     if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
         return {};
     return QRect(
@@ -152,8 +220,8 @@ QRect RatingGrid::cellRect(int column, int row) const
 
 int RatingGrid::cellAt(const QPoint& pos, int* column, int* row) const
 {
-    const auto ce = columnEdges();
-    const auto re = rowEdges();
+    const auto& ce = layout().columns;
+    const auto& re = layout().rows;
     *column = -1;
     *row = -1;
     for (int c = 0; c < columnCount(); ++c)
@@ -212,11 +280,9 @@ QColor RatingGrid::cellForeground(int column, int row) const
     return state == StateBand4 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QFont RatingGrid::labelFont(int row) const
+QFont RatingGrid::fittingFont(const QStringList& lines, int width, int height) const
 {
     QFont f = font();
-    const QStringList lines = labelLines(row);
-    const int available = cellRect(0, std::max(row, 2)).width() - 10;
     qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : 9.0;
     for (; size > 4.0; size -= 0.5) {
         f.setPointSizeF(size);
@@ -224,9 +290,50 @@ QFont RatingGrid::labelFont(int row) const
         int widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, fm.horizontalAdvance(l));
-        if (widest <= available)
+        if (widest <= width && fm.height() * lines.size() <= height)
             break;
     }
+    return f;
+}
+
+// Header and label cells share one font each (the smallest that any of them needs), so the
+// captions of a row or column line up in one size.
+QFont RatingGrid::labelFont(int) const
+{
+    if (const auto& cached = layout().label)
+        return *cached;
+    QFont smallest = font();
+    for (int r = 2; r < rowCount(); ++r) {
+        const QRect cell = cellRect(0, r);
+        const QFont f = fittingFont(labelLines(r), cell.width() - 10, std::max(cell.height() - 2, 1));
+        if (f.pointSizeF() < smallest.pointSizeF())
+            smallest = f;
+    }
+    m_layout->label = smallest;
+    return smallest;
+}
+
+QFont RatingGrid::headerFont(int) const
+{
+    if (const auto& cached = layout().header)
+        return *cached;
+    QFont smallest = font();
+    for (int c = 2; c < columnCount(); ++c) {
+        const QRect cell = cellRect(c, 0);
+        const QFont f = fittingFont(headerLines(c), cell.width() - 6, std::max(cell.height() - 4, 1));
+        if (f.pointSizeF() < smallest.pointSizeF())
+            smallest = f;
+    }
+    m_layout->header = smallest;
+    return smallest;
+}
+
+QFont RatingGrid::classFont() const
+{
+    QFont f = font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() + 1);
     return f;
 }
 
@@ -255,14 +362,21 @@ void RatingGrid::paintEvent(QPaintEvent*)
     p.fillRect(corner, Qt::white);
     p.setPen(Qt::black);
     p.drawRect(corner.adjusted(0, 0, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.drawLine(corner.topLeft(), corner.bottomRight());
-    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, m_consequences);
-    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignBottom | Qt::AlignLeft, m_rowAxis);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont axis = font();
+    axis.setItalic(true);
+    p.setFont(axis);
+    p.drawText(corner.adjusted(6, 3, -6, -3), Qt::AlignTop | Qt::AlignRight, m_consequences);
+    p.drawText(corner.adjusted(6, 3, -6, -3), Qt::AlignBottom | Qt::AlignLeft, m_rowAxis);
 
+    const QFont header = headerFont(2);
     for (int c = 2; c < columnCount(); ++c)
-        paintFrameCell(p, cellRect(c, 0), headerLines(c), font());
+        paintFrameCell(p, cellRect(c, 0), headerLines(c), header);
+    const QFont label = labelFont(2);
     for (int r = 2; r < rowCount(); ++r)
-        paintFrameCell(p, cellRect(0, r), labelLines(r), labelFont(r));
+        paintFrameCell(p, cellRect(0, r), labelLines(r), label);
     for (int c = 1; c < columnCount(); ++c)
         for (int r = 1; r < rowCount(); ++r) {
             if (c == 1 && r == 1)
@@ -272,9 +386,15 @@ void RatingGrid::paintEvent(QPaintEvent*)
             p.setPen(QColor(Qt::darkGray));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(cellForeground(c, r));
-            p.setFont(font());
+            p.setFont(isClassCell(c, r) ? classFont() : font());
             p.drawText(cell, Qt::AlignCenter, cellText(c, r));
         }
+    if (hasFocus() && isEnabled() && isClassCell(m_focusColumn, m_focusRow)) {
+        QPen frame(cellForeground(m_focusColumn, m_focusRow), 1, Qt::DashLine);
+        p.setPen(frame);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cellRect(m_focusColumn, m_focusRow).adjusted(3, 3, -4, -4));
+    }
 }
 
 void RatingGrid::mousePressEvent(QMouseEvent* event)
@@ -284,11 +404,62 @@ void RatingGrid::mousePressEvent(QMouseEvent* event)
     if (!isEnabled() || event->button() != Qt::LeftButton ||
         !cellAt(event->position().toPoint(), &column, &row))
         return;
+    if (isClassCell(column, row)) {
+        m_focusColumn = column;
+        m_focusRow = row;
+        update();
+    }
     Q_EMIT cellClicked(column - 1, row - 1);
+}
+
+void RatingGrid::keyPressEvent(QKeyEvent* event)
+{
+    int column = m_focusColumn;
+    int row = m_focusRow;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        column = std::max(column - 1, 2);
+        break;
+    case Qt::Key_Right:
+        column = std::min(column + 1, columnCount() - 1);
+        break;
+    case Qt::Key_Up:
+        row = std::max(row - 1, 2);
+        break;
+    case Qt::Key_Down:
+        row = std::min(row + 1, rowCount() - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isEnabled())
+            Q_EMIT cellClicked(m_focusColumn - 1, m_focusRow - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_focusColumn = column;
+    m_focusRow = row;
+    update();
+}
+
+void RatingGrid::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void RatingGrid::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void RatingGrid::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+        invalidateLayout();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(event);

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 namespace velor {
 
@@ -11,7 +13,8 @@ namespace velor {
 // row with the consequence captions, a row of column numbers, one row per rating row with
 // its label and number, and the class cells coloured by band. The cell in grid column c and
 // row r stands for "spalte" c - 1 and "zeile" r - 1. A click on a cell of an enabled grid
-// reports them through cellClicked.
+// reports them through cellClicked. From the keyboard, the arrow keys move a focus frame over
+// the class cells and Space or Enter rates the framed cell the same way.
 class RatingGrid : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,8 @@ public:
     void setCurrent(int spalte, int zeile);
     int currentSpalte() const { return m_spalte; }
     int currentZeile() const { return m_zeile; }
+    // The class cell framed for the keyboard (grid column and row); it follows setCurrent.
+    QPoint focusCell() const { return {m_focusColumn, m_focusRow}; }
 
     // Texts of a header cell (row 0) or label cell (column 0), and the axis captions.
     QStringList headerLines(int column) const;
@@ -40,8 +45,16 @@ public:
     QString cellText(int column, int row) const;
     QColor cellBackground(int column, int row) const;
     QColor cellForeground(int column, int row) const;
-    // The font of a label cell, shrunk until its lines fit the cell width less 10 pixels.
+    // The font of the label cells, shrunk until the lines of every label fit its cell width
+    // less 10 pixels (one size for all labels).
     QFont labelFont(int row) const;
+    // The font of the header cells, shrunk until the lines of every header fit its cell.
+    QFont headerFont(int column) const;
+    // The font of the class numbers and of the axis numbers.
+    QFont classFont() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void cellClicked(int spalte, int zeile);
@@ -49,6 +62,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -57,12 +73,29 @@ private:
     int cellAt(const QPoint& pos, int* column, int* row) const;
     std::vector<int> columnEdges() const;
     std::vector<int> rowEdges() const;
+    // Cell edges and caption fonts, computed once per size, method, texts and font.
+    struct Layout {
+        QSize size;
+        std::vector<int> columns;
+        std::vector<int> rows;
+        std::optional<QFont> label;
+        std::optional<QFont> header;
+    };
+    const Layout& layout() const;
+    void invalidateLayout() { m_layout.reset(); }
     void paintFrameCell(class QPainter& p, const QRect& r, const QStringList& lines,
                         const QFont& font);
+    // The font shrunk from the widget font until each line fits width and all fit height.
+    QFont fittingFont(const QStringList& lines, int width, int height) const;
+    int widestLabel() const;
+    int widestHeader() const;
 
     int m_method = 0;
     int m_spalte = -1;
     int m_zeile = -1;
+    mutable std::optional<Layout> m_layout;
+    int m_focusColumn = 2;
+    int m_focusRow = 2;
     std::vector<QStringList> m_headers; // by column
     std::vector<QStringList> m_labels;  // by row
     QString m_consequences;

@@ -6,6 +6,7 @@
 #include "ini/IniFile.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,40 @@ TEST_F(RatingGridTest, ClickReportsSpalteAndZeile)
     grid.setEnabled(false);
     click(grid, 4, 3);
     EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(RatingGridTest, KeyboardMovesTheFrameAndRatesWithSpaceOrEnter)
+{
+    RatingGrid grid;
+    grid.resize(700, 420);
+    std::vector<std::pair<int, int>> rated;
+    QObject::connect(&grid, &RatingGrid::cellClicked,
+                     [&](int s, int z) { rated.emplace_back(s, z); });
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &press);
+    };
+    // The frame starts on the current rating and stays inside the class cells.
+    grid.setCurrent(4, 4);
+    EXPECT_EQ(grid.focusCell(), QPoint(5, 5));
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid.focusCell(), QPoint(6, 6));
+    EXPECT_TRUE(rated.empty()) << "moving does not rate";
+    key(Qt::Key_Space);
+    for (int i = 0; i < 9; ++i)
+        key(Qt::Key_Up);
+    key(Qt::Key_Left);
+    key(Qt::Key_Return);
+    EXPECT_EQ(rated, (std::vector<std::pair<int, int>>{{5, 5}, {4, 1}}));
+
+    // Method 1 is smaller: the frame is pulled into it; a disabled grid rates nothing.
+    grid.setMethod(1);
+    EXPECT_EQ(grid.focusCell(), QPoint(5, 2));
+    grid.setEnabled(false);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(rated.size(), 2u);
 }
 
 TEST_F(RatingGridTest, LabelFontShrinksToFit)
