@@ -193,7 +193,7 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* ratingLayout = new QHBoxLayout(rating);
     RatingStack = named(new QStackedWidget(rating), "RatingStack");
     DrawGridBewertung = new RatingGrid(RatingStack);
-    DrawGridBewertung->setMinimumSize(420, 250);
+    DrawGridBewertung->installEventFilter(this);
     RatingStack->addWidget(DrawGridBewertung);
     auto* numbers = new QWidget(RatingStack);
     auto* numbersLayout = new QGridLayout(numbers);
@@ -817,7 +817,8 @@ bool TFBewertung::eventFilter(QObject* watched, QEvent* event)
                 TBSGefBeschr->setField(MemoGefBeschr);
                 BtnGefBeschrBearbeiten->setEnabled(true);
             }
-        } else if (watched == TreeView1 || watched == MaskEditDatum || watched == EditBeschreibung ||
+        } else if (watched == TreeView1 || watched == DrawGridBewertung || watched == MaskEditDatum ||
+                   watched == EditBeschreibung ||
                    watched == SpinEditSeverity || watched == SpinEditLikelihood) {
             disableTextModuleButtons();
             if (watched == TreeView1 && m_editor->tree().empty())
