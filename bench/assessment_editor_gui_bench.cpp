@@ -36,8 +36,9 @@ namespace {
 
 QByteArray text(int seed, int length)
 {
-    static const QByteArray words = "Gef\xe4hrdung durch bewegte Maschinenteile und scharfe Kanten, "
-                                    "Quetsch- und Scherstellen an Zuf\xfchrungen, L\xe4rm und Staub ";
+    static const QByteArray words =
+        "Gef\xe4hrdung durch bewegte Maschinenteile und scharfe Kanten, "
+        "Quetsch- und Scherstellen an Zuf\xfchrungen, L\xe4rm und Staub ";
     QByteArray out;
     out.reserve(length);
     for (int i = 0; out.size() < length; ++i)
@@ -66,7 +67,8 @@ struct Assessment {
         QByteArray index = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(nodes) + "\r\n";
         QByteArray sections;
         QByteArray ratings = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Montagehalle\r\n"
-                             "MZusatz1=L\xfc" "ftung\r\nBewertung=0\r\n";
+                             "MZusatz1=L\xfc"
+                             "ftung\r\nBewertung=0\r\n";
         for (int i = 0; i < nodes; ++i) {
             const int id = i + 1;
             const int inTop = i % 100;
@@ -77,23 +79,29 @@ struct Assessment {
                              : QByteArray("Gef\xe4hrdung ") + QByteArray::number(i);
             index += QByteArray::number(i) + '=' + QByteArray::number(id) + "\r\n";
             sections += '[' + QByteArray::number(id) + "]\r\nerlaeuterung=" + text(i, 250) +
-                        "\r\neinstufung=" + text(i + 1, 250) + "\r\nerschwernis=" + text(i + 2, 200) +
+                        "\r\neinstufung=" + text(i + 1, 250) +
+                        "\r\nerschwernis=" + text(i + 2, 200) +
                         "\r\nerlaeuterung2=" + text(i + 3, 250) + "\r\ncaption=" + caption +
-                        "\r\nlevel=" + QByteArray::number(level) + "\r\nparent=" + QByteArray::number(i) +
-                        "\r\n";
+                        "\r\nlevel=" + QByteArray::number(level) +
+                        "\r\nparent=" + QByteArray::number(i) + "\r\n";
             if (level == 2) {
                 ++leaves;
-                ratings += '[' + QByteArray::number(id) + "]\r\nGefBeschr1=" + text(i, 90) +
-                           "\r\nGefBeschr2=" + text(i + 5, 90) + "\r\nGefBeschr3=" + text(i + 6, 60) +
-                           "\r\nGefBeschrlines=3\r\n"
-                           "MTe=1\r\nMOrg=0\r\nMPer=1\r\nMZus1=0\r\nMZus2=0\r\nMZus3=0\r\nUntThema=0\r\n"
-                           "MVerantwortlich=Meier\r\nMPruefer=Schulz\r\nMFestlegen=01.03.2025\r\n"
-                           "MDurchfuehren=01.04.2025\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage=45800\r\n"
-                           "MBeschr1=" + text(i + 7, 90) + "\r\nMBeschr2=" + text(i + 8, 90) +
-                           "\r\nMBeschr3=" + text(i + 9, 60) + "\r\nMBeschrlines=3\r\nMAnmerkung1=" +
-                           text(i + 9, 80) + "\r\nMAnmerkung2=" + text(i + 10, 60) +
-                           "\r\nMAnmerkunglines=2\r\nzeile=" + QByteArray::number(i % 5 + 1) +
-                           "\r\nspalte=" + QByteArray::number(i % 7 - 1) + "\r\nseverity=-1\r\nlikelihood=-1\r\n";
+                ratings +=
+                    '[' + QByteArray::number(id) + "]\r\nGefBeschr1=" + text(i, 90) +
+                    "\r\nGefBeschr2=" + text(i + 5, 90) + "\r\nGefBeschr3=" + text(i + 6, 60) +
+                    "\r\nGefBeschrlines=3\r\n"
+                    "MTe=1\r\nMOrg=0\r\nMPer=1\r\nMZus1=0\r\nMZus2=0\r\nMZus3=0\r\nUntThema=0\r\n"
+                    "MVerantwortlich=Meier\r\nMPruefer=Schulz\r\nMFestlegen=01.03.2025\r\n"
+                    "MDurchfuehren=01.04.2025\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage="
+                    "45800\r\n"
+                    "MBeschr1=" +
+                    text(i + 7, 90) + "\r\nMBeschr2=" + text(i + 8, 90) +
+                    "\r\nMBeschr3=" + text(i + 9, 60) +
+                    "\r\nMBeschrlines=3\r\nMAnmerkung1=" + text(i + 9, 80) +
+                    "\r\nMAnmerkung2=" + text(i + 10, 60) +
+                    "\r\nMAnmerkunglines=2\r\nzeile=" + QByteArray::number(i % 5 + 1) +
+                    "\r\nspalte=" + QByteArray::number(i % 7 - 1) +
+                    "\r\nseverity=-1\r\nlikelihood=-1\r\n";
             }
         }
         write(tre, index + sections);

@@ -18,7 +18,10 @@ namespace velor {
 
 AssessmentEditor::AssessmentEditor(AssessmentEditorView& view) : m_view(view) {}
 
-AssessmentEditor::~AssessmentEditor() { close(); }
+AssessmentEditor::~AssessmentEditor()
+{
+    close();
+}
 
 bool AssessmentEditor::open(const QString& workDir, const QString& key, bool readOnly,
                             const ProgressFn& progress)
@@ -427,7 +430,6 @@ HazardNode* AssessmentEditor::deleteSelected(bool* deleted)
     HazardNode* keptPrev = m_prev;
     if (node && !node->hasChildren()) {
         // Nothing may be written into the node once it is gone.
-        storeHints();
         lastnodeid = -1;
         m_prev = nullptr;
     }

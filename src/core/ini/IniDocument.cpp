@@ -276,7 +276,8 @@ void IniDocument::buildKeyTable(Section& sec, qint32 room) const
         sec.slotCap = cap;
         m_keySlots.resize(m_keySlots.size() + static_cast<size_t>(cap));
     } else {
-        std::fill(m_keySlots.begin() + sec.slotOff, m_keySlots.begin() + sec.slotOff + sec.slotCap, Slot{});
+        const auto first = m_keySlots.begin() + sec.slotOff;
+        std::fill(first, first + sec.slotCap, Slot{});
     }
     sec.slotUsed = 0;
     const size_t kmask = static_cast<size_t>(sec.slotCap) - 1;
@@ -334,7 +335,8 @@ void IniDocument::beginEdit(qint32 section)
         bytes.append("\r\n", 2);
     }
     auto doc = std::make_unique<IniDocument>(std::move(bytes));
-    if (doc->m_utf8Bom || doc->m_utf16 || doc->m_lines.empty() || doc->m_lines.front().kind != Header)
+    if (doc->m_utf8Bom || doc->m_utf16 || doc->m_lines.empty() ||
+        doc->m_lines.front().kind != Header)
         return;
     m_edit = std::move(doc);
     m_editSection = section;
@@ -786,8 +788,8 @@ QByteArray IniDocument::serialize()
             size_t j = i;
             while (j < n) {
                 Line& r = m_lines[j];
-                if (r.own >= 0 || r.off != end || r.off + r.len + 2 > bufSize || buf[r.off + r.len] != '\r' ||
-                    buf[r.off + r.len + 1] != '\n')
+                if (r.own >= 0 || r.off != end || r.off + r.len + 2 > bufSize ||
+                    buf[r.off + r.len] != '\r' || buf[r.off + r.len + 1] != '\n')
                     break;
                 r.off = pos + (r.off - start);
                 end = r.off - pos + start + r.len + 2;

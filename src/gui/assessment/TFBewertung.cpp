@@ -49,8 +49,7 @@ const QString kTreeChanged = QStringLiteral("Baum: geändert");
 const QString kRatingChanged = QStringLiteral("Bewertung: geändert");
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-template <typename W>
-W* named(W* w, const char* name)
+template <typename W> W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -149,7 +148,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* treeLayout = new QVBoxLayout(treePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->setSpacing(2);
-    LabelFaktoren = named(new QLabel(QStringLiteral("Gefährdungsfaktoren"), treePanel), "LabelFaktoren");
+    LabelFaktoren =
+        named(new QLabel(QStringLiteral("Gefährdungsfaktoren"), treePanel), "LabelFaktoren");
     QFont bold = LabelFaktoren->font();
     bold.setBold(true);
     LabelFaktoren->setFont(bold);
@@ -157,7 +157,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setUniformRowHeights(true);
-    TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::SelectedClicked);
     TreeView1->setIconSize(QSize(34, 16));
     TreeView1->setExpandsOnDoubleClick(true);
     TreeView1->header()->setStretchLastSection(true);
@@ -175,7 +176,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
         PageControl1->widget(PageControl1->count() - 1)->setObjectName(QString::fromLatin1(tab));
         return m;
     };
-    MemoErlaeuterung = hintMemo("MemoErlaeuterung", "MemoErlaeuterung", QStringLiteral("Erläuterung"));
+    MemoErlaeuterung =
+        hintMemo("MemoErlaeuterung", "MemoErlaeuterung", QStringLiteral("Erläuterung"));
     MemoEinstufung = hintMemo("MemoEinstufung", "MemoEinstufung", QStringLiteral("Einstufung"));
     MemoErschwernis =
         hintMemo("MemoErschwernis", "MemoErschwernis", QStringLiteral("Erschwerende Bedingungen"));
@@ -188,8 +190,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* rating = named(new QGroupBox(QStringLiteral("Einstufung des Risikos"), right),
-                         "GroupBoxEinstufung");
+    auto* rating =
+        named(new QGroupBox(QStringLiteral("Einstufung des Risikos"), right), "GroupBoxEinstufung");
     auto* ratingLayout = new QHBoxLayout(rating);
     RatingStack = named(new QStackedWidget(rating), "RatingStack");
     DrawGridBewertung = new RatingGrid(RatingStack);
@@ -230,7 +232,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* headerLayout = new QHBoxLayout(headerBox);
     MaskEditDatum = named(new QLineEdit(headerBox), "MaskEditDatum");
     MaskEditDatum->setInputMask(QStringLiteral("99.99.9999; "));
-    MaskEditDatum->setFixedWidth(MaskEditDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+    MaskEditDatum->setFixedWidth(
+        MaskEditDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     MaskEditDatum->installEventFilter(this);
     EditBeschreibung = named(new QLineEdit(headerBox), "EditBeschreibung");
     EditBeschreibung->installEventFilter(this);
@@ -260,7 +263,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     static_cast<QBoxLayout*>(TBSGefBeschr->layout())->setDirection(QBoxLayout::TopToBottom);
     TBSGefBeschr->BtnTBSEinfuegen->setText(QStringLiteral("TBS einfügen"));
     TBSGefBeschr->BtnTBSSpeichern->setText(QStringLiteral("TBS speichern"));
-    BtnGefBeschrBearbeiten = button(gef, "BtnGefBeschrBearbeiten", QStringLiteral("TBS bearbeiten"));
+    BtnGefBeschrBearbeiten =
+        button(gef, "BtnGefBeschrBearbeiten", QStringLiteral("TBS bearbeiten"));
     BtnGefBeschrBearbeiten->setFocusPolicy(Qt::NoFocus);
     gefButtons->addWidget(TBSGefBeschr);
     gefButtons->addWidget(BtnGefBeschrBearbeiten);
@@ -284,11 +288,14 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* editRow = new QHBoxLayout(PanelBearbeiten);
     editRow->setContentsMargins(0, 0, 0, 0);
     BtnNeuVorher = button(PanelBearbeiten, "BtnNeuVorher", QStringLiteral("Neuer Eintrag vorher"));
-    BtnNeuNachher = button(PanelBearbeiten, "BtnNeuNachher", QStringLiteral("Neuer Eintrag nachher"));
+    BtnNeuNachher =
+        button(PanelBearbeiten, "BtnNeuNachher", QStringLiteral("Neuer Eintrag nachher"));
     BtnNeuUnter = button(PanelBearbeiten, "BtnNeuUnter", QStringLiteral("Neuer Untereintrag"));
     BtnEbeneTiefer = button(PanelBearbeiten, "BtnEbeneTiefer", QStringLiteral("Eine Ebene tiefer"));
-    BtnEintragText = button(PanelBearbeiten, "BtnEintragText", QStringLiteral("Eintragtext ändern"));
-    BtnEintragLoeschen = button(PanelBearbeiten, "BtnEintragLoeschen", QStringLiteral("Eintrag löschen"));
+    BtnEintragText =
+        button(PanelBearbeiten, "BtnEintragText", QStringLiteral("Eintragtext ändern"));
+    BtnEintragLoeschen =
+        button(PanelBearbeiten, "BtnEintragLoeschen", QStringLiteral("Eintrag löschen"));
     BtnVorlage = button(PanelBearbeiten, "BtnVorlage", QStringLiteral("Als neue Vorlage ..."));
     for (QPushButton* b : {BtnNeuVorher, BtnNeuNachher, BtnNeuUnter, BtnEbeneTiefer, BtnEintragText,
                            BtnEintragLoeschen})
@@ -296,9 +303,11 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     editRow->addSpacing(12);
     editRow->addWidget(BtnVorlage);
     editRow->addStretch(1);
-    LabelMethode = named(new QLabel(QStringLiteral("Bewertung nach:"), PanelBearbeiten), "LabelMethode");
+    LabelMethode =
+        named(new QLabel(QStringLiteral("Bewertung nach:"), PanelBearbeiten), "LabelMethode");
     ComboBoxMethode = named(new QComboBox(PanelBearbeiten), "ComboBoxMethode");
-    ComboBoxMethode->addItems({QStringLiteral("Nohl"), QStringLiteral("MRL"), QStringLiteral("Talvik")});
+    ComboBoxMethode->addItems(
+        {QStringLiteral("Nohl"), QStringLiteral("MRL"), QStringLiteral("Talvik")});
     LabelMethode->setBuddy(ComboBoxMethode);
     editRow->addWidget(LabelMethode);
     editRow->addWidget(ComboBoxMethode);
@@ -364,10 +373,13 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
         n->picture = expanded ? NodePicture::OpenFolder : NodePicture::ClosedFolder;
         updateItem(item, n);
     };
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem* i) { expansion(i, true); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem* i) { expansion(i, false); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [=](QTreeWidgetItem* i) { expansion(i, true); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
+            [=](QTreeWidgetItem* i) { expansion(i, false); });
 
-    connect(DrawGridBewertung, &RatingGrid::cellClicked, this, &TFBewertung::DrawGridBewertungClick);
+    connect(DrawGridBewertung, &RatingGrid::cellClicked, this,
+            &TFBewertung::DrawGridBewertungClick);
     connect(SpinEditSeverity, &QSpinBox::valueChanged, this, &TFBewertung::SpinEditChange);
     connect(SpinEditLikelihood, &QSpinBox::valueChanged, this, &TFBewertung::SpinEditChange);
     connect(BtnKeineEinstufung, &QPushButton::clicked, this, &TFBewertung::BtnKeineEinstufungClick);
@@ -382,16 +394,19 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
         ratingFieldChanged();
     });
     connect(TBSGefBeschr, &TextModuleButtons::inserted, this, &TFBewertung::ratingFieldChanged);
-    connect(BtnGefBeschrBearbeiten, &QPushButton::clicked, this, &TFBewertung::BtnGefBeschrBearbeitenClick);
+    connect(BtnGefBeschrBearbeiten, &QPushButton::clicked, this,
+            &TFBewertung::BtnGefBeschrBearbeitenClick);
     connect(Bild, &HazardPicturePage::changed, this, &TFBewertung::ratingFieldChanged);
     connect(Bild, &HazardPicturePage::pageIconChanged, this, [this](int icon) {
-        static const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_DialogYesButton,
-                                                       QStyle::SP_MessageBoxWarning};
+        static const QStyle::StandardPixmap icons[] = {
+            QStyle::SP_FileIcon, QStyle::SP_DialogYesButton, QStyle::SP_MessageBoxWarning};
         PageControl2->setTabIcon(1, icon == 0 ? QIcon() : style()->standardIcon(icons[icon]));
     });
     connect(Massnahme, &MeasureArea::ratingChanged, this, &TFBewertung::ratingFieldChanged);
-    connect(Massnahme, &MeasureArea::fieldEntered, this, [this] { TBSGefBeschr->setField(nullptr); });
-    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { disableTextModuleButtons(); });
+    connect(Massnahme, &MeasureArea::fieldEntered, this,
+            [this] { TBSGefBeschr->setField(nullptr); });
+    connect(PageControl2, &QTabWidget::currentChanged, this,
+            [this] { disableTextModuleButtons(); });
     for (QPlainTextEdit* m : {MemoErlaeuterung, MemoEinstufung, MemoErschwernis})
         connect(m, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_loading && m_editor->editMode())
@@ -418,7 +433,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     connect(BtnEbeneTiefer, &QPushButton::clicked, this, &TFBewertung::BtnEbeneTieferClick);
     connect(BtnEintragText, &QPushButton::clicked, this, &TFBewertung::BtnEintragTextClick);
     connect(BtnEintragLoeschen, &QPushButton::clicked, this, &TFBewertung::BtnEintragLoeschenClick);
-    connect(ComboBoxMethode, &QComboBox::currentIndexChanged, this, &TFBewertung::ComboBoxMethodeChange);
+    connect(ComboBoxMethode, &QComboBox::currentIndexChanged, this,
+            &TFBewertung::ComboBoxMethodeChange);
 
     PanelBearbeiten->hide();
     TBSGefBeschr->setField(nullptr);
@@ -427,14 +443,20 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
 
 TFBewertung::~TFBewertung() = default;
 
-DirtyMarker* TFBewertung::treeMarker() const { return marker(); }
+DirtyMarker* TFBewertung::treeMarker() const
+{
+    return marker();
+}
 
 HazardNode* TFBewertung::nodeOf(const QTreeWidgetItem* item) const
 {
     return item ? static_cast<HazardNode*>(item->data(0, kNodeRole).value<void*>()) : nullptr;
 }
 
-QTreeWidgetItem* TFBewertung::itemOf(const HazardNode* node) const { return m_items.value(node, nullptr); }
+QTreeWidgetItem* TFBewertung::itemOf(const HazardNode* node) const
+{
+    return m_items.value(node, nullptr);
+}
 
 void TFBewertung::showEvent(QShowEvent* event)
 {
@@ -453,13 +475,23 @@ void TFBewertung::applyLabels()
     setWindowTitle(text("ClassHazards", "title", kTitle));
     LabelMethode->setText(text("ClassHazards", "assessment", QStringLiteral("Bewertung nach:")));
     LabelFaktoren->setText(text("ClassHazards", "factors", QStringLiteral("Gefährdungsfaktoren")));
-    const std::pair<QPushButton*, const char*> captions[] = {
-        {BtnOK, "ok"},           {BtnAbbrechen, "cancel"},       {BtnSpeichern, "save"},
-        {BtnVorgaenger, "prev"}, {BtnNachfolger, "next"},        {BtnProfil, "profil"},
-        {BtnBearbeiten, "extended"}, {BtnNeuUnter, "newsubnode"}, {BtnEbeneTiefer, "movedown"},
-        {BtnNeuVorher, "newprevnode"}, {BtnNeuNachher, "newnextnode"}, {BtnEintragText, "nodelabel"},
-        {BtnEintragLoeschen, "deletenode"}, {BtnVorlage, "template"}, {BtnKeineEinstufung, "noscore"},
-        {BtnMarkierung, "setflag"}, {BtnIgnorieren, "blanking"}};
+    const std::pair<QPushButton*, const char*> captions[] = {{BtnOK, "ok"},
+                                                             {BtnAbbrechen, "cancel"},
+                                                             {BtnSpeichern, "save"},
+                                                             {BtnVorgaenger, "prev"},
+                                                             {BtnNachfolger, "next"},
+                                                             {BtnProfil, "profil"},
+                                                             {BtnBearbeiten, "extended"},
+                                                             {BtnNeuUnter, "newsubnode"},
+                                                             {BtnEbeneTiefer, "movedown"},
+                                                             {BtnNeuVorher, "newprevnode"},
+                                                             {BtnNeuNachher, "newnextnode"},
+                                                             {BtnEintragText, "nodelabel"},
+                                                             {BtnEintragLoeschen, "deletenode"},
+                                                             {BtnVorlage, "template"},
+                                                             {BtnKeineEinstufung, "noscore"},
+                                                             {BtnMarkierung, "setflag"},
+                                                             {BtnIgnorieren, "blanking"}};
     for (const auto& [b, key] : captions)
         b->setText(text("Buttons", key, b->text()));
     BtnOK->setToolTip(text("BtnHints", "ok", BtnOK->toolTip()));
@@ -502,7 +534,8 @@ void TFBewertung::loadData()
         TFFortschr progress(this);
         progress.start(QStringLiteral("Lade Gefährdungsbaum ..."));
         progress.setCancelEnabled(false);
-        opened = m_editor->open(s.aktprojekt, bewertungsschluessel, m_readOnly, fortschrProgress(progress));
+        opened = m_editor->open(s.aktprojekt, bewertungsschluessel, m_readOnly,
+                                fortschrProgress(progress));
     }
     const AssessmentHeader& h = m_editor->header;
     MaskEditDatum->setText(h.datum);
@@ -520,13 +553,17 @@ void TFBewertung::loadData()
         setLeafEnabled(false);
 
     const IniFile apinfo(Path::join(s.aktprojekt, QStringLiteral("apinfo.dat")));
-    PageControl1->setTabText(0, apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("erlaeuterung"),
+    PageControl1->setTabText(0, apinfo.readString(QStringLiteral("Bezeichnungen"),
+                                                  QStringLiteral("erlaeuterung"),
                                                   QStringLiteral("Erläuterung")));
-    PageControl1->setTabText(1, apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("einstufung"),
+    PageControl1->setTabText(1, apinfo.readString(QStringLiteral("Bezeichnungen"),
+                                                  QStringLiteral("einstufung"),
                                                   QStringLiteral("Einstufung")));
-    PageControl1->setTabText(2, apinfo.readString(QStringLiteral("Bezeichnungen"), QStringLiteral("erschw_bed"),
+    PageControl1->setTabText(2, apinfo.readString(QStringLiteral("Bezeichnungen"),
+                                                  QStringLiteral("erschw_bed"),
                                                   QStringLiteral("Erschwerende Bedingungen")));
-    const QString aplatz = apinfo.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("aplatz"));
+    const QString aplatz =
+        apinfo.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("aplatz"));
     if (!aplatz.isEmpty())
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + aplatz);
 
@@ -542,9 +579,10 @@ void TFBewertung::applyReadOnly()
 {
     if (!m_readOnly)
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnSpeichern, BtnBearbeiten, BtnKeineEinstufung, BtnMarkierung,
-                                                      BtnIgnorieren, DrawGridBewertung, SpinEditSeverity,
-                                                      SpinEditLikelihood, TBSGefBeschr, BtnGefBeschrBearbeiten})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             BtnSpeichern, BtnBearbeiten, BtnKeineEinstufung, BtnMarkierung, BtnIgnorieren,
+             DrawGridBewertung, SpinEditSeverity, SpinEditLikelihood, TBSGefBeschr,
+             BtnGefBeschrBearbeiten})
         w->setEnabled(false);
     TBSGefBeschr->setReadOnly(true);
     for (QLineEdit* e : {MaskEditDatum, EditBeschreibung})
@@ -577,9 +615,10 @@ QIcon TFBewertung::nodeIcon(const HazardNode* node) const
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.drawPixmap(0, 0, stateImage(node->state, 16, dpr));
-    const QStyle::StandardPixmap sp = node->picture == NodePicture::OpenFolder     ? QStyle::SP_DirOpenIcon
-                                      : node->picture == NodePicture::ClosedFolder ? QStyle::SP_DirClosedIcon
-                                                                                   : QStyle::SP_FileIcon;
+    const QStyle::StandardPixmap sp =
+        node->picture == NodePicture::OpenFolder     ? QStyle::SP_DirOpenIcon
+        : node->picture == NodePicture::ClosedFolder ? QStyle::SP_DirClosedIcon
+                                                     : QStyle::SP_FileIcon;
     p.drawPixmap(18, 0, style()->standardIcon(sp).pixmap(QSize(16, 16), dpr));
     p.end();
     const QIcon icon(pm);
@@ -701,7 +740,8 @@ void TFBewertung::setDescriptionIcon(int icon)
     if (icon == m_descriptionIcon)
         return;
     m_descriptionIcon = icon;
-    PageControl2->setTabIcon(0, icon == 1 ? style()->standardIcon(QStyle::SP_FileDialogDetailedView) : QIcon());
+    PageControl2->setTabIcon(0, icon == 1 ? style()->standardIcon(QStyle::SP_FileDialogDetailedView)
+                                          : QIcon());
 }
 
 void TFBewertung::setLeafEnabled(bool leaf)
@@ -712,8 +752,9 @@ void TFBewertung::setLeafEnabled(bool leaf)
     MemoGefBeschr->setEnabled(leaf);
     MemoGefBeschr->setReadOnly(m_readOnly);
     Bild->setEnabled(leaf);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnKeineEinstufung, BtnMarkierung, BtnIgnorieren,
-                                                      DrawGridBewertung, SpinEditSeverity, SpinEditLikelihood})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BtnKeineEinstufung, BtnMarkierung, BtnIgnorieren,
+                                         DrawGridBewertung, SpinEditSeverity, SpinEditLikelihood})
         w->setEnabled(on);
     if (!leaf)
         disableTextModuleButtons();
@@ -738,7 +779,8 @@ void TFBewertung::updateNodePanel(const HazardNode* node)
         PanelKnoten->clear();
         return;
     }
-    const QString id = node->data ? QString::number(node->data->schluessel) : QStringLiteral("- - -");
+    const QString id =
+        node->data ? QString::number(node->data->schluessel) : QStringLiteral("- - -");
     PanelKnoten->setText(QStringLiteral("Knoten-ID: ") + id + QStringLiteral(" (") +
                          QString::number(node->absoluteIndex()) + u')');
 }
@@ -817,8 +859,8 @@ bool TFBewertung::eventFilter(QObject* watched, QEvent* event)
                 TBSGefBeschr->setField(MemoGefBeschr);
                 BtnGefBeschrBearbeiten->setEnabled(true);
             }
-        } else if (watched == TreeView1 || watched == DrawGridBewertung || watched == MaskEditDatum ||
-                   watched == EditBeschreibung ||
+        } else if (watched == TreeView1 || watched == DrawGridBewertung ||
+                   watched == MaskEditDatum || watched == EditBeschreibung ||
                    watched == SpinEditSeverity || watched == SpinEditLikelihood) {
             disableTextModuleButtons();
             if (watched == TreeView1 && m_editor->tree().empty())
@@ -826,7 +868,8 @@ bool TFBewertung::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (t == QEvent::FocusOut && m_editor->editMode()) {
         auto* memo = qobject_cast<QPlainTextEdit*>(watched);
-        if (memo && (memo == MemoErlaeuterung || memo == MemoEinstufung || memo == MemoErschwernis) &&
+        if (memo &&
+            (memo == MemoErlaeuterung || memo == MemoEinstufung || memo == MemoErschwernis) &&
             memo->document()->isModified()) {
             m_editor->storeHints();
             memo->document()->setModified(false);
@@ -954,8 +997,8 @@ void TFBewertung::saveData()
 
 void TFBewertung::closeData()
 {
-    for (QPushButton* b : {BtnOK, BtnAbbrechen, BtnSpeichern, BtnVorgaenger, BtnNachfolger, BtnProfil,
-                           BtnBearbeiten})
+    for (QPushButton* b : {BtnOK, BtnAbbrechen, BtnSpeichern, BtnVorgaenger, BtnNachfolger,
+                           BtnProfil, BtnBearbeiten})
         b->setEnabled(false);
     if (!okpressed && !m_readOnly)
         Bild->rollback();
@@ -971,7 +1014,10 @@ void TFBewertung::BtnProfilClick()
     Q_EMIT profilRequested(bewertungsschluessel);
 }
 
-void TFBewertung::BtnVorlageClick() { Q_EMIT vorlageRequested(bewertungsschluessel); }
+void TFBewertung::BtnVorlageClick()
+{
+    Q_EMIT vorlageRequested(bewertungsschluessel);
+}
 
 // ---- Edit mode ----
 
@@ -980,7 +1026,8 @@ void TFBewertung::setEditMode(bool on)
     on = on && !m_readOnly;
     m_editor->setEditMode(on);
     BtnBearbeiten->setChecked(on);
-    BtnBearbeiten->setIcon(style()->standardIcon(on ? QStyle::SP_DialogApplyButton : QStyle::SP_FileDialogContentsView));
+    BtnBearbeiten->setIcon(style()->standardIcon(on ? QStyle::SP_DialogApplyButton
+                                                    : QStyle::SP_FileDialogContentsView));
     PanelBearbeiten->setVisible(on);
     ComboBoxMethode->setEnabled(on && !MethodChoiceLocked);
     Massnahme->setEditMode(on);
@@ -988,19 +1035,25 @@ void TFBewertung::setEditMode(bool on)
     for (QPlainTextEdit* m : {MemoErlaeuterung, MemoEinstufung, MemoErschwernis}) {
         m->setReadOnly(!on);
         QPalette pal = m->palette();
-        pal.setColor(QPalette::Base, on ? base.color(QPalette::Base) : base.color(QPalette::ToolTipBase));
-        pal.setColor(QPalette::Text, on ? base.color(QPalette::Text) : base.color(QPalette::ToolTipText));
+        pal.setColor(QPalette::Base,
+                     on ? base.color(QPalette::Base) : base.color(QPalette::ToolTipBase));
+        pal.setColor(QPalette::Text,
+                     on ? base.color(QPalette::Text) : base.color(QPalette::ToolTipText));
         m->setPalette(pal);
     }
     ++m_loading;
-    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | (on ? Qt::ItemIsEditable : Qt::NoItemFlags);
+    const Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | (on ? Qt::ItemIsEditable : Qt::NoItemFlags);
     for (QTreeWidgetItem* item : std::as_const(m_items))
         item->setFlags(flags);
     --m_loading;
     updateTreeButtons();
 }
 
-void TFBewertung::BtnBearbeitenClick() { setEditMode(!m_editor->editMode()); }
+void TFBewertung::BtnBearbeitenClick()
+{
+    setEditMode(!m_editor->editMode());
+}
 
 void TFBewertung::ComboBoxMethodeChange(int index)
 {
@@ -1029,10 +1082,22 @@ void TFBewertung::treeOperation(HazardNode* (AssessmentEditor::*op)())
     }
 }
 
-void TFBewertung::BtnNeuVorherClick() { treeOperation(&AssessmentEditor::insertBefore); }
-void TFBewertung::BtnNeuNachherClick() { treeOperation(&AssessmentEditor::insertAfter); }
-void TFBewertung::BtnNeuUnterClick() { treeOperation(&AssessmentEditor::addChild); }
-void TFBewertung::BtnEbeneTieferClick() { treeOperation(&AssessmentEditor::moveDown); }
+void TFBewertung::BtnNeuVorherClick()
+{
+    treeOperation(&AssessmentEditor::insertBefore);
+}
+void TFBewertung::BtnNeuNachherClick()
+{
+    treeOperation(&AssessmentEditor::insertAfter);
+}
+void TFBewertung::BtnNeuUnterClick()
+{
+    treeOperation(&AssessmentEditor::addChild);
+}
+void TFBewertung::BtnEbeneTieferClick()
+{
+    treeOperation(&AssessmentEditor::moveDown);
+}
 
 void TFBewertung::BtnEintragTextClick()
 {

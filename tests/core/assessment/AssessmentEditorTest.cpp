@@ -90,9 +90,10 @@ protected:
     FakeView view;
 };
 
-const QByteArray kDat = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n"
-                        "[11]\r\nzeile=2\r\nspalte=3\r\nGefBeschr1=scharfe Kanten\r\nGefBeschrlines=1\r\n"
-                        "[14]\r\nspalte=-2\r\n";
+const QByteArray kDat =
+    "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n"
+    "[11]\r\nzeile=2\r\nspalte=3\r\nGefBeschr1=scharfe Kanten\r\nGefBeschrlines=1\r\n"
+    "[14]\r\nspalte=-2\r\n";
 
 } // namespace
 
@@ -212,8 +213,13 @@ TEST_F(AssessmentEditorTest, Navigation)
 
 TEST_F(AssessmentEditorTest, PreviousFromTheFirstLeafOfASecondFolderSelectsThatFolder)
 {
-    writeAssessment({{10, 0, "F1"}, {11, 1, "a"}, {12, 0, "F2"}, {13, 1, "b"}, {14, 0, "F3"},
-                     {15, 1, "S"}, {16, 2, "c"}},
+    writeAssessment({{10, 0, "F1"},
+                     {11, 1, "a"},
+                     {12, 0, "F2"},
+                     {13, 1, "b"},
+                     {14, 0, "F3"},
+                     {15, 1, "S"},
+                     {16, 2, "c"}},
                     "[Kopfdaten]\r\n");
     ScriptedServices ui;
     AssessmentEditor e(view);

@@ -34,14 +34,16 @@ using velor::test::TempDir;
 
 namespace {
 
-const QByteArray kTree = "[~Baumknoten]\r\nanzahl=5\r\n0=10\r\n1=11\r\n2=12\r\n3=13\r\n4=14\r\n"
-                         "[10]\r\ncaption=Mechanik\r\nlevel=0\r\n"
-                         "[11]\r\nerlaeuterung=Bewegte Teile|Quetschstellen\r\ncaption=Bewegte Teile\r\nlevel=1\r\n"
-                         "[12]\r\ncaption=Kanten\r\nlevel=1\r\n"
-                         "[13]\r\ncaption=Elektrik\r\nlevel=0\r\n"
-                         "[14]\r\ncaption=Strom\r\nlevel=1\r\n";
+const QByteArray kTree =
+    "[~Baumknoten]\r\nanzahl=5\r\n0=10\r\n1=11\r\n2=12\r\n3=13\r\n4=14\r\n"
+    "[10]\r\ncaption=Mechanik\r\nlevel=0\r\n"
+    "[11]\r\nerlaeuterung=Bewegte Teile|Quetschstellen\r\ncaption=Bewegte Teile\r\nlevel=1\r\n"
+    "[12]\r\ncaption=Kanten\r\nlevel=1\r\n"
+    "[13]\r\ncaption=Elektrik\r\nlevel=0\r\n"
+    "[14]\r\ncaption=Strom\r\nlevel=1\r\n";
 
-const QByteArray kDat = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle 3\r\nMZusatz1=L\xfc" "ftung\r\n"
+const QByteArray kDat = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle 3\r\nMZusatz1=L\xfc"
+                        "ftung\r\n"
                         "Bewertung=0\r\n[12]\r\nzeile=5\r\nspalte=5\r\n";
 
 class TFBewertungTest : public ::testing::Test {
@@ -226,7 +228,8 @@ TEST_F(TFBewertungTest, SaveThenCancelKeepsRatingsAndTreeButNotTheDate)
 
 TEST_F(TFBewertungTest, ProductMethodAndTheLockedMethodBox)
 {
-    dir.write("00001/AB000001.dat", "[Kopfdaten]\r\nBewertung=2\r\n[11]\r\nseverity=12\r\nlikelihood=4\r\n");
+    dir.write("00001/AB000001.dat",
+              "[Kopfdaten]\r\nBewertung=2\r\n[11]\r\nseverity=12\r\nlikelihood=4\r\n");
     MethodChoiceLocked = true;
     ScriptedServices ui;
     TFBewertung d;
@@ -326,8 +329,9 @@ TEST_F(TFBewertungTest, EmptyTreeShowsTheMessageOnce)
 
 TEST_F(TFBewertungTest, LabelsComeFromTheLanguageFile)
 {
-    dir.write("prg/Deutsch.lif", "[ClassHazards]\r\ntitle=Rate hazards\r\nfactors=Factors\r\n"
-                                 "[Buttons]\r\nnext=Next\r\nsetflag=Flag\r\n[BtnHints]\r\nok=Save and close\r\n");
+    dir.write("prg/Deutsch.lif",
+              "[ClassHazards]\r\ntitle=Rate hazards\r\nfactors=Factors\r\n"
+              "[Buttons]\r\nnext=Next\r\nsetflag=Flag\r\n[BtnHints]\r\nok=Save and close\r\n");
     prg().language = QStringLiteral("Deutsch");
     ScriptedServices ui;
     TFBewertung d;
