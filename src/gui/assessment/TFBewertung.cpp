@@ -947,13 +947,11 @@ void TFBewertung::BtnVorgaengerClick()
 
 // ---- Saving and closing ----
 
-bool TFBewertung::commitFailed(bool declined, const QString& failedFile)
+void TFBewertung::reportSaveFailure(bool declined, const QString& failedFile)
 {
-    if (declined)
-        return true;
-    if (!failedFile.isEmpty())
+    // A declined overwrite and a failure with its own message need no further word.
+    if (!declined && !failedFile.isEmpty())
         services().error(WriteError(failedFile).text());
-    return true;
 }
 
 void TFBewertung::BtnSpeichernClick()
@@ -964,7 +962,7 @@ void TFBewertung::BtnSpeichernClick()
     bool declined = false;
     QString failedFile;
     if (!m_editor->save(&declined, &failedFile)) {
-        commitFailed(declined, failedFile);
+        reportSaveFailure(declined, failedFile);
         return;
     }
     Bild->commit(m_editor->pictureNamesInUse());

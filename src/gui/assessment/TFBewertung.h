@@ -168,7 +168,7 @@ private:
     void disableTextModuleButtons();
     void setDescriptionIcon(int icon);
     void ratingFieldChanged();
-    bool commitFailed(bool declined, const QString& failedFile);
+    void reportSaveFailure(bool declined, const QString& failedFile);
 
     std::unique_ptr<AssessmentEditor> m_editor;
     DirtyMarker* m_ratingMarker;
