@@ -344,3 +344,28 @@ TEST_F(TFBewertungTest, LabelsComeFromTheLanguageFile)
     EXPECT_EQ(d.BtnOK->toolTip(), "Save and close");
     d.BtnAbbrechen->click();
 }
+
+TEST_F(TFBewertungTest, ProfileWritesTheShownRatingFirstAndTemplateOnlyAsks)
+{
+    ScriptedServices ui;
+    TFBewertung d;
+    open(d);
+    QStringList requests;
+    QObject::connect(&d, &TFBewertung::profilRequested, [&](const QString& key) {
+        // Whoever opens the profile reads the working copy: the rating shown is in it.
+        requests << "profil " + key;
+        EXPECT_EQ(IniFile(prg().aktprojekt + "ab000001.~da").readInteger("11", "spalte", 0),
+                  kIgnored);
+    });
+    QObject::connect(&d, &TFBewertung::vorlageRequested,
+                     [&](const QString& key) { requests << "vorlage " + key; });
+    d.BtnNachfolger->click();
+    d.BtnIgnorieren->click();
+    d.BtnProfil->click();
+    d.BtnBearbeiten->click();
+    d.BtnVorlage->click();
+    EXPECT_EQ(requests, (QStringList{"profil ab000001", "vorlage ab000001"}));
+    ui.expectMessage("Wollen Sie die Änderungen speichern ?", mrNo);
+    d.reject();
+    EXPECT_TRUE(ui.allUsed());
+}
