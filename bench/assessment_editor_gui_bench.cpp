@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -276,6 +277,11 @@ int screenshot(const QString& file)
     d.BtnBearbeiten->click();
     QApplication::processEvents();
     d.grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-edit.png")));
+    MethodChoiceLocked = false;
+    d.ComboBoxMethode->setCurrentIndex(2);
+    QApplication::processEvents();
+    d.grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-talvik.png")));
+    d.editor().clearMarkers(); // closes without the save question
     d.reject();
     return ok ? 0 : 1;
 }

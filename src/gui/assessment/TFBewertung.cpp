@@ -33,7 +33,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -193,11 +192,15 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     auto* rating =
         named(new QGroupBox(QStringLiteral("Einstufung des Risikos"), right), "GroupBoxEinstufung");
     auto* ratingLayout = new QHBoxLayout(rating);
-    RatingStack = named(new QStackedWidget(rating), "RatingStack");
+    // The grid (methods 0 and 1) or the two number fields (method 2); the other one is hidden.
+    RatingStack = named(new QWidget(rating), "RatingStack");
+    auto* stackLayout = new QVBoxLayout(RatingStack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
     DrawGridBewertung = new RatingGrid(RatingStack);
     DrawGridBewertung->installEventFilter(this);
-    RatingStack->addWidget(DrawGridBewertung);
-    auto* numbers = new QWidget(RatingStack);
+    stackLayout->addWidget(DrawGridBewertung);
+    PanelZahlen = named(new QWidget(RatingStack), "PanelZahlen");
+    auto* numbers = PanelZahlen;
     auto* numbersLayout = new QGridLayout(numbers);
     SpinEditSeverity = named(new QSpinBox(numbers), "SpinEditSeverity");
     SpinEditLikelihood = named(new QSpinBox(numbers), "SpinEditLikelihood");
@@ -217,7 +220,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     numbersLayout->addWidget(SpinEditLikelihood, 1, 1);
     numbersLayout->setRowStretch(2, 1);
     numbersLayout->setColumnStretch(2, 1);
-    RatingStack->addWidget(numbers);
+    stackLayout->addWidget(numbers);
+    numbers->hide();
     ratingLayout->addWidget(RatingStack, 1);
     auto* codes = new QVBoxLayout;
     BtnKeineEinstufung = button(rating, "BtnKeineEinstufung", QStringLiteral("Keine Einstufung"));
@@ -594,12 +598,10 @@ void TFBewertung::applyReadOnly()
 void TFBewertung::applyMethod()
 {
     const int method = m_editor->method();
-    if (method == MethodTalvik) {
-        RatingStack->setCurrentIndex(1);
-    } else {
+    if (method != MethodTalvik)
         DrawGridBewertung->setMethod(method);
-        RatingStack->setCurrentIndex(0);
-    }
+    DrawGridBewertung->setVisible(method != MethodTalvik);
+    PanelZahlen->setVisible(method == MethodTalvik);
     showRatingPanel();
 }
 

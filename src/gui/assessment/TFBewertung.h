@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -62,8 +61,9 @@ public:
     QLineEdit* MaskEditDatum;
     QLineEdit* EditBeschreibung;
     // Rating panel "Einstufung des Risikos".
-    QStackedWidget* RatingStack;
+    QWidget* RatingStack;
     RatingGrid* DrawGridBewertung;
+    QWidget* PanelZahlen; // the two number fields
     QSpinBox* SpinEditSeverity;
     QSpinBox* SpinEditLikelihood;
     QPushButton* BtnKeineEinstufung;

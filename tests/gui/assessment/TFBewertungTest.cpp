@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -234,7 +233,8 @@ TEST_F(TFBewertungTest, ProductMethodAndTheLockedMethodBox)
     ScriptedServices ui;
     TFBewertung d;
     open(d);
-    EXPECT_EQ(d.RatingStack->currentWidget(), d.SpinEditSeverity->parentWidget());
+    EXPECT_TRUE(d.PanelZahlen->isVisible());
+    EXPECT_FALSE(d.DrawGridBewertung->isVisible());
     d.BtnNachfolger->click();
     EXPECT_EQ(d.SpinEditSeverity->value(), 0);
     EXPECT_EQ(d.SpinEditLikelihood->value(), 4);
@@ -252,7 +252,8 @@ TEST_F(TFBewertungTest, ProductMethodAndTheLockedMethodBox)
     EXPECT_TRUE(d.ComboBoxMethode->isEnabled());
     d.ComboBoxMethode->setCurrentIndex(1);
     EXPECT_EQ(prg().bewertung, 1);
-    EXPECT_EQ(d.RatingStack->currentWidget(), d.DrawGridBewertung);
+    EXPECT_TRUE(d.DrawGridBewertung->isVisible());
+    EXPECT_FALSE(d.PanelZahlen->isVisible());
     EXPECT_EQ(d.DrawGridBewertung->columnCount(), 6);
     ui.expectMessage("Wollen Sie die Änderungen speichern ?", mrNo);
     d.reject();
