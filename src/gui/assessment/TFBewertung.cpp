@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +48,7 @@ const QString kEmptyMask = QStringLiteral("  .  .    ");
 const QString kTreeChanged = QStringLiteral("Baum: geändert");
 const QString kRatingChanged = QStringLiteral("Bewertung: geändert");
 constexpr int kNodeRole = Qt::UserRole + 1;
+constexpr qint64 kProgressDelayMs = 400;
 
 template <typename W> W* named(W* w, const char* name)
 {
@@ -393,6 +395,8 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     connect(MaskEditDatum, &QLineEdit::textEdited, this, &TFBewertung::ratingFieldChanged);
     connect(EditBeschreibung, &QLineEdit::textEdited, this, &TFBewertung::ratingFieldChanged);
     connect(MemoGefBeschr, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return; // showing a node sets the icon itself
         setDescriptionIcon(MemoGefBeschr->toPlainText().trimmed().isEmpty() ? 0 : 1);
         // Typed text must never be lost silently on cancel.
         ratingFieldChanged();
@@ -535,11 +539,25 @@ void TFBewertung::loadData()
     ++m_loading;
     bool opened = false;
     {
-        TFFortschr progress(this);
-        progress.start(QStringLiteral("Lade Gefährdungsbaum ..."));
-        progress.setCancelEnabled(false);
-        opened = m_editor->open(s.aktprojekt, bewertungsschluessel, m_readOnly,
-                                fortschrProgress(progress));
+        // The progress window appears only when loading takes a noticeable time: on a usual
+        // assessment it would flash for a fraction of a second, and its updates repaint the
+        // window behind it.
+        std::unique_ptr<TFFortschr> progress;
+        ProgressFn shown;
+        QElapsedTimer clock;
+        clock.start();
+        const ProgressFn delayed = [&](const QString& text, int percent) {
+            if (!progress) {
+                if (clock.elapsed() < kProgressDelayMs)
+                    return;
+                progress = std::make_unique<TFFortschr>(this);
+                progress->start(text);
+                progress->setCancelEnabled(false);
+                shown = fortschrProgress(*progress);
+            }
+            shown(text, percent);
+        };
+        opened = m_editor->open(s.aktprojekt, bewertungsschluessel, m_readOnly, delayed);
     }
     const AssessmentHeader& h = m_editor->header;
     MaskEditDatum->setText(h.datum);
@@ -814,7 +832,6 @@ void TFBewertung::TreeView1Change(QTreeWidgetItem* current)
     if (!n || n == m_editor->selected())
         return;
     HourglassCursor hourglass;
-    setDescriptionIcon(0);
     m_editor->select(n);
     afterSelection();
 }
