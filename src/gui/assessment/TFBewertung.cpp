@@ -449,7 +449,11 @@ TFBewertung::TFBewertung(QWidget* parent) : EditDialog(parent)
     BtnGefBeschrBearbeiten->setEnabled(false);
 }
 
-TFBewertung::~TFBewertung() = default;
+TFBewertung::~TFBewertung()
+{
+    // The tree's items point into the editor's tree, which goes first.
+    TreeView1->blockSignals(true);
+}
 
 DirtyMarker* TFBewertung::treeMarker() const
 {
