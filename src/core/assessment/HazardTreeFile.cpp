@@ -384,6 +384,12 @@ QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& f
 bool SaveHazardTree(const HazardTree& tree, const QString& path, const QString& assessmentPath,
                     const ProgressFn& progressFn)
 {
+    // A file that exists but cannot be read is never replaced: what it holds was not what
+    // the tree was built from.
+    if (Fs::readFile(path, 0).status == Fs::ReadStatus::Unreadable) {
+        services().error(kTreeCannotCreateMessage);
+        return false;
+    }
     const auto ids = FileIdsForSave(tree, assessmentPath);
     if (!ids)
         return false;

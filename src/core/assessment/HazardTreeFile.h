@@ -33,8 +33,8 @@ QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& f
 
 // Rewrites the tree file completely (atomically: the old file stays when the write fails).
 // A node without record or with an id below 1 is written under a fresh id for this file
-// only; ids with a section in the assessment file (when given) are avoided. Returns false
-// after the failure message.
+// only; ids with a section in the assessment file (when given) are avoided. A file that
+// exists but cannot be read is left as it is. Returns false after the failure message.
 bool SaveHazardTree(const HazardTree& tree, const QString& path,
                     const QString& assessmentPath = QString(), const ProgressFn& progress = {});
 

@@ -78,6 +78,20 @@ struct IniDocument::Folded {
     std::uint32_t hash(std::uint64_t seed) const { return foldHash(data, size, seed); }
 };
 
+qsizetype IniDocument::s_sectionEditThreshold = 512;
+
+IniDocument::IniDocument() = default;
+IniDocument::~IniDocument() = default;
+IniDocument::IniDocument(IniDocument&&) noexcept = default;
+IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
+
+qsizetype IniDocument::setSectionEditThreshold(qsizetype lines)
+{
+    const qsizetype old = s_sectionEditThreshold;
+    s_sectionEditThreshold = lines;
+    return old;
+}
+
 IniDocument::IniDocument(QByteArray bytes) : m_buf(std::move(bytes))
 {
     const char* data = m_buf.constData();
@@ -205,16 +219,12 @@ void IniDocument::buildIndex() const
     m_lastSection = -1;
     m_lastSectionQuery.clear();
     m_sections.clear();
-    std::vector<qint32> entries; // per section
     for (qint32 i = 0; i < static_cast<qint32>(m_lines.size()); ++i) {
         const Line& l = m_lines[static_cast<size_t>(i)];
         if (l.kind == Header) {
             if (!m_sections.empty())
                 m_sections.back().end = i;
             m_sections.push_back({i, static_cast<qint32>(m_lines.size())});
-            entries.push_back(0);
-        } else if (l.kind == Entry && !m_sections.empty()) {
-            ++entries.back();
         }
     }
     m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
@@ -247,45 +257,129 @@ void IniDocument::buildIndex() const
         if (duplicate)
             continue; // never looked into: a read finds the first section of the name
         m_sectionSlots[slot] = {hash, s};
-        sec.slotCap = static_cast<qint32>(tableSize(entries[static_cast<size_t>(s)] + 2));
-        totalSlots += sec.slotCap;
-        m_keySlots.resize(static_cast<size_t>(totalSlots));
-
-        const size_t kmask = static_cast<size_t>(sec.slotCap) - 1;
-        Slot* table = m_keySlots.data() + sec.slotOff;
-        for (qint32 i = sec.header + 1; i < sec.end; ++i) {
-            const Line& l = m_lines[static_cast<size_t>(i)];
-            if (l.kind != Entry)
-                continue;
-            const char* kp = lineData(l) + l.keyOff;
-            const std::uint32_t kh = foldHash(kp, l.keyLen, 1);
-            size_t ks = kh & kmask;
-            bool dupKey = false;
-            while (table[ks].index >= 0) {
-                const Slot& o = table[ks];
-                if (o.hash == kh) {
-                    const Line& ol = m_lines[static_cast<size_t>(o.index)];
-                    if (ol.keyLen == l.keyLen) {
-                        const char* op = lineData(ol) + ol.keyOff;
-                        bool same = true;
-                        for (qint32 c = 0; c < l.keyLen && same; ++c)
-                            same = Cp1252::foldByte(static_cast<unsigned char>(op[c])) ==
-                                   Cp1252::foldByte(static_cast<unsigned char>(kp[c]));
-                        if (same) {
-                            dupKey = true; // the first entry of a key wins
-                            break;
-                        }
-                    }
-                }
-                ks = (ks + 1) & kmask;
-            }
-            if (!dupKey) {
-                table[ks] = {kh, i};
-                ++sec.slotUsed;
-            }
-        }
+        buildKeyTable(sec, 2);
+        totalSlots = static_cast<qint32>(m_keySlots.size());
     }
     m_indexValid = true;
+}
+
+void IniDocument::buildKeyTable(Section& sec, qint32 room) const
+{
+    qint32 count = 0;
+    for (qint32 i = sec.header + 1; i < sec.end; ++i)
+        if (m_lines[static_cast<size_t>(i)].kind == Entry)
+            ++count;
+    const auto cap = static_cast<qint32>(tableSize(count + room));
+    if (cap > sec.slotCap || sec.slotOff + sec.slotCap > static_cast<qint32>(m_keySlots.size())) {
+        // A new block at the end; an old one is left unused.
+        sec.slotOff = static_cast<qint32>(m_keySlots.size());
+        sec.slotCap = cap;
+        m_keySlots.resize(m_keySlots.size() + static_cast<size_t>(cap));
+    } else {
+        const auto first = m_keySlots.begin() + sec.slotOff;
+        std::fill(first, first + sec.slotCap, Slot{});
+    }
+    sec.slotUsed = 0;
+    const size_t kmask = static_cast<size_t>(sec.slotCap) - 1;
+    Slot* table = m_keySlots.data() + sec.slotOff;
+    for (qint32 i = sec.header + 1; i < sec.end; ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        if (l.kind != Entry)
+            continue;
+        const char* kp = lineData(l) + l.keyOff;
+        const std::uint32_t kh = foldHash(kp, l.keyLen, 1);
+        size_t ks = kh & kmask;
+        bool dupKey = false;
+        while (table[ks].index >= 0) {
+            const Slot& o = table[ks];
+            if (o.hash == kh) {
+                const Line& ol = m_lines[static_cast<size_t>(o.index)];
+                if (ol.keyLen == l.keyLen) {
+                    const char* op = lineData(ol) + ol.keyOff;
+                    bool same = true;
+                    for (qint32 c = 0; c < l.keyLen && same; ++c)
+                        same = Cp1252::foldByte(static_cast<unsigned char>(op[c])) ==
+                               Cp1252::foldByte(static_cast<unsigned char>(kp[c]));
+                    if (same) {
+                        dupKey = true; // the first entry of a key wins
+                        break;
+                    }
+                }
+            }
+            ks = (ks + 1) & kmask;
+        }
+        if (!dupKey) {
+            table[ks] = {kh, i};
+            ++sec.slotUsed;
+        }
+    }
+}
+
+bool IniDocument::editing(QStringView section) const
+{
+    return m_edit && findSection(Folded(section)) == m_editSection;
+}
+
+void IniDocument::beginEdit(qint32 section)
+{
+    const Section& sec = m_sections[static_cast<size_t>(section)];
+    // Worth it only for a section that is a small part of a large document (a document that
+    // is one section never edits a copy of itself).
+    if (static_cast<qsizetype>(m_lines.size()) <= s_sectionEditThreshold ||
+        static_cast<qsizetype>(sec.end - sec.header) * 4 > static_cast<qsizetype>(m_lines.size()))
+        return;
+    QByteArray bytes;
+    for (qint32 i = sec.header; i < sec.end; ++i) {
+        const Line& l = m_lines[static_cast<size_t>(i)];
+        bytes.append(lineData(l), l.len);
+        bytes.append("\r\n", 2);
+    }
+    auto doc = std::make_unique<IniDocument>(std::move(bytes));
+    if (doc->m_utf8Bom || doc->m_utf16 || doc->m_lines.empty() ||
+        doc->m_lines.front().kind != Header)
+        return;
+    m_edit = std::move(doc);
+    m_editSection = section;
+}
+
+void IniDocument::endEdit() const
+{
+    if (!m_edit)
+        return;
+    // The document's own lines change here; the readers that call this see the result.
+    auto* self = const_cast<IniDocument*>(this);
+    const std::unique_ptr<IniDocument> edit = std::move(m_edit);
+    const qint32 s = m_editSection;
+    m_editSection = -1;
+    Section& sec = m_sections[static_cast<size_t>(s)];
+    const qint32 oldEnd = sec.end;
+    const auto oldCount = static_cast<qint32>(sec.end - sec.header);
+    const auto newCount = static_cast<qint32>(edit->m_lines.size());
+    const qint32 delta = newCount - oldCount;
+    auto& lines = self->m_lines;
+    if (delta > 0)
+        lines.insert(lines.begin() + oldEnd, static_cast<size_t>(delta), Line{});
+    else if (delta < 0)
+        lines.erase(lines.begin() + sec.header + newCount, lines.begin() + oldEnd);
+    for (qint32 i = 0; i < newCount; ++i) {
+        const Line& from = edit->m_lines[static_cast<size_t>(i)];
+        Line to = from;
+        to.own = static_cast<qint32>(self->m_owned.size());
+        to.off = 0;
+        self->m_owned.emplace_back(edit->lineData(from), from.len);
+        lines[static_cast<size_t>(sec.header + i)] = to;
+    }
+    if (delta != 0) {
+        for (size_t t = static_cast<size_t>(s) + 1; t < m_sections.size(); ++t) {
+            m_sections[t].header += delta;
+            m_sections[t].end += delta;
+        }
+        for (Slot& slot : m_keySlots)
+            if (slot.index >= oldEnd)
+                slot.index += delta;
+    }
+    sec.end = sec.header + newCount;
+    buildKeyTable(sec, 2);
 }
 
 qint32 IniDocument::findSection(const Folded& name) const
@@ -333,6 +427,8 @@ qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 
 bool IniDocument::findView(QStringView section, QStringView key, const char** data, qsizetype* size) const
 {
+    if (m_edit && editing(section))
+        return m_edit->findView(section, key, data, size);
     // Loaders read many keys of one section in a row: the same text needs no folding.
     qint32 s;
     if (m_indexValid && m_lastSection >= 0 && !m_lastSectionQuery.isNull() &&
@@ -356,6 +452,8 @@ bool IniDocument::findView(QStringView section, QStringView key, const char** da
 
 bool IniDocument::find(QStringView section, QStringView key, QByteArray* value) const
 {
+    if (m_edit && editing(section))
+        return m_edit->find(section, key, value);
     const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
@@ -396,6 +494,10 @@ std::vector<std::pair<QByteArray, QByteArray>> IniDocument::entries(QStringView 
 
 void IniDocument::forEachEntry(QStringView section, const EntryFn& fn) const
 {
+    if (m_edit && editing(section)) {
+        m_edit->forEachEntry(section, fn);
+        return;
+    }
     const qint32 s = findSection(Folded(section));
     if (s < 0)
         return;
@@ -411,6 +513,7 @@ void IniDocument::forEachEntry(QStringView section, const EntryFn& fn) const
 
 void IniDocument::forEachSection(const SectionFn& onSection, const EntryFn& onEntry) const
 {
+    endEdit();
     bool inSection = false;
     for (const Line& l : m_lines) {
         const char* p = lineData(l);
@@ -529,8 +632,13 @@ void IniDocument::indexInsertedLine(qint32 at)
     if (s < 0)
         return; // before the first section: no data
     Section& sec = m_sections[static_cast<size_t>(s)];
-    if (sec.slotCap == 0 || (sec.slotUsed + 1) * 2 > sec.slotCap) {
-        m_indexValid = false; // the section's table is full: rebuild with room
+    if (sec.slotCap == 0) {
+        m_indexValid = false;
+        return;
+    }
+    if ((sec.slotUsed + 1) * 2 > sec.slotCap) {
+        // The section's table is full: only its own table is built again, with room.
+        buildKeyTable(sec, 8);
         return;
     }
     // The caller adds only keys the section does not hold yet.
@@ -546,6 +654,11 @@ void IniDocument::indexInsertedLine(qint32 at)
 
 bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 {
+    if (m_edit) {
+        if (editing(section))
+            return m_edit->set(section, key, value);
+        endEdit();
+    }
     const QByteArray protectedValue = protectValue(value);
     const qint32 s = findSection(Folded(section));
     if (s < 0) {
@@ -564,6 +677,9 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
         replaceLine(li, std::move(text));
         return true;
     }
+    beginEdit(s);
+    if (m_edit)
+        return m_edit->set(section, key, value);
     // New key after the last non-blank line of the section.
     const Section& sec = m_sections[static_cast<size_t>(s)];
     qint32 at = sec.header + 1;
@@ -584,12 +700,20 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 
 bool IniDocument::removeKey(QStringView section, QStringView key)
 {
+    if (m_edit) {
+        if (editing(section))
+            return m_edit->removeKey(section, key);
+        endEdit();
+    }
     const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
     const qint32 li = findKey(s, Folded(key));
     if (li < 0)
         return false;
+    beginEdit(s);
+    if (m_edit)
+        return m_edit->removeKey(section, key);
     const Line removed = m_lines[static_cast<size_t>(li)];
     const QByteArray removedKey(lineData(removed) + removed.keyOff, removed.keyLen);
     m_lines.erase(m_lines.begin() + li);
@@ -626,6 +750,7 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
 
 bool IniDocument::removeSection(QStringView section)
 {
+    endEdit();
     const qint32 s = findSection(Folded(section));
     if (s < 0)
         return false;
@@ -637,6 +762,7 @@ bool IniDocument::removeSection(QStringView section)
 
 QByteArray IniDocument::serialize()
 {
+    endEdit();
     const qint32 bom = m_utf8Bom ? 3 : 0;
     qsizetype total = bom;
     for (const Line& l : m_lines)
@@ -649,13 +775,40 @@ QByteArray IniDocument::serialize()
         std::memcpy(dst, "\xEF\xBB\xBF", 3);
         pos = bom;
     }
-    for (Line& l : m_lines) {
+    const char* buf = m_buf.constData();
+    const qsizetype bufSize = m_buf.size();
+    const size_t n = m_lines.size();
+    for (size_t i = 0; i < n;) {
+        Line& l = m_lines[i];
+        if (l.own < 0) {
+            // A run of untouched lines that stand in the old content with CR LF after each,
+            // one after the other, is copied in one piece.
+            const qint32 start = l.off;
+            qint32 end = start;
+            size_t j = i;
+            while (j < n) {
+                Line& r = m_lines[j];
+                if (r.own >= 0 || r.off != end || r.off + r.len + 2 > bufSize ||
+                    buf[r.off + r.len] != '\r' || buf[r.off + r.len + 1] != '\n')
+                    break;
+                r.off = pos + (r.off - start);
+                end = r.off - pos + start + r.len + 2;
+                ++j;
+            }
+            if (j > i) {
+                std::memcpy(dst + pos, buf + start, static_cast<size_t>(end - start));
+                pos += end - start;
+                i = j;
+                continue;
+            }
+        }
         std::memcpy(dst + pos, lineData(l), static_cast<size_t>(l.len));
         l.off = pos;
         l.own = -1;
         pos += l.len;
         dst[pos++] = '\r';
         dst[pos++] = '\n';
+        ++i;
     }
     m_buf = out;
     m_owned.clear();

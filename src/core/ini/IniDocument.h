@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velor {
@@ -14,8 +15,11 @@ namespace velor {
 // exactly as they were read. Used through IniFile.
 class IniDocument {
 public:
-    IniDocument() = default;
+    IniDocument();
     explicit IniDocument(QByteArray bytes);
+    ~IniDocument();
+    IniDocument(IniDocument&&) noexcept;
+    IniDocument& operator=(IniDocument&&) noexcept;
 
     // Raw stored value (trimmed, quotes not yet removed); false when section or key is missing.
     bool find(QStringView section, QStringView key, QByteArray* value) const;
@@ -50,6 +54,11 @@ public:
     // CR LF after every line.
     QByteArray serialize();
     bool empty() const { return m_lines.empty(); }
+
+    // Documents of more lines than this edit a section on a copy of its lines (see m_edit).
+    static qsizetype sectionEditThreshold() { return s_sectionEditThreshold; }
+    // Tests compare both ways of editing; returns the previous value.
+    static qsizetype setSectionEditThreshold(qsizetype lines);
     // The content began with a UTF-8 byte-order mark (skipped when parsing, kept on rewrite).
     bool hasUtf8Bom() const { return m_utf8Bom; }
     // The content is UTF-16 (by its byte-order mark): it is not parsed as 8-bit text and
@@ -104,6 +113,15 @@ private:
     void replaceLine(qint32 index, QByteArray text);
     void insertLine(qint32 at, QByteArray text);
     void indexInsertedLine(qint32 at);
+    // Fills a section's key table (sized for its entries and `room` more) from its lines.
+    void buildKeyTable(Section& sec, qint32 room) const;
+    // The section edit: a run of changes to one section of a large document is made on a
+    // small document holding only that section ("[name]" and its lines), so each change
+    // moves a few lines instead of the whole document's; the lines go back into place in one
+    // step before anything else changes or reads across sections. The bytes are the same.
+    bool editing(QStringView section) const;
+    void beginEdit(qint32 section);
+    void endEdit() const;
 
     QByteArray m_buf;
     bool m_utf8Bom = false;
@@ -119,6 +137,10 @@ private:
     mutable QByteArray m_lastSectionName;
     mutable QString m_lastSectionQuery; // the caller's text that found m_lastSection
     mutable qint32 m_lastSection = -1;
+
+    mutable std::unique_ptr<IniDocument> m_edit;
+    mutable qint32 m_editSection = -1;
+    static qsizetype s_sectionEditThreshold;
 };
 
 } // namespace velor

@@ -236,6 +236,7 @@ void TFMain::buildMenus()
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
     wire(BewertungProtokollDruckItem, &TFMain::BewertungProtokollDruckItemClick);
     wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
+    wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

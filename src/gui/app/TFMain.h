@@ -153,6 +153,7 @@ public Q_SLOTS:
     void BewertungHUTItemClick();
     void BewertungProtokollDruckItemClick();
     void BewertungProtokollPDFItemClick();
+    void BewertungOeffnenItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();

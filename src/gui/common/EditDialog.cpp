@@ -36,9 +36,11 @@ void EditDialog::okClicked()
 
 QString EditDialog::saveQuestion() const { return QStringLiteral("Wollen Sie die Änderungen speichern ?"); }
 
+bool EditDialog::hasChanges() const { return m_marker->isDirty(); }
+
 bool EditDialog::closeQuery()
 {
-    if (okpressed || !m_marker->isDirty())
+    if (okpressed || !hasChanges())
         return true;
     const int answer = services().messageBox(saveQuestion(), MsgIcon::Confirmation, MsgButtons::YesNoCancel);
     if (answer == mrYes) {

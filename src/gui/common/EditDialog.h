@@ -44,6 +44,9 @@ protected:
     virtual void closeData() {}
     // The save question; dialogs relabelled from the language file replace it.
     virtual QString saveQuestion() const;
+    // Whether closing without OK asks the save question: the change marker shows text.
+    // Dialogs with further markers (the assessment editor's tree and rating) extend it.
+    virtual bool hasChanges() const;
     // Called by saveData() after it has shown why the save cannot go on: the close ends
     // there and the dialog stays open with everything the user typed, as after a WriteError.
     void keepOpen() { m_keepOpen = true; }

@@ -184,6 +184,24 @@ TEST_F(HazardTreeFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(dir.read("t.tre"), "[~Baumknoten]\r\nanzahl=0\r\n");
 }
 
+TEST_F(HazardTreeFileTest, FileThatCannotBeReadIsNeverReplaced)
+{
+    // Loading such a file gives an empty tree; saving that tree must not wipe the file.
+    ScriptedServices script;
+    script.expectMessage(
+        "Die Datei zur Sicherung des Gefährdungsbaumes kann nicht angelegt werden.");
+    const QByteArray bytes = treeFile({{1, 0, "A"}, {2, 1, "B"}});
+    const QString path = dir.write("t.tre", bytes);
+    Fs::setReadFaultHook([](const QString&) { return 13; });
+    HazardTree tree = LoadHazardTree(path);
+    EXPECT_TRUE(tree.empty());
+    const bool saved = SaveHazardTree(tree, path);
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(dir.read("t.tre"), bytes);
+    EXPECT_TRUE(script.allUsed());
+}
+
 TEST_F(HazardTreeFileTest, ProgressIsReported)
 {
     HazardTree tree;

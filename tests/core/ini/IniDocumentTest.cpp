@@ -142,3 +142,52 @@ TEST(IniDocumentTest, PassOverBytesMatchesTheDocumentAndStops)
     IniDocument::forEachEntryOf(bytes, [&](QByteArrayView, QByteArrayView, QByteArrayView) { return ++calls < 2; });
     EXPECT_EQ(calls, 2);
 }
+
+// A run of changes to one section of a large document is made on a copy of the section:
+// every read in between and the bytes written must be those of changing the lines in place.
+TEST(IniDocumentTest, SectionEditsGiveTheSameBytesAsInPlaceChanges)
+{
+    QByteArray base = "; comment\r\n[A]\r\nk1=a\r\nK1=hidden duplicate\r\n\r\n";
+    for (int i = 0; i < 60; ++i)
+        base += "[S" + QByteArray::number(i) + "]\r\nkey0=" + QByteArray::number(i) + "\r\nkey1=x\r\n\r\n";
+    base += "[a]\r\nk1=hidden section\r\n";
+    QStringList sections = {"A", "b", "Gr\u00f6\u00dfe"};
+    QStringList keys = {"k1", "K2", "\u00c4nderung"};
+    for (int i = 0; i < 12; ++i) {
+        sections.append(QStringLiteral("s%1").arg(i * 5));
+        keys.append(QStringLiteral("KEY%1").arg(i));
+    }
+    const qsizetype saved = IniDocument::setSectionEditThreshold(1 << 30);
+    IniDocument inPlace(base);
+    IniDocument::setSectionEditThreshold(0);
+    IniDocument edited(base);
+    std::mt19937 rng(815);
+    for (int step = 0; step < 3000; ++step) {
+        // Mostly several changes to one section in a row, as a writer of a record does.
+        const QString section = sections.at(rng() % (step % 7 == 0 ? sections.size() : 3));
+        const QString key = keys.at(rng() % keys.size());
+        const QString value = rng() % 5 == 0 ? QStringLiteral(" quoted ") : QString::number(step % 11);
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 6) {
+            ASSERT_EQ(edited.set(section, key, value), inPlace.set(section, key, value)) << step;
+        } else if (op < 9) {
+            ASSERT_EQ(edited.removeKey(section, key), inPlace.removeKey(section, key)) << step;
+        } else if (rng() % 6 == 0) {
+            ASSERT_EQ(edited.removeSection(section), inPlace.removeSection(section)) << step;
+        }
+        const QString probe = sections.at(rng() % sections.size());
+        for (const QString& k : keys) {
+            QByteArray a;
+            QByteArray b;
+            ASSERT_EQ(edited.find(probe, k, &a), inPlace.find(probe, k, &b)) << step;
+            ASSERT_EQ(a, b) << step;
+        }
+        ASSERT_EQ(edited.entries(section), inPlace.entries(section)) << step;
+        if (step % 97 == 0) {
+            ASSERT_EQ(edited.sectionNames(), inPlace.sectionNames()) << step;
+            ASSERT_EQ(edited.serialize(), inPlace.serialize()) << step;
+        }
+    }
+    EXPECT_EQ(edited.serialize(), inPlace.serialize());
+    IniDocument::setSectionEditThreshold(saved);
+}

@@ -1,6 +1,7 @@
 #include "app/PrgSettings.h"
 #include "gui/app/TFMain.h"
 #include "gui/app/TFOpenBewertung.h"
+#include "gui/assessment/TFBewertung.h"
 #include "gui/text/RunDialog.h"
 #include "gui/text/TFRTFEdit.h"
 #include "gui/worksystem/TFAPDaten.h"
@@ -86,7 +87,8 @@ TEST_F(MainWindowTest, NewCloseReopenDelete)
     EXPECT_TRUE(main->DateiSchliessenItem->isEnabled());
     EXPECT_TRUE(main->DateiLoeschenItem->isEnabled());
     EXPECT_FALSE(main->DateiNeuItem->isEnabled());
-    EXPECT_FALSE(main->BewertungOeffnenItem->isEnabled()); // its window is not there yet
+    EXPECT_TRUE(main->BewertungOeffnenItem->isEnabled());
+    EXPECT_FALSE(main->BewertungProfilItem->isEnabled()); // its window is not there yet
 
     // Close: "No" keeps it open, "Yes" closes and removes the lock.
     ui.expectMessage("Wollen Sie das aktuelle Arbeitssystem wirklich schließen?", mrNo);
@@ -237,4 +239,29 @@ TEST_F(MainWindowTest, WorkSystemDataAndWorkFlowCommands)
     };
     main->toolButton("SBtnAblaeufe")->click();
     EXPECT_EQ(dialogs.last(), "velor::TFRTFEdit");
+}
+
+TEST_F(MainWindowTest, RatingTheHazardsOpensTheEditorForTheChosenAssessment)
+{
+    main->DateiNeuItem->trigger();
+    const QString ws = data("00001/");
+    dialogs.clear();
+    // No assessment yet: the command says so (no quiet new-assessment command exists yet).
+    ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung.");
+    main->BewertungOeffnenItem->trigger();
+    EXPECT_TRUE(dialogs.isEmpty());
+
+    home.write("daten/00001/AB000001.tre", "[~Baumknoten]\r\nanzahl=1\r\n0=5\r\n[5]\r\ncaption=A\r\n");
+    QString key;
+    onDialog = [&](QDialog& d) {
+        if (auto* b = qobject_cast<TFBewertung*>(&d))
+            key = b->bewertungsschluessel;
+        return int(QDialog::Rejected);
+    };
+    main->toolButton("SBtnEinstufen")->click();
+    EXPECT_EQ(dialogs, QStringList{"velor::TFBewertung"});
+    EXPECT_EQ(key, "ab000001");
+    EXPECT_TRUE(ui.allUsed());
+    ui.expectMessage("Wollen Sie das aktuelle Arbeitssystem wirklich schließen?", mrYes);
+    main->DateiSchliessenItem->trigger();
 }
