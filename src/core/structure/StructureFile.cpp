@@ -72,6 +72,11 @@ bool SaveStructure(const HazardTree& tree, const QString& path,
 {
     if (path.size() <= 3)
         return true;
+    // A file that exists but cannot be read is never replaced.
+    if (Fs::readFile(path, 0).status == Fs::ReadStatus::Unreadable) {
+        services().error(kStructureCannotCreateMessage);
+        return false;
+    }
     const auto bytes = SerializeStructure(tree, assignments, progressFn);
     if (!bytes)
         return false;

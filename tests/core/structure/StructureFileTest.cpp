@@ -115,6 +115,14 @@ TEST_F(StructureFileTest, FailedSaveIsReportedAndKeepsTheFile)
     Fs::setWriteFaultHook(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read("betrieb.~sk"), "[~Baumknoten]\r\nanzahl=0\r\n");
+
+    // A file that cannot be read is not replaced either.
+    script.expectMessage("Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
+    Fs::setReadFaultHook([](const QString&) { return 13; });
+    const bool replaced = SaveStructure(tree, path);
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(dir.read("betrieb.~sk"), "[~Baumknoten]\r\nanzahl=0\r\n");
 }
 
 TEST_F(StructureFileTest, IdsAreDrawnFreeOfTreeReservedAndAssignedIds)
