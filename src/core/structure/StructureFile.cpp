@@ -12,8 +12,8 @@ namespace velor {
 const QString kStructureCannotCreateMessage = QStringLiteral(
     "Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.\r\n\r\n"
     "Bitte sprechen Sie mit ihrem Administrator.");
-const QString kNoFreeStructureIdMessage = QStringLiteral(
-    "Es ist keine freie ID für einen Betriebsteil mehr vorhanden.");
+const QString kNoFreeStructureIdMessage =
+    QStringLiteral("Es ist keine freie ID für einen Betriebsteil mehr vorhanden.");
 
 namespace {
 const QString kLoadText = QStringLiteral("Lade Betriebsstruktur ...");
@@ -67,8 +67,8 @@ std::optional<QByteArray> SerializeStructure(const HazardTree& tree,
     return SerializeHazardTree(tree, ids, progressFn, kSaveText, 100);
 }
 
-bool SaveStructure(const HazardTree& tree, const QString& path,
-                   const AssignmentFile* assignments, const ProgressFn& progressFn)
+bool SaveStructure(const HazardTree& tree, const QString& path, const AssignmentFile* assignments,
+                   const ProgressFn& progressFn)
 {
     if (path.size() <= 3)
         return true;
