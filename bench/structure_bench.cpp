@@ -9,10 +9,11 @@
 //  - BM_ApInfoFloor/entries: reading every apinfo.dat involved once
 //  - BM_Export/format/entries: building the documentation content (every apinfo.dat read once;
 //    counter "apinfo_reads") and writing the export: 0 text, 1 xls, 2 csv, 3 PDF,
-//    4 rich text for the clipboard, 5 the content alone. entries 1000: one unit with a 1,000-entry list;
-//    entries 20000: the fan-out structure of 5,000 nodes.
+//    4 rich text for the clipboard, 5 the content alone. entries 1000: one unit with a 1,000-entry
+//    list; entries 20000: the fan-out structure of 5,000 nodes.
 //  - BM_LoadSavePart/k: the parts of BM_LoadSave/0/5000 alone: 0 LoadStructure,
 //    1 AssignmentFile::load, 2 SaveStructure, 3 AssignmentFile::save of one changed list
+#include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "report/PageRenderer.h"
 #include "report/StructureDocumentation.h"
@@ -20,7 +21,6 @@
 #include "structure/StructureDocument.h"
 #include "structure/StructureFile.h"
 #include "text/RtfWriter.h"
-#include "ini/IniFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,7 +36,10 @@ namespace {
 
 constexpr int kWorkSystems = 5000;
 
-QByteArray ws(int i) { return QByteArray::number(i).rightJustified(5, '0'); }
+QByteArray ws(int i)
+{
+    return QByteArray::number(i).rightJustified(5, '0');
+}
 
 // A data root with 5,000 work systems, built once.
 struct DataRoot {
@@ -52,8 +55,9 @@ struct DataRoot {
                             "[Arbeitssystem]\r\nAPlatz=Arbeitsplatz " + QByteArray::number(i) +
                                 "\r\nBetrieb=Werk " + QByteArray::number(i % 7) +
                                 "\r\nBBereich=Fertigung\r\nABereich=Halle " +
-                                QByteArray::number(i % 13) + "\r\nKostenstelle=" +
-                                QByteArray::number(4000 + i % 100) + "\r\n"
+                                QByteArray::number(i % 13) +
+                                "\r\nKostenstelle=" + QByteArray::number(4000 + i % 100) +
+                                "\r\n"
                                 "[AAufgabe]\r\nzeilen=1\r\nzeile1=Drehen, Fr\xE4sen\r\n");
         }
     }
@@ -80,12 +84,14 @@ struct Structure {
         QByteArray links = "[~VELOR]\r\n";
         int w = 0;
         auto entries = [&](int id, int count) {
-            links += '[' + QByteArray::number(id) + "]\r\nanzahl=" + QByteArray::number(count) + "\r\n";
+            links +=
+                '[' + QByteArray::number(id) + "]\r\nanzahl=" + QByteArray::number(count) + "\r\n";
             for (int k = 1; k <= count; ++k) {
                 const QByteArray nr = QByteArray::number(k);
-                links += "datei" + nr + "=D:\\VELOR\\daten\\" + ws(w % kWorkSystems + 1) + "\\\r\n" +
-                         "arbplatz" + nr + "=Arbeitsplatz " + QByteArray::number(w % kWorkSystems + 1) +
-                         "\r\nbetrieb" + nr + "=Werk\r\nbbereich" + nr + "=Fertigung\r\nabereich" + nr +
+                links += "datei" + nr + "=D:\\VELOR\\daten\\" + ws(w % kWorkSystems + 1) +
+                         "\\\r\n" + "arbplatz" + nr + "=Arbeitsplatz " +
+                         QByteArray::number(w % kWorkSystems + 1) + "\r\nbetrieb" + nr +
+                         "=Werk\r\nbbereich" + nr + "=Fertigung\r\nabereich" + nr +
                          "=Halle\r\nkstelle" + nr + "=4711\r\n";
                 ++w;
             }
@@ -145,14 +151,16 @@ Structure& structureFor(int shape, int n)
     static std::map<std::pair<int, int>, std::unique_ptr<Structure>> cache;
     auto& s = cache[{shape, n}];
     if (!s)
-        s = std::make_unique<Structure>(QStringLiteral("s%1_%2").arg(shape).arg(n), n, shape == 1, 4);
+        s = std::make_unique<Structure>(QStringLiteral("s%1_%2").arg(shape).arg(n), n, shape == 1,
+                                        4);
     return *s;
 }
 
 void BM_BytesFloor(benchmark::State& state)
 {
     Fs::setSyncWrites(state.range(2) != 0);
-    const Structure& s = structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Structure& s =
+        structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         const auto a = Fs::readAll(s.skt);
         const auto b = Fs::readAll(s.amo);
@@ -165,7 +173,8 @@ void BM_BytesFloor(benchmark::State& state)
 void BM_LoadSave(benchmark::State& state)
 {
     Fs::setSyncWrites(state.range(2) != 0);
-    const Structure& s = structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Structure& s =
+        structureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     bool flip = false;
     for (auto _ : state) {
         IniFile::dropCache();
@@ -188,8 +197,9 @@ Structure& exportStructure(int entries)
     static std::map<int, std::unique_ptr<Structure>> cache;
     auto& s = cache[entries];
     if (!s)
-        s = entries == 1000 ? std::make_unique<Structure>(QStringLiteral("list1000"), 1, false, 0, 1000)
-                            : std::make_unique<Structure>(QStringLiteral("exp20000"), 5000, false, 4);
+        s = entries == 1000
+                ? std::make_unique<Structure>(QStringLiteral("list1000"), 1, false, 0, 1000)
+                : std::make_unique<Structure>(QStringLiteral("exp20000"), 5000, false, 4);
     return *s;
 }
 
@@ -200,7 +210,8 @@ void BM_ApInfoFloor(benchmark::State& state)
     const int systems = std::min(entries, kWorkSystems);
     for (auto _ : state)
         for (int i = 1; i <= systems; ++i)
-            benchmark::DoNotOptimize(Fs::readFile(root + QString::fromLatin1(ws(i)) + "/apinfo.dat"));
+            benchmark::DoNotOptimize(
+                Fs::readFile(root + QString::fromLatin1(ws(i)) + "/apinfo.dat"));
 }
 
 int g_reads = 0;
@@ -222,7 +233,8 @@ void BM_Export(benchmark::State& state)
             return 0;
         });
         IniFile::dropCache();
-        const StructureDocument doc = BuildStructureDocument(tree, AssignmentFile::load(s.amo), root);
+        const StructureDocument doc =
+            BuildStructureDocument(tree, AssignmentFile::load(s.amo), root);
         Fs::setReadFaultHook(nullptr);
         switch (format) {
         case 0:
@@ -249,10 +261,19 @@ void BM_Export(benchmark::State& state)
     state.counters["apinfo_reads"] = g_reads;
 }
 
-BENCHMARK(BM_BytesFloor)->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadSave)->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BytesFloor)
+    ->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LoadSave)
+    ->ArgsProduct({{0, 1}, {5000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ApInfoFloor)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Export)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1000, 20000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -299,4 +320,4 @@ void BM_LoadSavePart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadSavePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-}
+} // namespace

@@ -1,7 +1,6 @@
 // velor-cli structure: the company structure with its assigned work systems as a text,
 // ".xls" (tab-separated) or CSV file, the same content as the documentation dialog writes.
 #include "cli/CliContext.h"
-
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "structure/AssignmentFile.h"
@@ -48,18 +47,21 @@ int runStructure(CliContext& ctx)
     const qsizetype colIndex = ctx.args.indexOf(QStringLiteral("--columns"));
     if (colIndex >= 0) {
         if (colIndex + 1 >= ctx.args.size())
-            return ctx.usage(QStringLiteral("structure: --columns braucht eine Liste (AP,BW,BB,AB,KST)"));
+            return ctx.usage(
+                QStringLiteral("structure: --columns braucht eine Liste (AP,BW,BB,AB,KST)"));
         QString bad;
         const auto parsed = parseColumns(ctx.args.at(colIndex + 1), &bad);
         if (!parsed)
-            return ctx.usage(QStringLiteral("structure: unbekannte Spalte %1 (AP, BW, BB, AB, KST)").arg(bad));
+            return ctx.usage(
+                QStringLiteral("structure: unbekannte Spalte %1 (AP, BW, BB, AB, KST)").arg(bad));
         columns = *parsed;
         ctx.args.remove(colIndex, 2);
     }
     if (formats != 1)
         return ctx.usage(QStringLiteral("structure: genau eines von --txt, --xls, --csv angeben"));
     if (ctx.args.size() != 1)
-        return ctx.usage(QStringLiteral("structure: eine Ausgabedatei angeben (- für die Standardausgabe)"));
+        return ctx.usage(
+            QStringLiteral("structure: eine Ausgabedatei angeben (- für die Standardausgabe)"));
     const QString target = ctx.args.front();
 
     const QString skt = Path::join(ctx.dataRoot, QStringLiteral("betrieb.skt"));

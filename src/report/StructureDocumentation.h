@@ -28,7 +28,7 @@ struct TDokuSettings {
     bool preview = true;
     QString pdf, txt, xls, csv; // output files; empty: proposed from the structure file name
     StructureColumns columns = kAllStructureColumns;
-    TFontDesc btFont{0, QStringLiteral("Arial"), 10, 0};          // structure lines
+    TFontDesc btFont{0, QStringLiteral("Arial"), 10, 0};         // structure lines
     TFontDesc zoFont{0, QStringLiteral("Arial"), 10, StyleBold}; // assignment lines
     bool portrait = true;
     int left = 30, right = 20, top = 25, bottom = 20; // mm
@@ -38,9 +38,9 @@ struct TDokuSettings {
 };
 
 inline const QString kDokuSettingsFileName = QStringLiteral("documentation.cfg");
-inline const QString kDokuSettingsCannotCreateMessage = QStringLiteral(
-    "Die Datei zum Sichern der Einstllungen konnte nicht erstellt werden.\r\n\r\n"
-    "Bitte fragen Sie Ihren Administrator.");
+inline const QString kDokuSettingsCannotCreateMessage =
+    QStringLiteral("Die Datei zum Sichern der Einstllungen konnte nicht erstellt werden.\r\n\r\n"
+                   "Bitte fragen Sie Ihren Administrator.");
 
 // Reads the settings; missing keys give the defaults, missing file names are proposed from
 // `strukturdateiname` (ProposedExportName).
@@ -61,7 +61,8 @@ QString ExportFilePath(const QString& name, const QString& bzopfad);
 // Draws the documentation: per unit the title in the structure font, then each assignment
 // line 10 mm further right in the assignment font; line height 1.1 x the font height;
 // lines wider than the page wrap. Pages of A4 in the orientation of the settings.
-ReportDocument DrawStructureDocumentation(const StructureDocument& doc, const TDokuSettings& settings);
+ReportDocument DrawStructureDocumentation(const StructureDocument& doc,
+                                          const TDokuSettings& settings);
 
 // The PDF settings of the documentation: embedded fonts, quality 90, 1200 dpi, title and
 // subject "Betriebsstruktur", creator and producer "VELOR".

@@ -1,10 +1,11 @@
+#include "report/StructureDocumentation.h"
+
 #include "PdfTools.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "report/PageRenderer.h"
-#include "report/StructureDocumentation.h"
 #include "text/RtfWriter.h"
 
 #include <QTextBlock>
@@ -67,10 +68,11 @@ TEST(StructureDocumentation, SettingsDefaultsAndRoundTrip)
     ASSERT_TRUE(WriteDokuSettings(cfg, s));
     const QByteArray bytes = dir.read("documentation.cfg");
     EXPECT_TRUE(bytes.startsWith("[Target]\r\ndevice=6\r\n")) << bytes.toStdString();
-    for (const char* key : {"[Printer]", "preview=1", "[Files]", "pdf=", "txt=", "xls=", "csv=",
-                            "[Columns]", "AP=1", "BW=0", "KST=1", "[BTFont]", "[ZOFont]",
-                            "font=Courier New", "style=6", "color=255", "[Format]", "portrait=0",
-                            "[Margins]", "left=15", "right=20", "top=25", "bottom=20"})
+    for (const char* key :
+         {"[Printer]", "preview=1",        "[Files]",  "pdf=",      "txt=",     "xls=",
+          "csv=",      "[Columns]",        "AP=1",     "BW=0",      "KST=1",    "[BTFont]",
+          "[ZOFont]",  "font=Courier New", "style=6",  "color=255", "[Format]", "portrait=0",
+          "[Margins]", "left=15",          "right=20", "top=25",    "bottom=20"})
         EXPECT_TRUE(bytes.contains(key)) << key;
     const TDokuSettings back = ReadDokuSettings(cfg, "egal");
     EXPECT_EQ(back.device, MediumCsv);
@@ -124,7 +126,8 @@ TEST(StructureDocumentation, PagesFontsAndWrapping)
     // Many units run onto further pages.
     StructureDocument many;
     for (int i = 0; i < 100; ++i)
-        many.push_back({QStringLiteral("Teil %1").arg(i), {WorkSystemValues{"A", "B", "C", "D", "E"}}});
+        many.push_back(
+            {QStringLiteral("Teil %1").arg(i), {WorkSystemValues{"A", "B", "C", "D", "E"}}});
     const ReportDocument long_ = DrawStructureDocumentation(many, TDokuSettings());
     EXPECT_GE(long_.pages.size(), 3u);
     for (const Printed& p : printed(long_))

@@ -10,9 +10,9 @@
 #include "platform/Services.h"
 
 #include <QHash>
-#include <unordered_map>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace velor {
 
@@ -364,9 +364,10 @@ QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& f
                 for (int kind = 0; kind < 3; ++kind) {
                     const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
                     if (!text.isEmpty())
-                        FileBuilder::set(section,
-                                         hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)],
-                                         text);
+                        FileBuilder::set(
+                            section,
+                            hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)],
+                            text);
                 }
         }
         file.appendIndex(QByteArray::number(i), QByteArray::number(id));

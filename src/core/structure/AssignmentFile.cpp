@@ -10,12 +10,11 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-
 namespace velor {
 
-const QString kAssignmentCannotCreateMessage = QStringLiteral(
-    "Die Datei zur Sicherung der Arbeitssysteme kann nicht angelegt werden.\r\n\r\n"
-    "Bitte sprechen Sie mit ihrem Administrator.");
+const QString kAssignmentCannotCreateMessage =
+    QStringLiteral("Die Datei zur Sicherung der Arbeitssysteme kann nicht angelegt werden.\r\n\r\n"
+                   "Bitte sprechen Sie mit ihrem Administrator.");
 const QString kAssignmentFileHeader = QStringLiteral("~VELOR");
 
 const std::array<QString, kAssignmentValueCount>& AssignmentValueKeys()
@@ -67,8 +66,7 @@ QString AssignedDirectory(const QString& datei, const QString& projektpfad)
     if (text.isEmpty())
         return {};
     auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
-    const bool localAbsolute =
-        text.front() == u'/' && !(text.size() > 1 && isSeparator(text[1]));
+    const bool localAbsolute = text.front() == u'/' && !(text.size() > 1 && isSeparator(text[1]));
     if (localAbsolute) {
         QString local = text.toString();
         local.replace(u'\\', u'/');
@@ -117,21 +115,21 @@ std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
     ApInfoValues result;
     // The first section of the name wins, and in it the first entry of each key.
     const char* section = nullptr;
-    IniDocument::forEachEntryOf(file.data, [&](QByteArrayView sec, QByteArrayView key,
-                                               QByteArrayView value) {
-        if (section && sec.data() != section)
-            return false;
-        if (!section) {
-            if (!keyEquals(sec, "arbeitssystem"))
-                return true;
-            section = sec.data();
-        }
-        for (int k = 0; k < kAssignmentValueCount; ++k)
-            if (!result.values[static_cast<size_t>(k)] &&
-                keyEquals(key, folded[static_cast<size_t>(k)]))
-                result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
-        return true;
-    });
+    IniDocument::forEachEntryOf(
+        file.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+            if (section && sec.data() != section)
+                return false;
+            if (!section) {
+                if (!keyEquals(sec, "arbeitssystem"))
+                    return true;
+                section = sec.data();
+            }
+            for (int k = 0; k < kAssignmentValueCount; ++k)
+                if (!result.values[static_cast<size_t>(k)] &&
+                    keyEquals(key, folded[static_cast<size_t>(k)]))
+                    result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
+            return true;
+        });
     return result;
 }
 
@@ -140,7 +138,8 @@ WorkSystemValues WorkSystemValuesOf(const QString& dir)
     WorkSystemValues out;
     if (const auto values = ReadApInfoValues(dir))
         for (int k = 0; k < kAssignmentValueCount; ++k)
-            out[static_cast<size_t>(k)] = values->values[static_cast<size_t>(k)].value_or(QString());
+            out[static_cast<size_t>(k)] =
+                values->values[static_cast<size_t>(k)].value_or(QString());
     return out;
 }
 
@@ -184,7 +183,8 @@ bool numberedKey(QByteArrayView key, int* kind, int* number)
 
 // The numbered values of one section by key and number; kept between sections so their
 // storage is reused.
-using NumberedValues = std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1>;
+using NumberedValues =
+    std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1>;
 
 // Entries of one section from its raw entries, in one pass without lookups: the first entry
 // of each key wins, as a keyed read finds it.
@@ -213,7 +213,8 @@ std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw, NumberedValu
     const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 1);
     auto valueAt = [&](int kind, int i) -> std::optional<QByteArrayView> {
         const auto& column = values[static_cast<size_t>(kind)];
-        return static_cast<size_t>(i) < column.size() ? column[static_cast<size_t>(i)] : std::nullopt;
+        return static_cast<size_t>(i) < column.size() ? column[static_cast<size_t>(i)]
+                                                      : std::nullopt;
     };
     std::vector<Assignment> out;
     out.reserve(static_cast<size_t>(std::max(count, 0)));
@@ -270,7 +271,10 @@ const std::vector<Assignment>& AssignmentFile::list(int nodeId) const
     return it == m_sections.end() ? kNoEntries : it->second;
 }
 
-bool AssignmentFile::hasSection(int nodeId) const { return m_sections.contains(nodeId); }
+bool AssignmentFile::hasSection(int nodeId) const
+{
+    return m_sections.contains(nodeId);
+}
 
 std::vector<int> AssignmentFile::sectionIds() const
 {

@@ -29,7 +29,8 @@ struct Assignment {
 
 // Availability of an assigned work system; the status text's first character is its code.
 enum class AssignmentStatus { Ok = 0, InUse = 1, Missing = 2 };
-// "0Alles in Ordnung", "1Arbeitssystem ist in Benutzung", "2Fehler: Datei APINFO.DAT nicht gefunden"
+// "0Alles in Ordnung", "1Arbeitssystem ist in Benutzung", "2Fehler: Datei APINFO.DAT nicht
+// gefunden"
 QString AssignmentStatusText(AssignmentStatus status);
 
 // The work-system directory a stored "datei" value names on this machine ("/" separated,
@@ -89,8 +90,9 @@ private:
     std::map<int, bool> m_dirty;
 };
 
-extern const QString kAssignmentCannotCreateMessage; // "Die Datei zur Sicherung der Arbeitssysteme ..."
-extern const QString kAssignmentFileHeader;          // "~VELOR"
+extern const QString
+    kAssignmentCannotCreateMessage;         // "Die Datei zur Sicherung der Arbeitssysteme ..."
+extern const QString kAssignmentFileHeader; // "~VELOR"
 // Key names of the five stored values: "arbplatz", "betrieb", "bbereich", "abereich", "kstelle".
 const std::array<QString, kAssignmentValueCount>& AssignmentValueKeys();
 // Key names of the same values in apinfo.dat [Arbeitssystem].

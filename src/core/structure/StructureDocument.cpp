@@ -134,7 +134,8 @@ QByteArray StructureTextFile(const StructureDocument& doc, const StructureColumn
 namespace {
 
 // The table of the spreadsheet exports: heading, then one row per assignment.
-std::vector<QStringList> structureTable(const StructureDocument& doc, const StructureColumns& columns)
+std::vector<QStringList> structureTable(const StructureDocument& doc,
+                                        const StructureColumns& columns)
 {
     std::vector<QStringList> table;
     QStringList heading{QStringLiteral("Betriebsteil")};

@@ -12,8 +12,8 @@ namespace velor {
 const QString kStructureCannotCreateMessage = QStringLiteral(
     "Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.\r\n\r\n"
     "Bitte sprechen Sie mit ihrem Administrator.");
-const QString kNoFreeStructureIdMessage = QStringLiteral(
-    "Es ist keine freie ID für einen Betriebsteil mehr vorhanden.");
+const QString kNoFreeStructureIdMessage =
+    QStringLiteral("Es ist keine freie ID für einen Betriebsteil mehr vorhanden.");
 
 namespace {
 const QString kLoadText = QStringLiteral("Lade Betriebsstruktur ...");
@@ -67,11 +67,16 @@ std::optional<QByteArray> SerializeStructure(const HazardTree& tree,
     return SerializeHazardTree(tree, ids, progressFn, kSaveText, 100);
 }
 
-bool SaveStructure(const HazardTree& tree, const QString& path,
-                   const AssignmentFile* assignments, const ProgressFn& progressFn)
+bool SaveStructure(const HazardTree& tree, const QString& path, const AssignmentFile* assignments,
+                   const ProgressFn& progressFn)
 {
     if (path.size() <= 3)
         return true;
+    // A file that exists but cannot be read is never replaced.
+    if (Fs::readFile(path, 0).status == Fs::ReadStatus::Unreadable) {
+        services().error(kStructureCannotCreateMessage);
+        return false;
+    }
     const auto bytes = SerializeStructure(tree, assignments, progressFn);
     if (!bytes)
         return false;

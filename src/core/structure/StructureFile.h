@@ -22,7 +22,8 @@ inline const QString kDefaultStructureCaption = QStringLiteral("Betrieb");
 // Ids of units are drawn from 1..kMaxStructureId.
 inline constexpr int kMaxStructureId = 99999;
 
-extern const QString kStructureCannotCreateMessage; // "Die Datei zur Sicherung der Betriebsstruktur ..."
+extern const QString
+    kStructureCannotCreateMessage; // "Die Datei zur Sicherung der Betriebsstruktur ..."
 extern const QString kNoFreeStructureIdMessage;
 
 // Reads a structure file with the loading rules of a tree file ("(leer)" for the first

@@ -39,8 +39,7 @@ using namespace report;
 
 namespace {
 
-template <typename T>
-T* named(T* w, const QString& name)
+template <typename T> T* named(T* w, const QString& name)
 {
     w->setObjectName(name);
     return w;
@@ -74,9 +73,10 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     setWindowTitle(QStringLiteral("Betriebsstruktur dokumentieren"));
     auto* layout = new QVBoxLayout(this);
     LabelUeberschrift1 = named(
-        new QLabel(QStringLiteral(
-                       "Dokumentieren Sie die Betriebsstruktur und die zugeordneten Arbeitssysteme -"),
-                   this),
+        new QLabel(
+            QStringLiteral(
+                "Dokumentieren Sie die Betriebsstruktur und die zugeordneten Arbeitssysteme -"),
+            this),
         QStringLiteral("LabelUeberschrift1"));
     LabelUeberschrift2 = named(
         new QLabel(QStringLiteral(
@@ -97,7 +97,8 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     columnsRow->addLayout(rightColumn, 1);
 
     // Medium
-    auto* ziel = named(new QGroupBox(QStringLiteral("Ausgabe"), this), QStringLiteral("RadioGroupZiel"));
+    auto* ziel =
+        named(new QGroupBox(QStringLiteral("Ausgabe"), this), QStringLiteral("RadioGroupZiel"));
     auto* zielLayout = new QVBoxLayout(ziel);
     auto* zielGroup = new QButtonGroup(this);
     for (size_t i = 0; i < RadioZiel.size(); ++i) {
@@ -109,10 +110,12 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     leftColumn->addWidget(ziel);
 
     // Printer
-    auto* drucker = named(new QGroupBox(QStringLiteral("Drucker"), this), QStringLiteral("GroupBoxDrucker"));
+    auto* drucker =
+        named(new QGroupBox(QStringLiteral("Drucker"), this), QStringLiteral("GroupBoxDrucker"));
     auto* druckerLayout = new QGridLayout(drucker);
     ComboBoxDrucker = named(new QComboBox(drucker), QStringLiteral("ComboBoxDrucker"));
-    BtnEinrichten = named(new QPushButton(QStringLiteral("Einrichten..."), drucker), QStringLiteral("BtnEinrichten"));
+    BtnEinrichten = named(new QPushButton(QStringLiteral("Einrichten..."), drucker),
+                          QStringLiteral("BtnEinrichten"));
     CheckBoxVorschau = named(new QCheckBox(QStringLiteral("Vorschau vor dem Drucken"), drucker),
                              QStringLiteral("CheckBoxVorschau"));
     druckerLayout->addWidget(ComboBoxDrucker, 0, 0);
@@ -121,20 +124,23 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     leftColumn->addWidget(drucker);
 
     // File
-    auto* datei = named(new QGroupBox(QStringLiteral("Datei"), this), QStringLiteral("GroupBoxDatei"));
+    auto* datei =
+        named(new QGroupBox(QStringLiteral("Datei"), this), QStringLiteral("GroupBoxDatei"));
     auto* dateiLayout = new QHBoxLayout(datei);
     PanelDateiname = named(new QLabel(datei), QStringLiteral("PanelDateiname"));
     PanelDateiname->setFrameShape(QFrame::Panel);
     PanelDateiname->setFrameShadow(QFrame::Sunken);
     PanelDateiname->setMinimumWidth(260);
     PanelDateiname->installEventFilter(this);
-    BtnSuchen = named(new QPushButton(QStringLiteral("Suchen ..."), datei), QStringLiteral("BtnSuchen"));
+    BtnSuchen =
+        named(new QPushButton(QStringLiteral("Suchen ..."), datei), QStringLiteral("BtnSuchen"));
     dateiLayout->addWidget(PanelDateiname, 1);
     dateiLayout->addWidget(BtnSuchen);
     leftColumn->addWidget(datei);
 
     // Columns
-    auto* spalten = named(new QGroupBox(QStringLiteral("Spalten"), this), QStringLiteral("GroupBoxSpalten"));
+    auto* spalten =
+        named(new QGroupBox(QStringLiteral("Spalten"), this), QStringLiteral("GroupBoxSpalten"));
     auto* spaltenLayout = new QVBoxLayout(spalten);
     for (size_t k = 0; k < CheckBoxSpalte.size(); ++k) {
         CheckBoxSpalte[k] = named(new QCheckBox(StructureColumnCaptions()[k], spalten),
@@ -145,15 +151,19 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     leftColumn->addStretch(1);
 
     // Page
-    auto* format = named(new QGroupBox(QStringLiteral("Format"), this), QStringLiteral("GroupBoxFormat"));
+    auto* format =
+        named(new QGroupBox(QStringLiteral("Format"), this), QStringLiteral("GroupBoxFormat"));
     auto* formatLayout = new QHBoxLayout(format);
-    RadioHochformat = named(new QRadioButton(QStringLiteral("Hochformat"), format), QStringLiteral("RadioHochformat"));
-    RadioQuerformat = named(new QRadioButton(QStringLiteral("Querformat"), format), QStringLiteral("RadioQuerformat"));
+    RadioHochformat = named(new QRadioButton(QStringLiteral("Hochformat"), format),
+                            QStringLiteral("RadioHochformat"));
+    RadioQuerformat = named(new QRadioButton(QStringLiteral("Querformat"), format),
+                            QStringLiteral("RadioQuerformat"));
     formatLayout->addWidget(RadioHochformat);
     formatLayout->addWidget(RadioQuerformat);
     rightColumn->addWidget(format);
 
-    auto* raender = named(new QGroupBox(QStringLiteral("Ränder (Millimeter)"), this), QStringLiteral("GroupBoxRaender"));
+    auto* raender = named(new QGroupBox(QStringLiteral("Ränder (Millimeter)"), this),
+                          QStringLiteral("GroupBoxRaender"));
     auto* raenderLayout = new QGridLayout(raender);
     SpinEditLinks = marginSpin("SpinEditLinks", raender);
     SpinEditRechts = marginSpin("SpinEditRechts", raender);
@@ -176,8 +186,10 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
         panel = named(new QLabel(g), QStringLiteral("Panel%1Font").arg(QLatin1String(suffix)));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        font = named(new QPushButton(QStringLiteral("Schrift..."), g), QStringLiteral("Btn%1Font").arg(QLatin1String(suffix)));
-        color = named(new QPushButton(QStringLiteral("Farbe..."), g), QStringLiteral("Btn%1Color").arg(QLatin1String(suffix)));
+        font = named(new QPushButton(QStringLiteral("Schrift..."), g),
+                     QStringLiteral("Btn%1Font").arg(QLatin1String(suffix)));
+        color = named(new QPushButton(QStringLiteral("Farbe..."), g),
+                      QStringLiteral("Btn%1Color").arg(QLatin1String(suffix)));
         l->addWidget(panel, 1);
         l->addWidget(font);
         l->addWidget(color);
@@ -192,14 +204,16 @@ TFBStrukturDrucken::TFBStrukturDrucken(const HazardTree& tree, QString linkdatei
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("BtnOK"));
-    BtnCancel = named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BtnCancel"));
+    BtnCancel =
+        named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BtnCancel"));
     BtnOK->setDefault(true);
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
 
     // The settings as stored.
-    m_settings = ReadDokuSettings(Path::join(prg().prgpfad, kDokuSettingsFileName), m_strukturdateiname);
+    m_settings =
+        ReadDokuSettings(Path::join(prg().prgpfad, kDokuSettingsFileName), m_strukturdateiname);
     RadioZiel[static_cast<size_t>(m_settings.device - 1)]->setChecked(true);
     FillPrinterList(ComboBoxDrucker);
     CheckBoxVorschau->setChecked(m_settings.preview);
@@ -249,9 +263,10 @@ void TFBStrukturDrucken::mediumChanged()
     CheckBoxVorschau->setEnabled(printer);
     PanelDateiname->setEnabled(isFileMedium(m));
     BtnSuchen->setEnabled(isFileMedium(m));
-    for (QWidget* w : {static_cast<QWidget*>(RadioHochformat), static_cast<QWidget*>(RadioQuerformat),
-                       static_cast<QWidget*>(SpinEditLinks), static_cast<QWidget*>(SpinEditRechts),
-                       static_cast<QWidget*>(SpinEditOben), static_cast<QWidget*>(SpinEditUnten)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(RadioHochformat), static_cast<QWidget*>(RadioQuerformat),
+          static_cast<QWidget*>(SpinEditLinks), static_cast<QWidget*>(SpinEditRechts),
+          static_cast<QWidget*>(SpinEditOben), static_cast<QWidget*>(SpinEditUnten)})
         w->setEnabled(paged);
     for (QWidget* w : {static_cast<QWidget*>(PanelBTFont), static_cast<QWidget*>(BtnBTFont),
                        static_cast<QWidget*>(BtnBTColor), static_cast<QWidget*>(PanelZOFont),
@@ -269,7 +284,8 @@ void TFBStrukturDrucken::showFileName()
         return;
     }
     const QString name = m_settings.fileOf(m);
-    PanelDateiname->setText(u' ' + PanelDateiname->fontMetrics().elidedText(name, Qt::ElideMiddle, 250));
+    PanelDateiname->setText(u' ' +
+                            PanelDateiname->fontMetrics().elidedText(name, Qt::ElideMiddle, 250));
     PanelDateiname->setToolTip(ExportFilePath(name, prg().bzopfad));
 }
 
@@ -292,7 +308,8 @@ void TFBStrukturDrucken::fontClicked(TFontDesc& f)
     f.Name = chosen->family();
     f.Size = std::max(1, static_cast<int>(std::lround(chosen->pointSizeF())));
     f.Style = (chosen->bold() ? StyleBold : 0) | (chosen->italic() ? StyleItalic : 0) |
-              (chosen->underline() ? StyleUnderline : 0) | (chosen->strikeOut() ? StyleStrikeout : 0);
+              (chosen->underline() ? StyleUnderline : 0) |
+              (chosen->strikeOut() ? StyleStrikeout : 0);
     showFonts();
 }
 

@@ -20,7 +20,10 @@ HazardNode* unit(HazardTree& tree, HazardNode* parent, const QString& caption, i
     return n;
 }
 
-std::string str(const QByteArray& b) { return b.toStdString(); }
+std::string str(const QByteArray& b)
+{
+    return b.toStdString();
+}
 
 class StructureDocumentTest : public ::testing::Test {
 protected:
@@ -41,9 +44,11 @@ protected:
         amo = dir.write("betrieb.~am",
                         "[~VELOR]\r\n[861202]\r\nanzahl=0\r\n"
                         "[10]\r\nanzahl=3\r\ndatei1=D:\\VELOR\\daten\\00001\\\r\narbplatz1=alt\r\n"
-                        "datei2=" + root.toUtf8() + "00002/\r\narbplatz2=Gespeichert\r\n"
-                        "datei3=D:\\VELOR\\daten\\00003\\\r\narbplatz3=Weg\r\n"
-                        "[20]\r\nanzahl=1\r\ndatei1=D:\\x\\00009\\\r\n");
+                        "datei2=" +
+                            root.toUtf8() +
+                            "00002/\r\narbplatz2=Gespeichert\r\n"
+                            "datei3=D:\\VELOR\\daten\\00003\\\r\narbplatz3=Weg\r\n"
+                            "[20]\r\nanzahl=1\r\ndatei1=D:\\x\\00009\\\r\n");
     }
     TempDir dir;
     QString root;
@@ -58,10 +63,11 @@ TEST_F(StructureDocumentTest, ContentModel)
     EXPECT_EQ(doc[0].title, QString::fromUtf8("Betrieb - Werk Süd"));
     ASSERT_EQ(doc[0].rows.size(), 3u);
     // apinfo values; a tab in a value becomes a blank.
-    EXPECT_EQ(doc[0].rows[0], (WorkSystemValues{"Dreherei", "Werk 1", "Fertigung", "Halle A", "4711"}));
+    EXPECT_EQ(doc[0].rows[0],
+              (WorkSystemValues{"Dreherei", "Werk 1", "Fertigung", "Halle A", "4711"}));
     // A one-character APlatz keeps the stored name; missing keys read as a blank.
-    EXPECT_EQ(doc[0].rows[1],
-              (WorkSystemValues{"Gespeichert", QString::fromUtf8("Mühle; \"Nord\""), " ", " ", " "}));
+    EXPECT_EQ(doc[0].rows[1], (WorkSystemValues{"Gespeichert", QString::fromUtf8("Mühle; \"Nord\""),
+                                                " ", " ", " "}));
     // Missing apinfo.dat: the stored name, blanks.
     EXPECT_EQ(doc[0].rows[2], (WorkSystemValues{"Weg", " ", " ", " ", " "}));
     EXPECT_EQ(doc[1].title, "Lager");
@@ -90,41 +96,38 @@ TEST_F(StructureDocumentTest, ExportBytes)
 {
     const StructureDocument doc = BuildStructureDocument(tree, AssignmentFile::load(amo), root);
     const StructureColumns apKst = {true, false, false, false, true};
-    EXPECT_EQ(str(StructureTextFile(doc, apKst)),
-              "Betrieb - Werk S\xFC"
-              "d\r\n"
-              "     Dreherei - 4711\r\n"
-              "     Gespeichert -  \r\n"
-              "     Weg -  \r\n"
-              "Lager\r\n"
-              "     (Arbeitssystem nicht gefunden) -  \r\n");
+    EXPECT_EQ(str(StructureTextFile(doc, apKst)), "Betrieb - Werk S\xFC"
+                                                  "d\r\n"
+                                                  "     Dreherei - 4711\r\n"
+                                                  "     Gespeichert -  \r\n"
+                                                  "     Weg -  \r\n"
+                                                  "Lager\r\n"
+                                                  "     (Arbeitssystem nicht gefunden) -  \r\n");
     const StructureColumns none = {false, false, false, false, false};
-    EXPECT_EQ(str(StructureTextFile(doc, none)),
-              "Betrieb - Werk S\xFC"
-              "d\r\n  \r\n  \r\n  \r\nLager\r\n  \r\n");
-    EXPECT_EQ(str(StructureXlsFile(doc, none)),
-              "Betriebsteil\r\nBetrieb - Werk S\xFC"
-              "d\r\nBetrieb - Werk S\xFC"
-              "d\r\nBetrieb - Werk S\xFC"
-              "d\r\nLager\r\n");
+    EXPECT_EQ(str(StructureTextFile(doc, none)), "Betrieb - Werk S\xFC"
+                                                 "d\r\n  \r\n  \r\n  \r\nLager\r\n  \r\n");
+    EXPECT_EQ(str(StructureXlsFile(doc, none)), "Betriebsteil\r\nBetrieb - Werk S\xFC"
+                                                "d\r\nBetrieb - Werk S\xFC"
+                                                "d\r\nBetrieb - Werk S\xFC"
+                                                "d\r\nLager\r\n");
     const std::string xlsStart =
-              "Betriebsteil\tArbeitsplatz\tBetrieb / Werk\tBetriebsbereich\tArbeitsbereich\t"
-              "Kostenstelle\r\n"
-              "Betrieb - Werk S\xFC"
-              "d\tDreherei\tWerk 1\tFertigung\tHalle A\t4711\r\n"
-              "Betrieb - Werk S\xFC"
-              "d\tGespeichert\tM\xFC"
-              "hle; \"No";
-    EXPECT_EQ(str(StructureXlsFile(doc, kAllStructureColumns)).substr(0, xlsStart.size()), xlsStart);
+        "Betriebsteil\tArbeitsplatz\tBetrieb / Werk\tBetriebsbereich\tArbeitsbereich\t"
+        "Kostenstelle\r\n"
+        "Betrieb - Werk S\xFC"
+        "d\tDreherei\tWerk 1\tFertigung\tHalle A\t4711\r\n"
+        "Betrieb - Werk S\xFC"
+        "d\tGespeichert\tM\xFC"
+        "hle; \"No";
+    EXPECT_EQ(str(StructureXlsFile(doc, kAllStructureColumns)).substr(0, xlsStart.size()),
+              xlsStart);
     const StructureColumns apBw = {true, true, false, false, false};
     EXPECT_EQ(StructureCsvFile(doc, apBw),
               QByteArray("\xEF\xBB\xBF") +
-                  QString::fromUtf8(
-                      "Betriebsteil;Arbeitsplatz;Betrieb / Werk\r\n"
-                      "Betrieb - Werk Süd;Dreherei;Werk 1\r\n"
-                      "Betrieb - Werk Süd;Gespeichert;\"Mühle; \"\"Nord\"\"\"\r\n"
-                      "Betrieb - Werk Süd;Weg;\" \"\r\n"
-                      "Lager;(Arbeitssystem nicht gefunden);\" \"\r\n")
+                  QString::fromUtf8("Betriebsteil;Arbeitsplatz;Betrieb / Werk\r\n"
+                                    "Betrieb - Werk Süd;Dreherei;Werk 1\r\n"
+                                    "Betrieb - Werk Süd;Gespeichert;\"Mühle; \"\"Nord\"\"\"\r\n"
+                                    "Betrieb - Werk Süd;Weg;\" \"\r\n"
+                                    "Lager;(Arbeitssystem nicht gefunden);\" \"\r\n")
                       .toUtf8());
     EXPECT_EQ(CsvField("a\"b"), "\"a\"\"b\"");
     EXPECT_EQ(CsvField("plain"), "plain");

@@ -1,4 +1,3 @@
-#include "structure/AssignmentFile.h"
 #include "structure/StructureFile.h"
 
 #include "ScriptedServices.h"
@@ -6,6 +5,7 @@
 #include "assessment/HazardTreeFile.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
+#include "structure/AssignmentFile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST_F(StructureFileTest, LoadingRules)
          "[~Baumknoten]\r\nanzahl=3\r\n0=5\r\n1=6\r\n2=7\r\n[5]\r\ncaption=A\r\n"
          "[6]\r\ncaption=B\r\nlevel=1\r\n[7]\r\ncaption=C\r\nlevel=3\r\n",
          "A#5 .B#6 .C#7"},
-        {"missing captions", "[~Baumknoten]\r\nanzahl=2\r\n0=5\r\n1=6\r\n", "(leer)#5 (namenlos)#6"},
+        {"missing captions", "[~Baumknoten]\r\nanzahl=2\r\n0=5\r\n1=6\r\n",
+         "(leer)#5 (namenlos)#6"},
         {"empty file gives an empty tree", "", ""},
         {"no nodes", "[~Baumknoten]\r\nanzahl=0\r\n", ""},
     };
@@ -106,7 +107,8 @@ TEST_F(StructureFileTest, SaveBytesAndRoundTrip)
 TEST_F(StructureFileTest, FailedSaveIsReportedAndKeepsTheFile)
 {
     ScriptedServices script;
-    script.expectMessage("Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
+    script.expectMessage(
+        "Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
     const QString path = dir.write("betrieb.~sk", "[~Baumknoten]\r\nanzahl=0\r\n");
     HazardTree tree;
     unit(tree, nullptr, "A", 1);
@@ -115,6 +117,15 @@ TEST_F(StructureFileTest, FailedSaveIsReportedAndKeepsTheFile)
     Fs::setWriteFaultHook(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_EQ(dir.read("betrieb.~sk"), "[~Baumknoten]\r\nanzahl=0\r\n");
+
+    // A file that cannot be read is not replaced either.
+    script.expectMessage(
+        "Die Datei zur Sicherung der Betriebsstruktur kann nicht angelegt werden.");
+    Fs::setReadFaultHook([](const QString&) { return 13; });
+    const bool replaced = SaveStructure(tree, path);
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(dir.read("betrieb.~sk"), "[~Baumknoten]\r\nanzahl=0\r\n");
 }
 
 TEST_F(StructureFileTest, IdsAreDrawnFreeOfTreeReservedAndAssignedIds)
@@ -122,7 +133,8 @@ TEST_F(StructureFileTest, IdsAreDrawnFreeOfTreeReservedAndAssignedIds)
     ScriptedServices script;
     HazardTree tree;
     unit(tree, nullptr, "A", 500);
-    const QString amo = dir.write("betrieb.amo", "[~VELOR]\r\n[700]\r\nanzahl=0\r\n[00800]\r\nanzahl=0\r\n");
+    const QString amo =
+        dir.write("betrieb.amo", "[~VELOR]\r\n[700]\r\nanzahl=0\r\n[00800]\r\nanzahl=0\r\n");
     const AssignmentFile links = AssignmentFile::load(amo);
     // 0, the reserved id, a tree id and an assigned id are skipped; "00800" is no id.
     script.setRandom({0, 81279, 500, 700, 800});

@@ -1,13 +1,13 @@
-#include "app/PrgSettings.h"
-#include "assessment/HazardTree.h"
 #include "gui/structure/TFBStrukturDrucken.h"
-#include "gui/text/RunDialog.h"
-#include "ini/IniFile.h"
-#include "platform/FileSystem.h"
 
 #include "PdfTools.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "app/PrgSettings.h"
+#include "assessment/HazardTree.h"
+#include "gui/text/RunDialog.h"
+#include "ini/IniFile.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,16 +41,18 @@ protected:
         prg().bzopfad = dir.path() + "/bzo/";
         Fs::makePath(prg().prgpfad);
         Fs::makePath(prg().bzopfad);
-        dir.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Dreherei\r\nBetrieb=Werk 1\r\n"
-                                            "BBereich=Fertigung\r\nABereich=Halle\r\nKostenstelle=4711\r\n");
+        dir.write("daten/00001/apinfo.dat",
+                  "[Arbeitssystem]\r\nAPlatz=Dreherei\r\nBetrieb=Werk 1\r\n"
+                  "BBereich=Fertigung\r\nABereich=Halle\r\nKostenstelle=4711\r\n");
         HazardNode* top = tree.appendTopLevel("Betrieb");
         top->data = std::make_unique<TKnoten>();
         top->data->schluessel = 861202;
         HazardNode* child = tree.appendChild(top, "Werk");
         child->data = std::make_unique<TKnoten>();
         child->data->schluessel = 17;
-        linkdatei = dir.write("daten/betrieb.~am",
-                              "[~VELOR]\r\n[17]\r\nanzahl=1\r\ndatei1=D:\\VELOR\\daten\\00001\\\r\n");
+        linkdatei =
+            dir.write("daten/betrieb.~am",
+                      "[~VELOR]\r\n[17]\r\nanzahl=1\r\ndatei1=D:\\VELOR\\daten\\00001\\\r\n");
     }
     void TearDown() override
     {
@@ -170,10 +172,11 @@ TEST_F(TFBStrukturDruckenTest, SearchAndCsv)
     EXPECT_EQ(ui.fileRequests()[0].caption, "CSV-Datei speichern");
     EXPECT_TRUE(dlg.PanelDateiname->text().endsWith("struktur.csv"));
     dlg.BtnOK->click();
-    EXPECT_EQ(dir.read("export/struktur.csv"),
-              "\xEF\xBB\xBF"
-              "Betriebsteil;Arbeitsplatz;Betrieb / Werk;Betriebsbereich;Arbeitsbereich;Kostenstelle\r\n"
-              "Betrieb - Werk;Dreherei;Werk 1;Fertigung;Halle;4711\r\n");
+    EXPECT_EQ(
+        dir.read("export/struktur.csv"),
+        "\xEF\xBB\xBF"
+        "Betriebsteil;Arbeitsplatz;Betrieb / Werk;Betriebsbereich;Arbeitsbereich;Kostenstelle\r\n"
+        "Betrieb - Werk;Dreherei;Werk 1;Fertigung;Halle;4711\r\n");
 }
 
 TEST_F(TFBStrukturDruckenTest, ClipboardHoldsRichAndPlainText)
