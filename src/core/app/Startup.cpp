@@ -2,6 +2,7 @@
 
 #include "app/AppLocale.h"
 #include "app/PrgSettings.h"
+#include "app/SampleWorkSystem.h"
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/WriteError.h"
@@ -137,6 +138,8 @@ void InitProgramPaths(const QString& executablePath)
 
     s.projektpfad = s.prgpfad + QStringLiteral("daten/");
     g_startPaths = {};
+    // The very first start on this installation: the settings file does not exist yet.
+    const bool firstStart = !Fs::isFile(SettingsFile());
     createSettingsFileIfMissing(kPathSettings);
     {
         const IniFile ini(SettingsFile());
@@ -183,6 +186,8 @@ void InitProgramPaths(const QString& executablePath)
         if (!Fs::makePath(r.dir) || !Fs::isDir(r.dir))
             services().error(dirCreateFailed(r.message));
     }
+    if (firstStart)
+        InstallSampleWorkSystem(s.prgpfad + SampleDirectoryName() + u'/', s.projektpfad);
 }
 
 void ProcessCommandLine(const QStringList& arguments)

@@ -112,6 +112,8 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     // Opening a work system: the browser over the data root.
     chooseWorkSystem = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::WorkSystems); };
     runChooser = [](TFOpenBewertung& dlg) { return dlg.exec(); };
+    chooseTemplate = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::Templates); };
+    newAssessmentQuiet = [this] { return !NewAssessment(false).isEmpty(); };
 
     FormCreate();
     UpdateMenuState();
@@ -237,6 +239,7 @@ void TFMain::buildMenus()
     wire(BewertungProtokollDruckItem, &TFMain::BewertungProtokollDruckItemClick);
     wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
     wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);
+    wire(BewertungNeuItem, &TFMain::BewertungNeuItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

@@ -135,6 +135,12 @@ public:
     // Creates an assessment without opening the editor (new-assessment command); true when
     // one was created. Unset while that command does not exist.
     std::function<bool()> newAssessmentQuiet;
+    // Picks a template directory (the browser over the template directory); empty: cancelled.
+    std::function<QString()> chooseTemplate;
+
+    // A new assessment in the open work system from a template the user picks; from the
+    // menu it is then opened in the editor. Returns the new key, empty when none was made.
+    QString NewAssessment(bool fromMenu);
 
 public Q_SLOTS:
     void DateiNeuItemClick();
@@ -154,6 +160,7 @@ public Q_SLOTS:
     void BewertungProtokollDruckItemClick();
     void BewertungProtokollPDFItemClick();
     void BewertungOeffnenItemClick();
+    void BewertungNeuItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
@@ -180,6 +187,8 @@ private:
     // Opens a work system the user chose (empty: none) and refreshes the state.
     void openChosenWorkSystem(const QString& chosen);
     void workSystemClosed();
+    // Shows the assessment editor for a key of the open work system.
+    void editAssessment(const QString& key);
     QString workSystemTitle() const;
 
     QString m_executable;
