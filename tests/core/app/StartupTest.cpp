@@ -293,3 +293,41 @@ TEST_F(StartupTest, StoredPathsSurviveExitUnlessChanged)
     EXPECT_EQ(ini.readString("PathSettings", "aspath"), chosen.path() + u'/');
     EXPECT_EQ(ini.readString("PathSettings", "bzopath"), "andere");
 }
+
+namespace {
+
+// A program directory with the shipped sample beside the executable.
+void shipSample(const TempDir& tmp)
+{
+    tmp.write(QStringLiteral("Beispiel/apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Beispiel: Werkstatt\r\n");
+    tmp.write(QStringLiteral("Beispiel/ABCDEF01.tre"), "[~Baumknoten]\r\nanzahl=0\r\n");
+    tmp.write(QStringLiteral("Beispiel/Bilder/Org/b.jpg"), "jpg");
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartCopiesTheSampleWorkSystemOnce)
+{
+    ScriptedServices script;
+    shipSample(tmp);
+    InitProgramPaths(exe);
+    EXPECT_EQ(tmp.read(QStringLiteral("daten/00001/apinfo.dat")),
+              QByteArray("[Arbeitssystem]\r\nAPlatz=Beispiel: Werkstatt\r\n"));
+    EXPECT_EQ(tmp.read(QStringLiteral("daten/00001/Bilder/Org/b.jpg")), QByteArray("jpg"));
+
+    // Later starts (the settings file exists) copy nothing, even when the user deleted it.
+    QDir(tmp.file(QStringLiteral("daten/00001"))).removeRecursively();
+    InitProgramPaths(exe);
+    EXPECT_TRUE(QDir(tmp.file(QStringLiteral("daten"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(StartupTest, SampleNeverEntersADataRootThatHoldsAWorkSystem)
+{
+    ScriptedServices script;
+    shipSample(tmp);
+    tmp.write(QStringLiteral("daten/00003/apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Eigenes\r\n");
+    InitProgramPaths(exe);
+    EXPECT_EQ(QDir(tmp.file(QStringLiteral("daten"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("00003")});
+    EXPECT_EQ(tmp.read(QStringLiteral("daten/00003/apinfo.dat")), QByteArray("[Arbeitssystem]\r\nAPlatz=Eigenes\r\n"));
+}
