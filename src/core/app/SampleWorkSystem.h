@@ -5,7 +5,10 @@
 namespace velor {
 
 // Name of the directory beside the executable that holds the shipped sample work system.
-inline QString SampleDirectoryName() { return QStringLiteral("Beispiel"); }
+inline QString SampleDirectoryName()
+{
+    return QStringLiteral("Beispiel");
+}
 
 // Copies the shipped sample work system into the data root, so that a new user has
 // something to look at: only when the data root holds no work system yet (no five-digit

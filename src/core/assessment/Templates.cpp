@@ -13,17 +13,23 @@
 namespace velor {
 namespace {
 
-const QString kCopyFailed = QStringLiteral("Es trat ein Fehler beim Kopieren der Vorlagendatei auf.\r\n\r\n"
-                                           "Bitte benachrichtigen Sie Ihren Administrator.");
-const QString kNoAssessmentFile = QStringLiteral("Es konnte keine Bewertungsdatei angelegt werden.\r\n\r\n"
-                                                 "Bitte benachrichtigen Sie Ihren Administrator.");
+const QString kCopyFailed =
+    QStringLiteral("Es trat ein Fehler beim Kopieren der Vorlagendatei auf.\r\n\r\n"
+                   "Bitte benachrichtigen Sie Ihren Administrator.");
+const QString kNoAssessmentFile =
+    QStringLiteral("Es konnte keine Bewertungsdatei angelegt werden.\r\n\r\n"
+                   "Bitte benachrichtigen Sie Ihren Administrator.");
 
-QString hexKey(qint64 value) { return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper(); }
+QString hexKey(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
 
 // Any file or directory of that name, with or without an extension, in any case.
 bool keyTaken(const QString& dir, const QString& key)
 {
-    return !Fs::glob(dir, key + QStringLiteral(".*"), false).isEmpty() || !Fs::glob(dir, key, false).isEmpty();
+    return !Fs::glob(dir, key + QStringLiteral(".*"), false).isEmpty() ||
+           !Fs::glob(dir, key, false).isEmpty();
 }
 
 } // namespace
@@ -72,17 +78,22 @@ QString CreateAssessmentFromTemplate(const QString& templateDir, const QString& 
     return key;
 }
 
-bool IsUsableTemplateDescription(const QString& description) { return !description.trimmed().isEmpty(); }
+bool IsUsableTemplateDescription(const QString& description)
+{
+    return !description.trimmed().isEmpty();
+}
 
-QString StoreTreeAsTemplate(const QString& templateRoot, const QString& treeFile, const QString& description)
+QString StoreTreeAsTemplate(const QString& templateRoot, const QString& treeFile,
+                            const QString& description)
 {
     const QString root = Path::dir(templateRoot);
     if (!Fs::isDir(root))
         Fs::makePath(root);
     // A plain mkdir claims the number: when another user took it since the listing, the next
     // number is tried, so two users never write into the same template.
-    const QString directoryMessage = QStringLiteral(" konnte nicht angelegt ") +
-                                     QStringLiteral("werden. Bitte sprechen Sie mit Ihrem Adminstrator.");
+    const QString directoryMessage =
+        QStringLiteral(" konnte nicht angelegt ") +
+        QStringLiteral("werden. Bitte sprechen Sie mit Ihrem Adminstrator.");
     QString dir = NextFreeNumberedDir(root);
     if (dir.isEmpty()) {
         // "00001" to "99999" are all taken.
@@ -101,19 +112,23 @@ QString StoreTreeAsTemplate(const QString& templateRoot, const QString& treeFile
         return QString();
     }
     const QString apinfo = Path::join(dir, QStringLiteral("apinfo.dat"));
-    if (!ensureKeyedFile(apinfo, QStringLiteral("Arbeitssystem"),
-                         QStringLiteral("Die Vorlagen-Datei kann nicht angelegt werden.\r\n\r\nBitte sprechen "
-                                        "Sie mit ihrem Administrator.")))
+    if (!ensureKeyedFile(
+            apinfo, QStringLiteral("Arbeitssystem"),
+            QStringLiteral("Die Vorlagen-Datei kann nicht angelegt werden.\r\n\r\nBitte sprechen "
+                           "Sie mit ihrem Administrator.")))
         return QString();
-    IniFile(apinfo).writeString(QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz"), description.trimmed());
+    IniFile(apinfo).writeString(QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz"),
+                                description.trimmed());
     const QString target = Path::join(dir, QStringLiteral("default.tre"));
     CopyFileKeepDate(treeFile, target);
     if (!Fs::isFile(target)) {
-        services().error(QStringLiteral("Die Datei im Vorlagen-Verzeichnis konnte nicht angelegt werden. "
-                                        "\r\n\r\nBitte benachrichtigen Sie Ihren Administrator."));
+        services().error(
+            QStringLiteral("Die Datei im Vorlagen-Verzeichnis konnte nicht angelegt werden. "
+                           "\r\n\r\nBitte benachrichtigen Sie Ihren Administrator."));
         return QString();
     }
-    services().information(QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."));
+    services().information(
+        QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."));
     return Path::dir(dir);
 }
 

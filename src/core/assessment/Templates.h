@@ -28,6 +28,7 @@ bool IsUsableTemplateDescription(const QString& description);
 // five-digit directory, writes apinfo.dat with APlatz = description and copies the tree to
 // "default.tre". Ratings are never part of a template. The messages of each outcome are
 // shown (the success message included). Returns the new directory, empty on failure.
-QString StoreTreeAsTemplate(const QString& templateRoot, const QString& treeFile, const QString& description);
+QString StoreTreeAsTemplate(const QString& templateRoot, const QString& treeFile,
+                            const QString& description);
 
 } // namespace velor

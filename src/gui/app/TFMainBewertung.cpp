@@ -35,18 +35,23 @@ void TFMain::editAssessment(const QString& key)
     runDialog(dlg);
 }
 
-void TFMain::BewertungNeuItemClick() { NewAssessment(true); }
+void TFMain::BewertungNeuItemClick()
+{
+    NewAssessment(true);
+}
 
 QString TFMain::NewAssessment(bool fromMenu)
 {
     const TPrgSettings& s = prg();
     // An archive is a frozen copy: nothing is added to it.
     if (s.isarchiv) {
-        services().information(QStringLiteral("In einem Archiv können keine neuen Bewertungen angelegt werden."));
+        services().information(
+            QStringLiteral("In einem Archiv können keine neuen Bewertungen angelegt werden."));
         return QString();
     }
-    services().information(QStringLiteral("Bitte wählen Sie zunächst die Vorlage, nach deren Muster die neue "
-                                          "Bewertung angelegt werden soll."));
+    services().information(
+        QStringLiteral("Bitte wählen Sie zunächst die Vorlage, nach deren Muster die neue "
+                       "Bewertung angelegt werden soll."));
     const QString templateDir = chooseTemplate ? chooseTemplate() : QString();
     if (templateDir.isEmpty())
         return QString();

@@ -12,9 +12,10 @@ namespace velor {
 
 void SaveTreeAsTemplate(TFBewertung& dlg)
 {
-    if (services().confirm(QStringLiteral("Wollen Sie diesen Gefährdungsbaum einschl. der Bewertungshinweise als "
-                                          "Vorlage für neue Bewertungen speichern?"),
-                           MsgButtons::YesNoCancel) != mrYes)
+    if (services().confirm(
+            QStringLiteral("Wollen Sie diesen Gefährdungsbaum einschl. der Bewertungshinweise als "
+                           "Vorlage für neue Bewertungen speichern?"),
+            MsgButtons::YesNoCancel) != mrYes)
         return;
     const auto answer = services().inputBox(QStringLiteral("Als neue Vorlage speichern"),
                                             QStringLiteral("Bitte geben Sie eine Beschreibung an:"),
@@ -23,7 +24,8 @@ void SaveTreeAsTemplate(TFBewertung& dlg)
         return;
     // A description of blanks would be saved but never listed by the template chooser.
     if (!IsUsableTemplateDescription(*answer)) {
-        services().information(QStringLiteral("Es kann keine neue Vorlage ohne Beschreibung angelegt werden."));
+        services().information(
+            QStringLiteral("Es kann keine neue Vorlage ohne Beschreibung angelegt werden."));
         return;
     }
     AssessmentEditor& editor = dlg.editor();

@@ -34,7 +34,8 @@ TEST(ShippedTemplatesTest, EveryLeafCarriesItsThreeHintTexts)
         // Not a five-digit name: a build lays data/ over the program directory and must never
         // replace a template the user saved.
         EXPECT_FALSE(QRegularExpression("^[0-9]{5}$").match(QDir(dir).dirName()).hasMatch());
-        EXPECT_FALSE(IniFile(dir + "apinfo.dat").readString("Arbeitssystem", "APlatz").trimmed().isEmpty());
+        EXPECT_FALSE(
+            IniFile(dir + "apinfo.dat").readString("Arbeitssystem", "APlatz").trimmed().isEmpty());
         const HazardTree tree = LoadHazardTree(dir + "default.tre");
         QSet<int> ids;
         int leaves = 0;
@@ -48,7 +49,8 @@ TEST(ShippedTemplatesTest, EveryLeafCarriesItsThreeHintTexts)
             if (n->hasChildren())
                 continue;
             ++leaves;
-            for (const HintPieces* p : {&n->data->erlaeuterung, &n->data->einstufung, &n->data->erschwernis})
+            for (const HintPieces* p :
+                 {&n->data->erlaeuterung, &n->data->einstufung, &n->data->erschwernis})
                 EXPECT_GT(JoinHintText(*p).size(), 20) << n->caption.toStdString();
         }
         EXPECT_GE(leaves, t.minLeaves);
@@ -59,7 +61,8 @@ TEST(ShippedTemplatesTest, EveryLeafCarriesItsThreeHintTexts)
 TEST(ShippedTemplatesTest, SampleAssessmentRatesItsOwnTree)
 {
     const QString ws = kData + "Beispiel/";
-    EXPECT_EQ(IniFile(ws + "apinfo.dat").readString("Arbeitssystem", "APlatz"), "Beispiel: Werkstatt");
+    EXPECT_EQ(IniFile(ws + "apinfo.dat").readString("Arbeitssystem", "APlatz"),
+              "Beispiel: Werkstatt");
     const QString picture = IniFile(ws + "apinfo.dat").readString("Bild", "Datei");
     EXPECT_TRUE(Fs::isFile(ws + "Bilder/" + picture));
     const QStringList trees = Fs::glob(ws, "*.tre");

@@ -24,7 +24,8 @@ QString keyAt(const QDateTime& when, qint64 offset = 0)
     return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-const QByteArray kTree = "[~Baumknoten]\r\nanzahl=1\r\n0=17\r\n[17]\r\ncaption=Lärm\r\nlevel=0\r\nparent=-1\r\n";
+const QByteArray kTree =
+    "[~Baumknoten]\r\nanzahl=1\r\n0=17\r\n[17]\r\ncaption=Lärm\r\nlevel=0\r\nparent=-1\r\n";
 const QByteArray kDat = "[Kopfdaten]\r\nbeschreibung=Vorlage\r\n[17]\r\nzeile=3\r\nspalte=4\r\n";
 
 } // namespace
@@ -75,7 +76,8 @@ TEST(TemplatesTest, CopiesTreeAndPreparedRatingsOrCreatesAnEmptyAssessmentFile)
     {
         QFile f(treePath);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)),
+                      QFileDevice::FileModificationTime);
     }
     ScriptedServices script;
     script.setNow(kNow);
@@ -115,15 +117,19 @@ TEST(TemplatesTest, SavedTreesBecomeNumberedTemplates)
     QDir().mkpath(root + QStringLiteral("/Allgemein")); // shipped names never count
     const QString tree = prg.write(QStringLiteral("work.~tr"), kTree);
     ScriptedServices script;
-    script.expectMessage(QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."))
-        .expectMessage(QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."));
+    script
+        .expectMessage(
+            QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."))
+        .expectMessage(
+            QStringLiteral("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung."));
     const QString first = StoreTreeAsTemplate(root, tree, QStringLiteral("Schlosserei"));
     const QString second = StoreTreeAsTemplate(root, tree, QStringLiteral("  Lager  "));
     EXPECT_EQ(first, root + QStringLiteral("/00001/"));
     EXPECT_EQ(second, root + QStringLiteral("/00002/"));
-    for (const auto& [dir, name] : {std::pair{first, QStringLiteral("Schlosserei")}, {second, QStringLiteral("Lager")}}) {
-        EXPECT_EQ(IniFile(dir + QStringLiteral("apinfo.dat")).readString(QStringLiteral("Arbeitssystem"),
-                                                                       QStringLiteral("APlatz")),
+    for (const auto& [dir, name] :
+         {std::pair{first, QStringLiteral("Schlosserei")}, {second, QStringLiteral("Lager")}}) {
+        EXPECT_EQ(IniFile(dir + QStringLiteral("apinfo.dat"))
+                      .readString(QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz")),
                   name);
         QFile t(dir + QStringLiteral("default.tre"));
         ASSERT_TRUE(t.open(QIODevice::ReadOnly));
@@ -140,8 +146,10 @@ TEST(TemplatesTest, TemplateDirectoryThatCannotBeCreatedIsReported)
     prg.write(QStringLiteral("Vorlagen"), "x");
     const QString tree = prg.write(QStringLiteral("work.~tr"), kTree);
     ScriptedServices script;
-    script.expectMessage(QStringLiteral(" konnte nicht angelegt werden. Bitte sprechen Sie mit Ihrem Adminstrator."));
-    EXPECT_TRUE(StoreTreeAsTemplate(prg.file(QStringLiteral("Vorlagen")), tree, QStringLiteral("X")).isEmpty());
+    script.expectMessage(QStringLiteral(
+        " konnte nicht angelegt werden. Bitte sprechen Sie mit Ihrem Adminstrator."));
+    EXPECT_TRUE(StoreTreeAsTemplate(prg.file(QStringLiteral("Vorlagen")), tree, QStringLiteral("X"))
+                    .isEmpty());
     EXPECT_EQ(script.icons().front(), MsgIcon::Error);
 }
 

@@ -1,11 +1,10 @@
+#include "ScriptedServices.h"
+#include "TempDir.h"
 #include "app/PrgSettings.h"
 #include "gui/app/TFMain.h"
 #include "gui/assessment/TFBewertung.h"
 #include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
-
-#include "ScriptedServices.h"
-#include "TempDir.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,8 +21,10 @@ using velor::test::TempDir;
 namespace {
 
 const char* const kChoose = "Bitte wählen Sie zunächst die Vorlage";
-const QByteArray kTree = "[~Baumknoten]\r\nanzahl=2\r\n0=10\r\n1=11\r\n[10]\r\ncaption=Mechanik\r\nlevel=0\r\n"
-                         "parent=-1\r\n[11]\r\nerlaeuterung=Bewegte Teile\r\ncaption=Quetschen\r\nlevel=1\r\nparent=10\r\n";
+const QByteArray kTree =
+    "[~Baumknoten]\r\nanzahl=2\r\n0=10\r\n1=11\r\n[10]\r\ncaption=Mechanik\r\nlevel=0\r\n"
+    "parent=-1\r\n[11]\r\nerlaeuterung=Bewegte "
+    "Teile\r\ncaption=Quetschen\r\nlevel=1\r\nparent=10\r\n";
 
 // A main window with an open, empty work system and one template "Vorlagen/Werk".
 class MainWindowTemplateTest : public ::testing::Test {
@@ -64,7 +65,8 @@ protected:
     }
     QStringList assessmentFiles() const
     {
-        QStringList files = QDir(prg().aktprojekt).entryList({"*.tre", "*.dat"}, QDir::Files, QDir::Name);
+        QStringList files =
+            QDir(prg().aktprojekt).entryList({"*.tre", "*.dat"}, QDir::Files, QDir::Name);
         files.removeAll("apinfo.dat");
         return files;
     }
@@ -142,17 +144,20 @@ TEST_F(MainWindowTemplateTest, EditorSavesItsTreeAsNumberedTemplates)
         editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0)->child(0));
         editor.MemoErlaeuterung->setPlainText("Walzen und Riemen");
         // Blanks are no description: refused, nothing written.
-        ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes).expectInput(QString("   "));
+        ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes)
+            .expectInput(QString("   "));
         ui.expectMessage("Es kann keine neue Vorlage ohne Beschreibung angelegt werden.");
         editor.BtnVorlage->click();
         EXPECT_FALSE(QFileInfo::exists(home.file("Vorlagen/00001")));
         // "Nein" and a cancelled input box stop as well.
         ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrNo);
         editor.BtnVorlage->click();
-        ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes).expectInput(std::nullopt);
+        ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes)
+            .expectInput(std::nullopt);
         editor.BtnVorlage->click();
         for (const char* name : {"Presse", "Lager"}) {
-            ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes).expectInput(QString(name));
+            ui.expectMessage("als Vorlage für neue Bewertungen speichern?", mrYes)
+                .expectInput(QString(name));
             ui.expectMessage("Dieser Gefährdungsbaum steht als neue Vorlage zur Verfügung.");
             editor.BtnVorlage->click();
         }
@@ -163,15 +168,19 @@ TEST_F(MainWindowTemplateTest, EditorSavesItsTreeAsNumberedTemplates)
     };
     ui.expectMessage(kChoose);
     main->BewertungNeuItem->trigger();
-    for (const auto& [dir, name] : {std::pair{"Vorlagen/00001/", "Presse"}, {"Vorlagen/00002/", "Lager"}}) {
+    for (const auto& [dir, name] :
+         {std::pair{"Vorlagen/00001/", "Presse"}, {"Vorlagen/00002/", "Lager"}}) {
         SCOPED_TRACE(dir);
-        EXPECT_EQ(IniFile(home.file(QString(dir) + "apinfo.dat")).readString("Arbeitssystem", "APlatz"), name);
+        EXPECT_EQ(
+            IniFile(home.file(QString(dir) + "apinfo.dat")).readString("Arbeitssystem", "APlatz"),
+            name);
         const IniFile tre(home.file(QString(dir) + "default.tre"));
         EXPECT_EQ(tre.readString("11", "erlaeuterung"), "Walzen und Riemen");
         EXPECT_EQ(tre.readString("11", "caption"), "Quetschen");
         EXPECT_FALSE(QFileInfo::exists(home.file(QString(dir) + "default.dat")));
     }
     // The assessment itself was not saved (the editor was left with "Nein").
-    EXPECT_EQ(IniFile(prg().aktprojekt + "1BA36957.tre").readString("11", "erlaeuterung"), "Bewegte Teile");
+    EXPECT_EQ(IniFile(prg().aktprojekt + "1BA36957.tre").readString("11", "erlaeuterung"),
+              "Bewegte Teile");
     EXPECT_TRUE(ui.allUsed());
 }
