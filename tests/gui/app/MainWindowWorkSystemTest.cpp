@@ -167,8 +167,10 @@ TEST_F(MainWindowTest, ChooseAssessmentAndMerkzettel)
     const QString ws = prg().aktprojekt;
     const TBewertungsBefehl befehl{QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an."),
                                    true, true, false};
-    ui.expectMessage("hat noch keine Bewertung");
+    // No assessment yet: one is first made from a template; a cancelled choice stops.
+    ui.expectMessage("Bitte wählen Sie zunächst die Vorlage");
     EXPECT_EQ(main->ChooseAssessment(befehl), "");
+    EXPECT_EQ(dialogs.takeLast(), "velor::TFOpenAp");
 
     IniFile(ws + "AAAA0001.dat").writeString("Kopfdaten", "beschreibung", "Erste");
     QFile(ws + "AAAA0001.tre").open(QIODevice::WriteOnly);
@@ -246,10 +248,11 @@ TEST_F(MainWindowTest, RatingTheHazardsOpensTheEditorForTheChosenAssessment)
     main->DateiNeuItem->trigger();
     const QString ws = data("00001/");
     dialogs.clear();
-    // No assessment yet: the command says so (no quiet new-assessment command exists yet).
-    ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung.");
+    // No assessment yet: one is first made from a template; a cancelled choice stops.
+    ui.expectMessage("Bitte wählen Sie zunächst die Vorlage");
     main->BewertungOeffnenItem->trigger();
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(dialogs, QStringList{"velor::TFOpenAp"});
+    dialogs.clear();
 
     home.write("daten/00001/AB000001.tre", "[~Baumknoten]\r\nanzahl=1\r\n0=5\r\n[5]\r\ncaption=A\r\n");
     QString key;

@@ -162,10 +162,11 @@ TEST(TFBewBerichtMain, MainWindowOpensTheReportOfTheAssessment)
         ASSERT_TRUE(main.BewertungBerichtItem->isEnabled());
         EXPECT_TRUE(main.toolButton("SBtnBericht")->isEnabled());
 
-        ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie "
-                         "erst eine Bewertung an.");
+        // No assessment yet: one is first made from a template; a cancelled choice stops.
+        ui.expectMessage("Bitte wählen Sie zunächst die Vorlage");
         main.BewertungBerichtItem->trigger();
-        EXPECT_TRUE(dialogs.isEmpty());
+        EXPECT_EQ(dialogs, QStringList{"velor::TFOpenAp"});
+        dialogs.clear();
 
         home.write("daten/" + QDir(prg().aktprojekt).dirName() + "/AAAA0001.tre",
                    "[~Baumknoten]\r\nanzahl=2\r\n0=1\r\n1=2\r\n");

@@ -632,7 +632,8 @@ TEST(TFProtokollDlgMainTest, MainWindowCommands)
         EXPECT_TRUE(main.toolButton("SBtnProtokollDrucker")->isEnabled());
         EXPECT_TRUE(main.toolButton("SBtnProtokollPDF")->isEnabled());
 
-        ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung.");
+        // No assessment yet: one is first made from a template; a cancelled choice stops.
+        ui.expectMessage("Bitte wählen Sie zunächst die Vorlage");
         main.BewertungProtokollPDFItem->trigger();
         EXPECT_TRUE(opened.isEmpty());
 

@@ -300,9 +300,11 @@ TEST(TFHut_LMMMainTest, MainWindowCommand)
         EXPECT_TRUE(main.BewertungHUTItem->isEnabled());
         EXPECT_TRUE(main.toolButton("SBtnHUT")->isEnabled());
 
-        ui.expectMessage("Dieses Arbeitssystem hat noch keine Bewertung.");
+        // No assessment yet: one is first made from a template; a cancelled choice stops.
+        ui.expectMessage("Bitte wählen Sie zunächst die Vorlage");
         main.BewertungHUTItem->trigger();
-        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(opened, QStringList{"velor::TFOpenAp"});
+        opened.clear();
 
         const QString ws = prg().aktprojekt;
         home.write(ws.mid(home.path().size() + 1) + "CAFE0001.dat",
