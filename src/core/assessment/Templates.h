@@ -18,7 +18,8 @@ QString NewAssessmentKey(const QString& workSystemDir, double dayNumber);
 // Creates the files of a new assessment in the work-system directory from a template
 // directory: "default.tre" becomes key.tre, "default.dat" (or, without one, a file holding
 // only "[Kopfdaten]") key.dat. The key comes from the service clock. Every failure is shown;
-// files created before it stay. Returns the key in lower case, empty on failure.
+// files created before it stay. Returns the key (upper case, as the files are named), empty
+// on failure.
 QString CreateAssessmentFromTemplate(const QString& templateDir, const QString& workSystemDir);
 
 // A template description must hold more than blanks.

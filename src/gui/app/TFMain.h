@@ -132,8 +132,8 @@ public:
     std::function<int(TFOpenBewertung&)> runChooser;
     // Picks a work-system directory to open (the browser); returns the directory or empty.
     std::function<QString()> chooseWorkSystem;
-    // Creates an assessment without opening the editor (new-assessment command); true when
-    // one was created. Unset while that command does not exist.
+    // Creates an assessment without opening the editor (the quiet form of NewAssessment);
+    // true when one was created.
     std::function<bool()> newAssessmentQuiet;
     // Picks a template directory (the browser over the template directory); empty: cancelled.
     std::function<QString()> chooseTemplate;
