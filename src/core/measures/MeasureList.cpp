@@ -302,7 +302,7 @@ QString MeasureClipboardText(const MeasureTable& table)
     lines.append(table.captions.join(u'\t'));
     for (const QStringList& row : table.rows)
         lines.append(row.join(u'\t'));
-    return lines.join(u'\n');
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 } // namespace velor

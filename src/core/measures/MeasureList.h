@@ -103,7 +103,7 @@ bool IsEmptyDateMask(const QString& cell);
 // one line per row with every cell followed by a tab, tabs inside cells as blanks, cells
 // holding only the empty date mask written empty; lines end in CR LF.
 QByteArray MeasureExportText(const MeasureTable& table);
-// The clipboard copy: every row, header included, cells joined by tabs, one line each.
+// The clipboard copy: every row, header included, cells joined by tabs, each line ended by CR LF.
 QString MeasureClipboardText(const MeasureTable& table);
 
 } // namespace velor

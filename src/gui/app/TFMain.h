@@ -161,6 +161,10 @@ public Q_SLOTS:
     void HilfeInfoItemClick();
     void BtnMerkzettelAddClick();
     void BtnMerkzettelLeerenClick();
+    void BewertungAlleMItemClick();
+    void BewertungOffeneMItemClick();
+    void BewertungErledigteMItemClick();
+    void BewertungWiedervorlageItemClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -181,6 +185,8 @@ private:
     void openChosenWorkSystem(const QString& chosen);
     void workSystemClosed();
     QString workSystemTitle() const;
+    // The measures list of the chosen assessment (follow-up: after asking for the date).
+    void showMeasures(const QString& caption, bool offene, bool erledigte, bool followUp);
 
     QString m_executable;
     QStringList m_arguments;

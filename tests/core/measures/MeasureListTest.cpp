@@ -201,7 +201,7 @@ TEST(MeasureList, ExportBytesAndClipboard)
     EXPECT_EQ(MeasureExportText(t), QByteArray("Pos.\tGef\xE4hrdungsfaktor\tAnmerkung\t\r\n"
                                                "1\tL\xE4rm Halle\t\t\r\n"
                                                "2\tSto\xDF\tsiehe S.  .  4\t\r\n"));
-    EXPECT_EQ(MeasureClipboardText(t), "Pos.\tGefährdungsfaktor\tAnmerkung\n1\tLärm\tHalle\t.  .\n2\tStoß\tsiehe S.  .  4");
+    EXPECT_EQ(MeasureClipboardText(t), "Pos.\tGefährdungsfaktor\tAnmerkung\r\n1\tLärm\tHalle\t.  .\r\n2\tStoß\tsiehe S.  .  4\r\n");
     EXPECT_EQ(t.alignment(), (std::vector<int>{1, 0, 0}));
 }
 
