@@ -79,9 +79,12 @@ TFMassnAuflistung::TFMassnAuflistung(QWidget* parent) : QDialog(parent)
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: #E0E0E0; padding: 2px; border: 0px; "
-                       "border-right: 1px solid #B0B0B0; border-bottom: 1px solid #B0B0B0; }"));
+    {
+        // The header row on light grey.
+        QPalette pal = StringGrid1->horizontalHeader()->palette();
+        pal.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+        StringGrid1->horizontalHeader()->setPalette(pal);
+    }
     overview->addWidget(StringGrid1);
     PageControl1->addTab(TabUebersicht, QStringLiteral("Übersicht"));
 
@@ -209,6 +212,7 @@ void TFMassnAuflistung::FormShow()
     m_lastPage = PageControl1->currentIndex();
     m_dir = prg().aktprojekt;
     StringGrid1->setFont(TableFont());
+    StringGrid1->horizontalHeader()->setFont(TableFont());
     const int rowHeight = static_cast<int>(std::nearbyint(1.4 * QFontMetrics(StringGrid1->font()).height()));
     StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
@@ -327,12 +331,13 @@ void TFMassnAuflistung::rebuild()
 void TFMassnAuflistung::fitColumns()
 {
     const QFontMetrics fm(StringGrid1->font());
+    const QFontMetrics headerFm(StringGrid1->horizontalHeader()->font());
     const int extra = fm.horizontalAdvance(QStringLiteral("88"));
     const int tableWidth = StringGrid1->viewport()->width() > 200 ? StringGrid1->viewport()->width()
                                                                    : std::max(width() - 200, 400);
     const int cap = static_cast<int>(std::nearbyint(0.6 * (tableWidth - 130)));
     for (int c = 0; c < StringGrid1->columnCount(); ++c) {
-        int widest = fm.horizontalAdvance(m_table.captions.value(c));
+        int widest = headerFm.horizontalAdvance(m_table.captions.value(c));
         for (const QStringList& row : m_table.rows)
             widest = std::max(widest, fm.horizontalAdvance(row.value(c)));
         const int w = std::max(widest + extra, 10);

@@ -127,7 +127,7 @@ TFMassnKnoteninfo::TFMassnKnoteninfo(QWidget* parent) : EditDialog(parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { activateHazardField(false); });
     connect(BtnOK, &QPushButton::clicked, this, &EditDialog::okClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    resize(640, 420);
+    resize(800, 460);
 }
 
 TFMassnKnoteninfo::~TFMassnKnoteninfo() = default;

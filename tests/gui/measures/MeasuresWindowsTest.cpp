@@ -9,6 +9,7 @@
 #include "gui/app/TFMain.h"
 #include "gui/assessment/MeasureArea.h"
 #include "gui/common/PictureAttachment.h"
+#include "gui/protocol/TFProtokollDlg.h"
 #include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
@@ -151,6 +152,22 @@ TEST_F(MeasuresWindowsTest, ListShowsFiltersAndOpensDetails)
     EXPECT_EQ(list.StringGrid1->item(0, 1)->text(), "Quetschen");
     EXPECT_FALSE(list.BtnAlle->isEnabled());
     EXPECT_TRUE(list.BtnOffene->isEnabled());
+
+    // "Gefährdungstabelle ..." hands the listed nodes to the protocol dialog.
+    QStringList handed;
+    bool pdf = false;
+    setDialogRunner([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFProtokollDlg*>(&d)) {
+            handed = p->MassnKnotenListe;
+            pdf = p->ispdf;
+        }
+        return int(mrCancel);
+    });
+    list.printHazardTable(true);
+    setDialogRunner({});
+    EXPECT_EQ(handed, (QStringList{"2", "3"}));
+    EXPECT_TRUE(pdf);
+    EXPECT_TRUE(Fs::isDir(ws("PDF")));
 
     list.BtnOffene->click();
     EXPECT_EQ(list.windowTitle(), "Offene Maßnahmen - Lager");
