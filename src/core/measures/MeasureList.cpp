@@ -271,7 +271,9 @@ MeasureTable BuildMeasureTable(const MeasureListing& listing, const TMassnSpalte
 
 bool IsEmptyDateMask(const QString& cell)
 {
-    return cell.trimmed() == QStringLiteral(".  .");
+    if (cell.size() < 4 || cell.indexOf(u'.') < 0)
+        return false;
+    return QStringView(cell).trimmed() == u".  .";
 }
 
 QByteArray MeasureExportText(const MeasureTable& table)
