@@ -1,6 +1,7 @@
 #include "gui/measures/TFMassnAuflistung.h"
 
 #include "app/PrgSettings.h"
+#include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ScreenSize.h"
 #include "gui/measures/TFMassnKnoteninfo.h"
@@ -359,7 +360,7 @@ void TFMassnAuflistung::setButtonsEnabled(bool on)
 
 void TFMassnAuflistung::filterButton(const QString& caption, bool offene, bool erledigte)
 {
-    saveSettings();
+    runGuarded([this] { saveSettings(); });
     setWindowTitle(m_description.size() > 2 ? caption + QStringLiteral(" - ") + m_description : caption);
     einschl_offene = offene;
     einschl_erledigte = erledigte;
@@ -493,7 +494,8 @@ void TFMassnAuflistung::printHazardTable(bool pdf)
 void TFMassnAuflistung::done(int result)
 {
     setButtonsEnabled(false);
-    saveSettings();
+    // A settings file that cannot be written is reported; the window closes all the same.
+    runGuarded([this] { saveSettings(); });
     QDialog::done(result);
 }
 

@@ -190,6 +190,11 @@ TEST(MeasureList, SettingsFileWidthRules)
     const QByteArray bytes = dir.read("neu.mcd");
     EXPECT_TRUE(bytes.startsWith("[Spalten]\r\na0=1\r\na1=1\r\na2=1\r\na3=0\r\n")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("breitebeschr=7\r\nbreiteanm=1\r\nnodeign=0\r\nnodemark=1\r\n"));
+
+    velor::test::ScriptedServices ui;
+    ui.expectMessage("Die Datei zur Sicherung der Einstellungen kann nicht angelegt werden.");
+    EXPECT_FALSE(WriteMeasureSettings(dir.file("fehlt/K.mcd"), s));
+    EXPECT_TRUE(ui.allUsed());
 }
 
 TEST(MeasureList, ExportBytesAndClipboard)
