@@ -49,30 +49,33 @@ struct Assessment {
         xls = dir.filePath(QStringLiteral("Massn.xls"));
         QByteArray index = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(nodes) + "\r\n";
         QByteArray sections;
-        QByteArray ratings = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n";
+        QByteArray ratings =
+            "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n";
         for (int i = 0; i < nodes; ++i) {
             const int id = i + 1;
             const int inTop = i % 100;
             const int level = inTop == 0 ? 0 : (inTop - 1) % 11 == 0 ? 1 : 2;
             index += QByteArray::number(i) + '=' + QByteArray::number(id) + "\r\n";
             sections += '[' + QByteArray::number(id) + "]\r\nerlaeuterung=" + text(i, 250) +
-                        "\r\neinstufung=" + text(i + 1, 120) + "\r\nerschwernis=" + text(i + 2, 80) +
+                        "\r\neinstufung=" + text(i + 1, 120) +
+                        "\r\nerschwernis=" + text(i + 2, 80) +
                         "\r\nerlaeuterung2=" + text(i + 3, 60) + "\r\ncaption=Knoten " +
                         QByteArray::number(i) + "\r\nlevel=" + QByteArray::number(level) +
                         "\r\nparent=" + QByteArray::number(i) + "\r\n";
             if (level == 2) {
                 ++leaves;
-                ratings += '[' + QByteArray::number(id) + "]\r\nGefBeschr1=" + text(i, 70) +
-                           "\r\nGefBeschr2=" + text(i + 5, 50) +
-                           "\r\nGefBeschrlines=2\r\n"
-                           "MTe=1\r\nMOrg=0\r\nMPer=1\r\nMZus1=0\r\nMZus2=0\r\nMZus3=0\r\nUntThema=0\r\n"
-                           "MVerantwortlich=Meier\r\nMPruefer=Schulz\r\nMFestlegen=01.03.2025\r\n"
-                           "MDurchfuehren=01.04.2025\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage="
-                           "45800\r\nMBeschr1=" +
-                           text(i + 7, 60) + "\r\nMBeschrlines=1\r\nMAnmerkung1=" + text(i + 9, 40) +
-                           "\r\nMAnmerkunglines=1\r\nzeile=" + QByteArray::number(i % 5 + 1) +
-                           "\r\nspalte=" + QByteArray::number(i % 7 - 1) +
-                           "\r\nseverity=-1\r\nlikelihood=-1\r\n";
+                ratings +=
+                    '[' + QByteArray::number(id) + "]\r\nGefBeschr1=" + text(i, 70) +
+                    "\r\nGefBeschr2=" + text(i + 5, 50) +
+                    "\r\nGefBeschrlines=2\r\n"
+                    "MTe=1\r\nMOrg=0\r\nMPer=1\r\nMZus1=0\r\nMZus2=0\r\nMZus3=0\r\nUntThema=0\r\n"
+                    "MVerantwortlich=Meier\r\nMPruefer=Schulz\r\nMFestlegen=01.03.2025\r\n"
+                    "MDurchfuehren=01.04.2025\r\nMGeprueft=\r\nMErledigt=0\r\nMWiedervorlage="
+                    "45800\r\nMBeschr1=" +
+                    text(i + 7, 60) + "\r\nMBeschrlines=1\r\nMAnmerkung1=" + text(i + 9, 40) +
+                    "\r\nMAnmerkunglines=1\r\nzeile=" + QByteArray::number(i % 5 + 1) +
+                    "\r\nspalte=" + QByteArray::number(i % 7 - 1) +
+                    "\r\nseverity=-1\r\nlikelihood=-1\r\n";
             }
         }
         write(tre, index + sections);
@@ -106,7 +109,8 @@ qsizetype listAndExportOnce(const Assessment& a)
 {
     IniFile::dropCache();
     const TMassnSpalten settings;
-    const MeasureListing listing = ListMeasures({a.tre, a.dat}, MeasureFilter{}, settings, MeasureWorkSystem{});
+    const MeasureListing listing =
+        ListMeasures({a.tre, a.dat}, MeasureFilter{}, settings, MeasureWorkSystem{});
     const MeasureTable table = BuildMeasureTable(listing, settings);
     const QByteArray bytes = MeasureExportText(table);
     Fs::writeAtomic(a.xls, bytes);

@@ -1,8 +1,7 @@
 // velor-cli measures WS KEY: the measures list of one assessment without a window, for
 // scripts that mail the open or due measures.
-#include "cli/CliContext.h"
-
 #include "app/LooseParsing.h"
+#include "cli/CliContext.h"
 #include "measures/MeasureList.h"
 #include "measures/MeasureXlsx.h"
 #include "platform/FileSystem.h"
@@ -72,7 +71,8 @@ int runMeasures(CliContext& ctx)
     if (!ctx.readable(files.baumdatei) || !ctx.readable(files.bewdatei))
         return ExitUsage;
     const TMassnSpalten settings = ReadMeasureSettings(MeasureSettingsPath(dir, key));
-    const MeasureListing listing = ListMeasures(files, filter, settings, ReadMeasureWorkSystem(dir));
+    const MeasureListing listing =
+        ListMeasures(files, filter, settings, ReadMeasureWorkSystem(dir));
     const MeasureTable table = BuildMeasureTable(listing, settings);
 
     if (exportFile.isEmpty()) {

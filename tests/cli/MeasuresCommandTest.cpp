@@ -31,8 +31,8 @@ protected:
         home.write("daten/00001/ABCD1234.mcd", "[Spalten]\r\n");
         for (int i = 1; i <= 20; ++i)
             if (i != 8 && i != 14)
-                home.write("daten/00001/ABCD1234.mcd",
-                           home.read("daten/00001/ABCD1234.mcd") + "a" + QByteArray::number(i) + "=0\r\n");
+                home.write("daten/00001/ABCD1234.mcd", home.read("daten/00001/ABCD1234.mcd") + "a" +
+                                                           QByteArray::number(i) + "=0\r\n");
     }
 
     CliResult run(const QStringList& args) const
@@ -46,7 +46,8 @@ protected:
             p.waitForFinished();
             return {};
         }
-        return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 };
 
@@ -56,9 +57,8 @@ TEST_F(MeasuresCommandTest, ListsWithFilters)
 {
     CliResult r = run({"measures", "00001", "abcd1234"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.out),
-              "Pos.\tGefährdungsfaktor\tVerantwortlich\tWiedervorlage\n"
-              "1\tStoß\tMeier\t06.07.2009\n2\tLärm\t\t16.07.2009\n");
+    EXPECT_EQ(QString::fromUtf8(r.out), "Pos.\tGefährdungsfaktor\tVerantwortlich\tWiedervorlage\n"
+                                        "1\tStoß\tMeier\t06.07.2009\n2\tLärm\t\t16.07.2009\n");
     r = run({"measures", "00001", "ABCD1234", "--open"});
     EXPECT_EQ(r.out.count('\n'), 2);
     r = run({"measures", "00001", "ABCD1234", "--due", "16.07.2009", "--exact"});
@@ -72,8 +72,10 @@ TEST_F(MeasuresCommandTest, ListsWithFilters)
 
 TEST_F(MeasuresCommandTest, ExportsTabText)
 {
-    const CliResult r = run({"measures", "00001", "ABCD1234", "--done", "--export", home.file("m.xls")});
+    const CliResult r =
+        run({"measures", "00001", "ABCD1234", "--done", "--export", home.file("m.xls")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(home.read("m.xls"), QByteArray("Pos.\tGef\xE4hrdungsfaktor\tVerantwortlich\tWiedervorlage\t\r\n"
-                                             "1\tL\xE4rm\t\t16.07.2009\t\r\n"));
+    EXPECT_EQ(home.read("m.xls"),
+              QByteArray("Pos.\tGef\xE4hrdungsfaktor\tVerantwortlich\tWiedervorlage\t\r\n"
+                         "1\tL\xE4rm\t\t16.07.2009\t\r\n"));
 }

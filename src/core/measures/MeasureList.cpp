@@ -77,8 +77,10 @@ TMassnSpalten ReadMeasureSettings(const QString& path)
     TMassnSpalten s;
     const IniFile ini(path);
     for (int i = 0; i < kMeasureColumnCount; ++i)
-        s.sichtbar[static_cast<size_t>(i)] = ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
-    s.breitebeschr = MeasureWidthValue(ini.readInteger(kSpalten, QStringLiteral("breitebeschr"), 50));
+        s.sichtbar[static_cast<size_t>(i)] =
+            ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
+    s.breitebeschr =
+        MeasureWidthValue(ini.readInteger(kSpalten, QStringLiteral("breitebeschr"), 50));
     s.breiteanm = MeasureWidthValue(ini.readInteger(kSpalten, QStringLiteral("breiteanm"), 50));
     s.nodeign = ini.readBool(kSpalten, QStringLiteral("nodeign"), true);
     s.nodemark = ini.readBool(kSpalten, QStringLiteral("nodemark"), true);
@@ -143,9 +145,10 @@ MeasureWorkSystem ReadMeasureWorkSystem(const QString& workSystemDir)
 {
     const IniFile ini(Fs::resolve(Path::join(workSystemDir, QStringLiteral("apinfo.dat"))));
     MeasureWorkSystem ws;
-    ws.arbeitsplatz = noTabs(ini.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz"),
-                                            QStringLiteral("(namenlos)")));
-    ws.kostenstelle = noTabs(ini.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("Kostenstelle")));
+    ws.arbeitsplatz = noTabs(ini.readString(
+        QStringLiteral("Arbeitssystem"), QStringLiteral("APlatz"), QStringLiteral("(namenlos)")));
+    ws.kostenstelle =
+        noTabs(ini.readString(QStringLiteral("Arbeitssystem"), QStringLiteral("Kostenstelle")));
     return ws;
 }
 
@@ -208,12 +211,27 @@ MeasureListing ListMeasures(const MeasureFiles& files, const MeasureFilter& filt
 
 QString MeasureColumnCaption(int column, const AssessmentHeader& header)
 {
-    static const char* const kCaptions[kMeasureColumnCount] = {
-        "Gefährdungsfaktor", "Beschreibung",    "Technik",    "Organisation", "Personal",
-        nullptr,             nullptr,           nullptr,      "Verantwortlich", "Festlegen bis",
-        "Durchführung bis",  "Prüfer/in",       "geprüft am", "Erledigt",     "Wiedervorlage",
-        "Anmerkung",         "Arbeitsplatz",    "Kostenstelle", "Einstufung", "Dauer",
-        "Folgen"};
+    static const char* const kCaptions[kMeasureColumnCount] = {"Gefährdungsfaktor",
+                                                               "Beschreibung",
+                                                               "Technik",
+                                                               "Organisation",
+                                                               "Personal",
+                                                               nullptr,
+                                                               nullptr,
+                                                               nullptr,
+                                                               "Verantwortlich",
+                                                               "Festlegen bis",
+                                                               "Durchführung bis",
+                                                               "Prüfer/in",
+                                                               "geprüft am",
+                                                               "Erledigt",
+                                                               "Wiedervorlage",
+                                                               "Anmerkung",
+                                                               "Arbeitsplatz",
+                                                               "Kostenstelle",
+                                                               "Einstufung",
+                                                               "Dauer",
+                                                               "Folgen"};
     if (column >= 5 && column <= 7)
         return header.mzusatz[static_cast<size_t>(column - 5)];
     if (column < 0 || column >= kMeasureColumnCount)

@@ -17,10 +17,10 @@ inline constexpr int kMeasureColumnCount = 21;
 // ".mcd" file in the work-system directory.
 struct TMassnSpalten {
     std::array<bool, kMeasureColumnCount> sichtbar; // "a0" .. "a20"
-    int breitebeschr = 50; // characters shown of the description, 1..255
-    int breiteanm = 50;    // characters shown of the remark, 1..255
-    bool nodeign = true;   // ignored nodes are listed too
-    bool nodemark = true;  // marked nodes are listed too
+    int breitebeschr = 50;                          // characters shown of the description, 1..255
+    int breiteanm = 50;                             // characters shown of the remark, 1..255
+    bool nodeign = true;                            // ignored nodes are listed too
+    bool nodemark = true;                           // marked nodes are listed too
     TMassnSpalten() { sichtbar.fill(true); }
 };
 
@@ -34,11 +34,11 @@ extern const QString kMeasureSettingsCannotCreateMessage;
 
 // Which measures are listed.
 struct MeasureFilter {
-    bool offene = true;          // einschl_offene
-    bool erledigte = true;       // einschl_erledigte
-    bool wiedervorlage = false;  // follow-up mode
-    int wvDatum = 0;             // follow-up day number
-    int wvTyp = 0;               // 0 the day and earlier, 1 exactly the day, 2 the day and later
+    bool offene = true;         // einschl_offene
+    bool erledigte = true;      // einschl_erledigte
+    bool wiedervorlage = false; // follow-up mode
+    int wvDatum = 0;            // follow-up day number
+    int wvTyp = 0;              // 0 the day and earlier, 1 exactly the day, 2 the day and later
     bool nodeign = true;
     bool nodemark = true;
 };

@@ -28,12 +28,16 @@ bool isNumberColumn(int column)
 
 } // namespace
 
-bool MeasureXlsxAvailable() { return true; }
+bool MeasureXlsxAvailable()
+{
+    return true;
+}
 
 bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table, QString* errorText)
 {
     const QString target = Fs::resolve(path);
-    QTemporaryFile temp(Path::join(Path::directoryOf(target), QStringLiteral(".velor-xlsx-XXXXXX")));
+    QTemporaryFile temp(
+        Path::join(Path::directoryOf(target), QStringLiteral(".velor-xlsx-XXXXXX")));
     if (!temp.open()) {
         if (errorText)
             *errorText = temp.errorString();
@@ -109,12 +113,16 @@ bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table, QString* 
 
 #else
 
-bool MeasureXlsxAvailable() { return false; }
+bool MeasureXlsxAvailable()
+{
+    return false;
+}
 
 bool WriteMeasuresXlsx(const QString&, const MeasureTable&, QString* errorText)
 {
     if (errorText)
-        *errorText = QStringLiteral("Diese Programmversion kann keine Excel-Arbeitsmappen schreiben.");
+        *errorText =
+            QStringLiteral("Diese Programmversion kann keine Excel-Arbeitsmappen schreiben.");
     return false;
 }
 

@@ -14,6 +14,7 @@ bool MeasureXlsxAvailable();
 // "Durchführung bis", "geprüft am", "Wiedervorlage") as real dates where the text is one,
 // row numbers and ratings as numbers. The file is replaced atomically; false with
 // errorText on failure.
-bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table, QString* errorText = nullptr);
+bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table,
+                       QString* errorText = nullptr);
 
 } // namespace velor

@@ -49,12 +49,21 @@ void TFMain::showMeasures(const QString& caption, bool offene, bool erledigte, b
     runDialog(dlg);
 }
 
-void TFMain::BewertungAlleMItemClick() { showMeasures(QStringLiteral("Alle Maßnahmen"), true, true, false); }
-void TFMain::BewertungOffeneMItemClick() { showMeasures(QStringLiteral("Offene Maßnahmen"), true, false, false); }
+void TFMain::BewertungAlleMItemClick()
+{
+    showMeasures(QStringLiteral("Alle Maßnahmen"), true, true, false);
+}
+void TFMain::BewertungOffeneMItemClick()
+{
+    showMeasures(QStringLiteral("Offene Maßnahmen"), true, false, false);
+}
 void TFMain::BewertungErledigteMItemClick()
 {
     showMeasures(QStringLiteral("Erledigte Maßnahmen"), false, true, false);
 }
-void TFMain::BewertungWiedervorlageItemClick() { showMeasures(QStringLiteral("Wiedervorlage"), true, true, true); }
+void TFMain::BewertungWiedervorlageItemClick()
+{
+    showMeasures(QStringLiteral("Wiedervorlage"), true, true, true);
+}
 
 } // namespace velor

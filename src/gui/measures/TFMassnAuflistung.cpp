@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
 #include <cerrno>
 #include <cmath>
 
@@ -110,10 +109,12 @@ TFMassnAuflistung::TFMassnAuflistung(QWidget* parent) : QDialog(parent)
     right->addWidget(widths);
     auto* nodes = new QGroupBox(QStringLiteral("Aufzulistende Maßnahmen"), TabEinstellungen);
     auto* nodesLayout = new QVBoxLayout(nodes);
-    CheckBoxNodeIgn = named(new QCheckBox(QStringLiteral("ignorierte Knoten auf Maßnahmen überprüfen"), nodes),
-                            "CheckBoxNodeIgn");
-    CheckBoxNodeMark = named(new QCheckBox(QStringLiteral("markierte Knoten auf Maßnahmen überprüfen"), nodes),
-                             "CheckBoxNodeMark");
+    CheckBoxNodeIgn =
+        named(new QCheckBox(QStringLiteral("ignorierte Knoten auf Maßnahmen überprüfen"), nodes),
+              "CheckBoxNodeIgn");
+    CheckBoxNodeMark =
+        named(new QCheckBox(QStringLiteral("markierte Knoten auf Maßnahmen überprüfen"), nodes),
+              "CheckBoxNodeMark");
     nodesLayout->addWidget(CheckBoxNodeIgn);
     nodesLayout->addWidget(CheckBoxNodeMark);
     right->addWidget(nodes);
@@ -145,15 +146,23 @@ TFMassnAuflistung::TFMassnAuflistung(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
 
     auto* printMenu = new QMenu(BtnDrucken);
-    printMenu->addAction(QStringLiteral("Übersicht über Maßnahmen ..."), this, [this] { printOverview(0); })
+    printMenu
+        ->addAction(QStringLiteral("Übersicht über Maßnahmen ..."), this,
+                    [this] { printOverview(0); })
         ->setObjectName(QStringLiteral("DruckenUebersicht"));
-    printMenu->addAction(QStringLiteral("Gefährdungstabelle ..."), this, [this] { printHazardTable(false); })
+    printMenu
+        ->addAction(QStringLiteral("Gefährdungstabelle ..."), this,
+                    [this] { printHazardTable(false); })
         ->setObjectName(QStringLiteral("DruckenGefTabelle"));
     BtnDrucken->setMenu(printMenu);
     auto* pdfMenu = new QMenu(BtnPDF);
-    pdfMenu->addAction(QStringLiteral("Übersicht über Maßnahmen ..."), this, [this] { printOverview(1); })
+    pdfMenu
+        ->addAction(QStringLiteral("Übersicht über Maßnahmen ..."), this,
+                    [this] { printOverview(1); })
         ->setObjectName(QStringLiteral("PDFUebersicht"));
-    pdfMenu->addAction(QStringLiteral("Gefährdungstabelle ..."), this, [this] { printHazardTable(true); })
+    pdfMenu
+        ->addAction(QStringLiteral("Gefährdungstabelle ..."), this,
+                    [this] { printHazardTable(true); })
         ->setObjectName(QStringLiteral("PDFGefTabelle"));
     BtnPDF->setMenu(pdfMenu);
 
@@ -166,7 +175,8 @@ TFMassnAuflistung::TFMassnAuflistung(QWidget* parent) : QDialog(parent)
     outer->addWidget(StatusBar1);
 
     for (int c = 0; c < kMeasureColumnCount; ++c) {
-        auto* item = new QListWidgetItem(MeasureColumnCaption(c, AssessmentHeader{}), CheckListBoxSpalten);
+        auto* item =
+            new QListWidgetItem(MeasureColumnCaption(c, AssessmentHeader{}), CheckListBoxSpalten);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -214,7 +224,8 @@ void TFMassnAuflistung::FormShow()
     m_dir = prg().aktprojekt;
     StringGrid1->setFont(TableFont());
     StringGrid1->horizontalHeader()->setFont(TableFont());
-    const int rowHeight = static_cast<int>(std::nearbyint(1.4 * QFontMetrics(StringGrid1->font()).height()));
+    const int rowHeight =
+        static_cast<int>(std::nearbyint(1.4 * QFontMetrics(StringGrid1->font()).height()));
     StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
 
@@ -239,8 +250,8 @@ void TFMassnAuflistung::loadSettings()
     m_settings = ReadMeasureSettings(MeasureSettingsPath(m_dir, bewertungsid));
     QSignalBlocker block(CheckListBoxSpalten);
     for (int c = 0; c < kMeasureColumnCount; ++c)
-        CheckListBoxSpalten->item(c)->setCheckState(m_settings.sichtbar[static_cast<size_t>(c)] ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+        CheckListBoxSpalten->item(c)->setCheckState(
+            m_settings.sichtbar[static_cast<size_t>(c)] ? Qt::Checked : Qt::Unchecked);
     SpinEditBeschreibung->setValue(m_settings.breitebeschr);
     SpinEditAnmerkung->setValue(m_settings.breiteanm);
     QSignalBlocker blockIgn(CheckBoxNodeIgn);
@@ -254,7 +265,8 @@ TMassnSpalten TFMassnAuflistung::settingsFromControls() const
 {
     TMassnSpalten s;
     for (int c = 0; c < kMeasureColumnCount; ++c)
-        s.sichtbar[static_cast<size_t>(c)] = CheckListBoxSpalten->item(c)->checkState() == Qt::Checked;
+        s.sichtbar[static_cast<size_t>(c)] =
+            CheckListBoxSpalten->item(c)->checkState() == Qt::Checked;
     s.breitebeschr = MeasureWidthValue(SpinEditBeschreibung->value());
     s.breiteanm = MeasureWidthValue(SpinEditAnmerkung->value());
     s.nodeign = CheckBoxNodeIgn->isChecked();
@@ -267,7 +279,8 @@ void TFMassnAuflistung::saveSettings()
     // An archive is only read.
     if (prg().isarchiv || m_dir.isEmpty() || bewertungsid.isEmpty())
         return;
-    WriteMeasureSettings(Path::join(m_dir, bewertungsid + QStringLiteral(".mcd")), settingsFromControls());
+    WriteMeasureSettings(Path::join(m_dir, bewertungsid + QStringLiteral(".mcd")),
+                         settingsFromControls());
 }
 
 void TFMassnAuflistung::rebuild()
@@ -283,7 +296,8 @@ void TFMassnAuflistung::rebuild()
     filter.wiedervorlage = wiedervorlage;
     filter.wvDatum = wv_datum;
     filter.wvTyp = wv_typ;
-    const MeasureListing listing = ListMeasures(files, filter, m_settings, ReadMeasureWorkSystem(m_dir));
+    const MeasureListing listing =
+        ListMeasures(files, filter, m_settings, ReadMeasureWorkSystem(m_dir));
     KnotenListe = listing.knotenListe();
     m_table = BuildMeasureTable(listing, m_settings);
     Ausrichtung = m_table.alignment();
@@ -304,14 +318,15 @@ void TFMassnAuflistung::rebuild()
     StringGrid1->setHorizontalHeaderLabels(m_table.captions);
     for (int c = 0; c < columns; ++c)
         if (QTableWidgetItem* h = StringGrid1->horizontalHeaderItem(c))
-            h->setTextAlignment(Ausrichtung[static_cast<size_t>(c)] == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignCenter);
+            h->setTextAlignment(Ausrichtung[static_cast<size_t>(c)] == 0
+                                    ? Qt::AlignLeft | Qt::AlignVCenter
+                                    : Qt::AlignCenter);
     for (int r = 0; r < rows; ++r) {
         const QStringList& cells = m_table.rows[static_cast<size_t>(r)];
         for (int c = 0; c < columns; ++c) {
             auto* item = new QTableWidgetItem(cells.value(c));
             const int a = Ausrichtung[static_cast<size_t>(c)];
-            item->setTextAlignment(a == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+            item->setTextAlignment(a == 0   ? Qt::AlignLeft | Qt::AlignVCenter
                                    : a == 2 ? Qt::AlignRight | Qt::AlignVCenter
                                             : Qt::AlignCenter);
             StringGrid1->setItem(r, c, item);
@@ -335,7 +350,7 @@ void TFMassnAuflistung::fitColumns()
     const QFontMetrics headerFm(StringGrid1->horizontalHeader()->font());
     const int extra = fm.horizontalAdvance(QStringLiteral("88"));
     const int tableWidth = StringGrid1->viewport()->width() > 200 ? StringGrid1->viewport()->width()
-                                                                   : std::max(width() - 200, 400);
+                                                                  : std::max(width() - 200, 400);
     const int cap = static_cast<int>(std::nearbyint(0.6 * (tableWidth - 130)));
     for (int c = 0; c < StringGrid1->columnCount(); ++c) {
         int widest = headerFm.horizontalAdvance(m_table.captions.value(c));
@@ -348,8 +363,8 @@ void TFMassnAuflistung::fitColumns()
 
 void TFMassnAuflistung::setButtonsEnabled(bool on)
 {
-    for (QPushButton* b : {BtnSchliessen, BtnDetails, BtnKopieren, BtnDrucken, BtnPDF, BtnExportieren,
-                           BtnExportXlsx})
+    for (QPushButton* b : {BtnSchliessen, BtnDetails, BtnKopieren, BtnDrucken, BtnPDF,
+                           BtnExportieren, BtnExportXlsx})
         b->setEnabled(on);
     if (on)
         updateFilterButtons();
@@ -361,7 +376,8 @@ void TFMassnAuflistung::setButtonsEnabled(bool on)
 void TFMassnAuflistung::filterButton(const QString& caption, bool offene, bool erledigte)
 {
     runGuarded([this] { saveSettings(); });
-    setWindowTitle(m_description.size() > 2 ? caption + QStringLiteral(" - ") + m_description : caption);
+    setWindowTitle(m_description.size() > 2 ? caption + QStringLiteral(" - ") + m_description
+                                            : caption);
     einschl_offene = offene;
     einschl_erledigte = erledigte;
     wiedervorlage = false;
@@ -370,16 +386,26 @@ void TFMassnAuflistung::filterButton(const QString& caption, bool offene, bool e
     rebuild();
 }
 
-void TFMassnAuflistung::BtnAlleClick() { filterButton(kCaptionAll, true, true); }
-void TFMassnAuflistung::BtnOffeneClick() { filterButton(kCaptionOpen, true, false); }
-void TFMassnAuflistung::BtnErledigteClick() { filterButton(kCaptionDone, false, true); }
+void TFMassnAuflistung::BtnAlleClick()
+{
+    filterButton(kCaptionAll, true, true);
+}
+void TFMassnAuflistung::BtnOffeneClick()
+{
+    filterButton(kCaptionOpen, true, false);
+}
+void TFMassnAuflistung::BtnErledigteClick()
+{
+    filterButton(kCaptionDone, false, true);
+}
 
 void TFMassnAuflistung::BtnDetailsClick()
 {
     const int row = StringGrid1->currentRow();
-    if (row < 0 || row >= static_cast<int>(KnotenListe.size()) || StringGrid1->selectedItems().isEmpty()) {
-        services().information(
-            QStringLiteral("Bitte wählen Sie erst eine Maßnahme, zu der Sie Details sehen möchten."));
+    if (row < 0 || row >= static_cast<int>(KnotenListe.size()) ||
+        StringGrid1->selectedItems().isEmpty()) {
+        services().information(QStringLiteral(
+            "Bitte wählen Sie erst eine Maßnahme, zu der Sie Details sehen möchten."));
         return;
     }
     {
@@ -397,7 +423,8 @@ void TFMassnAuflistung::BtnDetailsClick()
 void TFMassnAuflistung::BtnKopierenClick()
 {
     QGuiApplication::clipboard()->setText(MeasureClipboardText(m_table));
-    services().information(QStringLiteral("Eine Kopie der Übersicht befindet sich in der Zwischenablage."));
+    services().information(
+        QStringLiteral("Eine Kopie der Übersicht befindet sich in der Zwischenablage."));
 }
 
 void TFMassnAuflistung::BtnExportierenClick()
@@ -420,8 +447,9 @@ void TFMassnAuflistung::BtnExportierenClick()
         return;
     }
     const int number = errno != 0 ? errno : 1;
-    services().error(QStringLiteral("Fehler Nr. ") + QString::number(number) + QStringLiteral(" beim Erstellen ") +
-                     QStringLiteral("der Tabellendatei.") + QStringLiteral("\r\n\r\n") +
+    services().error(QStringLiteral("Fehler Nr. ") + QString::number(number) +
+                     QStringLiteral(" beim Erstellen ") + QStringLiteral("der Tabellendatei.") +
+                     QStringLiteral("\r\n\r\n") +
                      QStringLiteral("Bitte benachrichtigen Sie Ihren Administrator."));
 }
 
@@ -471,14 +499,16 @@ void TFMassnAuflistung::printOverview(int zielformat)
 void TFMassnAuflistung::printHazardTable(bool pdf)
 {
     if (KnotenListe.empty()) {
-        services().information(QStringLiteral("Es liegen keine Maßnahmen vor, die gedruckt werden können."));
+        services().information(
+            QStringLiteral("Es liegen keine Maßnahmen vor, die gedruckt werden können."));
         return;
     }
     if (pdf) {
         const QString pdfDir = Path::join(m_dir, QStringLiteral("PDF"));
         if (!Fs::isDir(pdfDir) && !Fs::makePath(pdfDir)) {
-            services().error(QStringLiteral("Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden."
-                                            "\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
+            services().error(QStringLiteral(
+                "Das Verzeichnis für die PDF-Protokolle konnte nicht angelegt werden."
+                "\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
             return;
         }
     }

@@ -80,8 +80,9 @@ TFMassnKnoteninfo::TFMassnKnoteninfo(QWidget* parent) : EditDialog(parent)
     TBSGefBeschr->layout()->setContentsMargins(0, 0, 0, 0);
     TBSGefBeschr->BtnTBSEinfuegen->setText(QStringLiteral("TBS einfügen"));
     TBSGefBeschr->BtnTBSSpeichern->setText(QStringLiteral("TBS speichern"));
-    BtnGefBeschrBearbeiten = named(new QPushButton(QStringLiteral("TBS bearbeiten"), TabGefBeschreibung),
-                                   "BtnGefBeschrBearbeiten");
+    BtnGefBeschrBearbeiten =
+        named(new QPushButton(QStringLiteral("TBS bearbeiten"), TabGefBeschreibung),
+              "BtnGefBeschrBearbeiten");
     BtnGefBeschrBearbeiten->setToolTip(QStringLiteral("In Texteditor bearbeiten"));
     BtnGefBeschrBearbeiten->setFocusPolicy(Qt::NoFocus);
     BtnGefBeschrBearbeiten->setEnabled(false);
@@ -124,7 +125,8 @@ TFMassnKnoteninfo::TFMassnKnoteninfo(QWidget* parent) : EditDialog(parent)
     connect(Bild, &PictureAttachment::changed, this, &TFMassnKnoteninfo::fieldChanged);
     connect(Massnahme, &MeasureArea::ratingChanged, this, &TFMassnKnoteninfo::fieldChanged);
     connect(Massnahme, &MeasureArea::fieldEntered, this, [this] { activateHazardField(false); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { activateHazardField(false); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { activateHazardField(false); });
     connect(BtnOK, &QPushButton::clicked, this, &EditDialog::okClicked);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     resize(800, 460);
@@ -191,13 +193,15 @@ void TFMassnKnoteninfo::loadData()
     MemoGefBeschr->setPlainText(fromStoredText(m_rating.gefBeschreibung));
     Massnahme->showRating(m_rating);
     Bild->setPicturesDirectory(PictureDirectory(dir));
-    Bild->setRecord(HasPictureName(m_rating.bilddatei.trimmed()) ? m_rating.bilddatei.trimmed() : QString(),
+    Bild->setRecord(HasPictureName(m_rating.bilddatei.trimmed()) ? m_rating.bilddatei.trimmed()
+                                                                 : QString(),
                     m_rating.orgbilddatei);
 
     Massnahme->setArchive(archive);
     Bild->setReadOnly(archive);
     if (archive)
-        for (QPushButton* b : {Bild->BtnBildLaden, Bild->BtnBildEntfernen, Bild->BtnBildSpeichern, Bild->BtnVorschau})
+        for (QPushButton* b : {Bild->BtnBildLaden, Bild->BtnBildEntfernen, Bild->BtnBildSpeichern,
+                               Bild->BtnVorschau})
             b->setEnabled(false);
     MemoGefBeschr->setReadOnly(archive);
     TBSGefBeschr->setReadOnly(archive);

@@ -31,12 +31,14 @@ TFWVorlage::TFWVorlage(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FWVorlage"));
     setWindowTitle(QStringLiteral("Wiedervorlage"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Bitte geben Sie das Datum für die Wiedervorlage an:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Bitte geben Sie das Datum für die Wiedervorlage an:"), this));
 
     auto* dateRow = new QHBoxLayout;
     EditDatum = named(new QLineEdit(this), "EditDatum");
     EditDatum->setReadOnly(true);
-    EditDatum->setFixedWidth(EditDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+    EditDatum->setFixedWidth(
+        EditDatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     EditDatum->installEventFilter(this);
     SBtnKalender = named(new QToolButton(this), "SBtnKalender");
     SBtnKalender->setText(QStringLiteral("..."));
@@ -48,9 +50,12 @@ TFWVorlage::TFWVorlage(QWidget* parent) : QDialog(parent)
 
     auto* group = new QGroupBox(this);
     auto* choices = new QVBoxLayout(group);
-    RBFrueher = named(new QRadioButton(QStringLiteral("auch frühere Daten anzeigen"), group), "RBFrueher");
-    RBGenau = named(new QRadioButton(QStringLiteral("nur dieses Datum anzeigen"), group), "RBGenau");
-    RBSpaeter = named(new QRadioButton(QStringLiteral("auch spätere Daten anzeigen"), group), "RBSpaeter");
+    RBFrueher =
+        named(new QRadioButton(QStringLiteral("auch frühere Daten anzeigen"), group), "RBFrueher");
+    RBGenau =
+        named(new QRadioButton(QStringLiteral("nur dieses Datum anzeigen"), group), "RBGenau");
+    RBSpaeter =
+        named(new QRadioButton(QStringLiteral("auch spätere Daten anzeigen"), group), "RBSpaeter");
     RBFrueher->setChecked(true);
     for (QRadioButton* rb : {RBFrueher, RBGenau, RBSpaeter})
         choices->addWidget(rb);
@@ -97,8 +102,8 @@ void TFWVorlage::SBtnKalenderClick()
 
 bool TFWVorlage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EditDatum &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    if (watched == EditDatum && (event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::MouseButtonDblClick)) {
         SBtnKalenderClick();
         return true;
     }

@@ -1,9 +1,9 @@
 #include "measures/MeasureList.h"
-#include "measures/MeasureXlsx.h"
 
-#include "platform/Cp1252.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
+#include "measures/MeasureXlsx.h"
+#include "platform/Cp1252.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ QByteArray treeFile(const std::vector<std::tuple<int, int, const char*>>& rows)
     int i = 0;
     for (const auto& [id, level, caption] : rows) {
         index += QByteArray::number(i++) + "=" + QByteArray::number(id) + "\r\n";
-        sections += "[" + QByteArray::number(id) + "]\r\ncaption=" + caption + "\r\nlevel=" +
-                    QByteArray::number(level) + "\r\n";
+        sections += "[" + QByteArray::number(id) + "]\r\ncaption=" + caption +
+                    "\r\nlevel=" + QByteArray::number(level) + "\r\n";
     }
     return index + sections;
 }
@@ -32,7 +32,10 @@ QByteArray section(int id, const QByteArray& body)
     return "[" + QByteArray::number(id) + "]\r\n" + body;
 }
 
-std::vector<int> ids(const MeasureListing& l) { return l.knotenListe(); }
+std::vector<int> ids(const MeasureListing& l)
+{
+    return l.knotenListe();
+}
 
 struct Fixture {
     TempDir dir;
@@ -68,7 +71,8 @@ TEST(MeasureList, HasMeasureFollowsTheLengthRules)
         {"responsible of 4", "MVerantwortlich=Maxi\r\n", true},
         {"inspector of 4", "MPruefer=Anna\r\n", true},
         {"remark of 5", "MAnmerkunglines=1\r\nMAnmerkung1=Notiz\r\n", true},
-        {"remark of two empty lines", "MAnmerkunglines=2\r\nMAnmerkung1=\r\nMAnmerkung2=\r\n", true},
+        {"remark of two empty lines", "MAnmerkunglines=2\r\nMAnmerkung1=\r\nMAnmerkung2=\r\n",
+         true},
         {"dates and areas only", "MTe=1\r\nMFestlegen=01.01.2020\r\nMErledigt=1\r\n", false},
     };
     for (const Case& c : cases) {
@@ -80,9 +84,14 @@ TEST(MeasureList, HasMeasureFollowsTheLengthRules)
 TEST(MeasureList, FiltersOpenDoneIgnoredMarkedAndInnerNodes)
 {
     const QByteArray m = "MVerantwortlich=Meier\r\n";
-    Fixture f(treeFile({{1, 0, "Gruppe"}, {2, 1, "offen"}, {3, 1, "erledigt"}, {4, 1, "ignoriert"},
-                        {5, 1, "markiert"}, {6, 1, "ohne"}}),
-              "[Kopfdaten]\r\n" + section(1, m) + section(2, m) + section(3, m + "MErledigt=1\r\n") +
+    Fixture f(treeFile({{1, 0, "Gruppe"},
+                        {2, 1, "offen"},
+                        {3, 1, "erledigt"},
+                        {4, 1, "ignoriert"},
+                        {5, 1, "markiert"},
+                        {6, 1, "ohne"}}),
+              "[Kopfdaten]\r\n" + section(1, m) + section(2, m) +
+                  section(3, m + "MErledigt=1\r\n") +
                   section(4, m + "spalte=-3\r\nMErledigt=0\r\n") + section(5, m + "spalte=-2\r\n"));
     EXPECT_EQ(ids(f.list()), (std::vector<int>{1, 2, 3, 4, 5})) << "inner nodes too, tree order";
 
@@ -103,15 +112,17 @@ TEST(MeasureList, FiltersOpenDoneIgnoredMarkedAndInnerNodes)
 TEST(MeasureList, FollowUpTypesAroundOneDay)
 {
     const QByteArray m = "MVerantwortlich=Meier\r\nMWiedervorlage=";
-    Fixture f(treeFile({{1, 0, "a"}, {2, 0, "b"}, {3, 0, "c"}, {4, 0, "d"}, {5, 0, "e"}, {6, 0, "f"}}),
-              "[Kopfdaten]\r\n" + section(1, m + "40000\r\n") + section(2, m + "40001\r\n") +
-                  section(3, m + "40002\r\n") + section(4, m + "0\r\n") + section(5, m + "30000\r\n") +
-                  section(6, m + "50000\r\n"));
+    Fixture f(
+        treeFile({{1, 0, "a"}, {2, 0, "b"}, {3, 0, "c"}, {4, 0, "d"}, {5, 0, "e"}, {6, 0, "f"}}),
+        "[Kopfdaten]\r\n" + section(1, m + "40000\r\n") + section(2, m + "40001\r\n") +
+            section(3, m + "40002\r\n") + section(4, m + "0\r\n") + section(5, m + "30000\r\n") +
+            section(6, m + "50000\r\n"));
     MeasureFilter wv;
     wv.wiedervorlage = true;
     wv.wvDatum = 40001;
     wv.wvTyp = 0;
-    EXPECT_EQ(ids(f.list(wv)), (std::vector<int>{1, 2})) << "the day and earlier; 0 and 30000 never";
+    EXPECT_EQ(ids(f.list(wv)), (std::vector<int>{1, 2}))
+        << "the day and earlier; 0 and 30000 never";
     wv.wvTyp = 1;
     EXPECT_EQ(ids(f.list(wv)), (std::vector<int>{2}));
     wv.wvTyp = 2;
@@ -126,17 +137,16 @@ TEST(MeasureList, RowTextsClassesAndWorkingCopies)
     TempDir dir;
     dir.write("apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Halle\t3\r\nKostenstelle=K\t1\r\n");
     dir.write("K.tre", treeFile({{1, 0, ""}, {2, 0, "B"}, {3, 0, "C"}}));
-    dir.write("K.dat",
-              "[Kopfdaten]\r\nBewertung=0\r\nMZusatz2=Umwelt\r\n"
-              "[1]\r\nMBeschrlines=2\r\nMBeschr1=Gitter\r\nMBeschr2=montieren\r\n"
-              "MTe=1\r\nMZus2=1\r\nMVerantwortlich=Meier\r\nMFestlegen=  .  .    \r\n"
-              "MWiedervorlage=40000\r\nspalte=3\r\nzeile=1\r\nMErledigt=1\r\n"
-              "[2]\r\nMVerantwortlich=Schulz\r\nspalte=-2\r\n"
-              "[3]\r\nMVerantwortlich=Lange\r\nspalte=9\r\nzeile=9\r\n");
+    dir.write("K.dat", "[Kopfdaten]\r\nBewertung=0\r\nMZusatz2=Umwelt\r\n"
+                       "[1]\r\nMBeschrlines=2\r\nMBeschr1=Gitter\r\nMBeschr2=montieren\r\n"
+                       "MTe=1\r\nMZus2=1\r\nMVerantwortlich=Meier\r\nMFestlegen=  .  .    \r\n"
+                       "MWiedervorlage=40000\r\nspalte=3\r\nzeile=1\r\nMErledigt=1\r\n"
+                       "[2]\r\nMVerantwortlich=Schulz\r\nspalte=-2\r\n"
+                       "[3]\r\nMVerantwortlich=Lange\r\nspalte=9\r\nzeile=9\r\n");
     TMassnSpalten s;
     s.breitebeschr = 10;
-    const MeasureListing l = ListMeasures(MeasureFilesOf(dir.path(), "K"), {}, s,
-                                          ReadMeasureWorkSystem(dir.path()));
+    const MeasureListing l =
+        ListMeasures(MeasureFilesOf(dir.path(), "K"), {}, s, ReadMeasureWorkSystem(dir.path()));
     ASSERT_EQ(l.rows.size(), 3u);
     const auto& c = l.rows[0].cells;
     EXPECT_EQ(c[0], "(keine Beschreibung)");
@@ -161,7 +171,8 @@ TEST(MeasureList, RowTextsClassesAndWorkingCopies)
     EXPECT_EQ(MeasureColumnCaption(5, l.header), "(unbelegt)");
 
     // The product method has no grid class; the working copy wins over the committed file.
-    dir.write("K.~da", "[Kopfdaten]\r\nBewertung=2\r\n[2]\r\nMPruefer=Peters\r\nspalte=3\r\nzeile=2\r\n");
+    dir.write("K.~da",
+              "[Kopfdaten]\r\nBewertung=2\r\n[2]\r\nMPruefer=Peters\r\nspalte=3\r\nzeile=2\r\n");
     const MeasureListing w = ListMeasures(MeasureFilesOf(dir.path(), "K"), {}, s, {});
     ASSERT_EQ(w.rows.size(), 1u);
     EXPECT_EQ(w.rows[0].cells[18], "- -");
@@ -174,7 +185,8 @@ TEST(MeasureList, SettingsFileWidthRules)
     EXPECT_EQ(MeasureWidthValue(0), 1);
     EXPECT_EQ(MeasureWidthValue(-40), 40);
     EXPECT_EQ(MeasureWidthValue(300), 255);
-    const QString path = dir.write("K.mcd", "[Spalten]\r\na3=0\r\nbreitebeschr=-7\r\nbreiteanm=1000\r\nnodeign=0\r\n");
+    const QString path = dir.write(
+        "K.mcd", "[Spalten]\r\na3=0\r\nbreitebeschr=-7\r\nbreiteanm=1000\r\nnodeign=0\r\n");
     TMassnSpalten s = ReadMeasureSettings(path);
     EXPECT_FALSE(s.sichtbar[3]);
     EXPECT_TRUE(s.sichtbar[4]);
@@ -188,7 +200,8 @@ TEST(MeasureList, SettingsFileWidthRules)
     s.breiteanm = 0;
     ASSERT_TRUE(WriteMeasureSettings(dir.file("neu.mcd"), s));
     const QByteArray bytes = dir.read("neu.mcd");
-    EXPECT_TRUE(bytes.startsWith("[Spalten]\r\na0=1\r\na1=1\r\na2=1\r\na3=0\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.startsWith("[Spalten]\r\na0=1\r\na1=1\r\na2=1\r\na3=0\r\n"))
+        << bytes.constData();
     EXPECT_TRUE(bytes.contains("breitebeschr=7\r\nbreiteanm=1\r\nnodeign=0\r\nnodemark=1\r\n"));
 
     velor::test::ScriptedServices ui;
@@ -206,7 +219,8 @@ TEST(MeasureList, ExportBytesAndClipboard)
     EXPECT_EQ(MeasureExportText(t), QByteArray("Pos.\tGef\xE4hrdungsfaktor\tAnmerkung\t\r\n"
                                                "1\tL\xE4rm Halle\t\t\r\n"
                                                "2\tSto\xDF\tsiehe S.  .  4\t\r\n"));
-    EXPECT_EQ(MeasureClipboardText(t), "Pos.\tGefährdungsfaktor\tAnmerkung\r\n1\tLärm\tHalle\t.  .\r\n2\tStoß\tsiehe S.  .  4\r\n");
+    EXPECT_EQ(MeasureClipboardText(t), "Pos.\tGefährdungsfaktor\tAnmerkung\r\n1\tLärm\tHalle\t.  "
+                                       ".\r\n2\tStoß\tsiehe S.  .  4\r\n");
     EXPECT_EQ(t.alignment(), (std::vector<int>{1, 0, 0}));
 }
 
@@ -246,7 +260,8 @@ TEST(MeasureList, WorkbookHoldsTheSameCells)
                                           QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_TRUE(unzip.waitForFinished());
     const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
-    for (const char* text : {"Gefährdungsfaktor", "Lärm &amp; &lt;Staub&gt;", "bald", "- -", "Stoß"})
+    for (const char* text :
+         {"Gefährdungsfaktor", "Lärm &amp; &lt;Staub&gt;", "bald", "- -", "Stoß"})
         EXPECT_TRUE(xml.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(xml.contains("<v>40000</v>")) << "the follow-up date as a date serial";
     EXPECT_TRUE(xml.contains("<v>7</v>"));

@@ -1,7 +1,3 @@
-#include "gui/measures/TFMassnAuflistung.h"
-#include "gui/measures/TFMassnKnoteninfo.h"
-#include "gui/measures/TFWVorlage.h"
-
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "app/PrgSettings.h"
@@ -9,6 +5,9 @@
 #include "gui/app/TFMain.h"
 #include "gui/assessment/MeasureArea.h"
 #include "gui/common/PictureAttachment.h"
+#include "gui/measures/TFMassnAuflistung.h"
+#include "gui/measures/TFMassnKnoteninfo.h"
+#include "gui/measures/TFWVorlage.h"
 #include "gui/protocol/TFProtokollDlg.h"
 #include "gui/text/RunDialog.h"
 #include "ini/IniFile.h"
@@ -33,13 +32,15 @@ using velor::test::TempDir;
 
 namespace {
 
-const QByteArray kTree = "[~Baumknoten]\r\nanzahl=3\r\n0=1\r\n1=2\r\n2=3\r\n"
-                         "[1]\r\ncaption=Mechanik\r\nlevel=0\r\n[2]\r\ncaption=Quetschen\r\nlevel=1\r\n"
-                         "[3]\r\ncaption=Sto\xDF\r\nlevel=1\r\n";
-const QByteArray kAssessment = "[Kopfdaten]\r\nbewertung=0\r\nbeschreibung=Lager\r\nMZusatz1=Umwelt\r\n"
-                               "[2]\r\nspalte=3\r\nzeile=2\r\nUntThema=1\r\nMVerantwortlich=Meier\r\n"
-                               "MErledigt=1\r\n"
-                               "[3]\r\nMPruefer=Peters\r\nMWiedervorlage=40000\r\n";
+const QByteArray kTree =
+    "[~Baumknoten]\r\nanzahl=3\r\n0=1\r\n1=2\r\n2=3\r\n"
+    "[1]\r\ncaption=Mechanik\r\nlevel=0\r\n[2]\r\ncaption=Quetschen\r\nlevel=1\r\n"
+    "[3]\r\ncaption=Sto\xDF\r\nlevel=1\r\n";
+const QByteArray kAssessment =
+    "[Kopfdaten]\r\nbewertung=0\r\nbeschreibung=Lager\r\nMZusatz1=Umwelt\r\n"
+    "[2]\r\nspalte=3\r\nzeile=2\r\nUntThema=1\r\nMVerantwortlich=Meier\r\n"
+    "MErledigt=1\r\n"
+    "[3]\r\nMPruefer=Peters\r\nMWiedervorlage=40000\r\n";
 
 class MeasuresWindowsTest : public ::testing::Test {
 protected:
@@ -257,8 +258,8 @@ TEST_F(MeasuresWindowsTest, MainWindowWiresTheFourCommands)
         ScriptedServices ui;
         TFInfo info;
         TFMain main(dir.file("velor"), {}, &info);
-        for (QAction* a : {main.BewertungAlleMItem, main.BewertungOffeneMItem, main.BewertungErledigteMItem,
-                           main.BewertungWiedervorlageItem})
+        for (QAction* a : {main.BewertungAlleMItem, main.BewertungOffeneMItem,
+                           main.BewertungErledigteMItem, main.BewertungWiedervorlageItem})
             EXPECT_TRUE(main.isWired(a)) << a->objectName().toStdString();
     }
     prg() = keep;
