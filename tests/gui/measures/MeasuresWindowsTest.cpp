@@ -264,3 +264,18 @@ TEST_F(MeasuresWindowsTest, MainWindowWiresTheFourCommands)
     }
     prg() = keep;
 }
+
+TEST_F(MeasuresWindowsTest, AnAssessmentWithoutMeasuresShowsTheGreyEmptyTable)
+{
+    ScriptedServices ui;
+    dir.write("00001/AAAA0001.dat", "[Kopfdaten]\r\n[2]\r\nspalte=1\r\nzeile=1\r\n");
+    ui.expectMessage("Es liegen keine Maßnahmen vor.");
+    TFMassnAuflistung list;
+    list.setWindowTitle("Alle Maßnahmen");
+    list.bewertungsid = "AAAA0001";
+    list.show();
+    EXPECT_EQ(list.StringGrid1->rowCount(), 0);
+    EXPECT_FALSE(list.StringGrid1->isEnabled());
+    EXPECT_EQ(list.windowTitle(), "Alle Maßnahmen");
+    EXPECT_TRUE(ui.allUsed());
+}
