@@ -5,17 +5,18 @@
 //  - BM_ListMeasuresAndExport: the measures list (ListMeasures, the table) plus the ".xls"
 //    export written to a file
 //  - BM_SideBySide: both of the previous in each iteration; the counter "ratio" is the list
-//    and export time over the load time (files parsed afresh each time)
+//    and export time over the load time, in CPU time of the thread so that other load on a
+//    shared machine does not skew it (files parsed afresh each time)
 #include "assessment/AssessmentLoader.h"
 #include "ini/IniFile.h"
 #include "measures/MeasureList.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace velor;
 
@@ -117,6 +118,13 @@ qsizetype listAndExportOnce(const Assessment& a)
     return static_cast<qsizetype>(listing.rows.size());
 }
 
+double threadCpuNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
 void BM_ReadBytesAndSplit(benchmark::State& state)
 {
     Assessment& a = assessment();
@@ -157,13 +165,13 @@ void BM_SideBySide(benchmark::State& state)
     double load = 0;
     double list = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        const double t0 = threadCpuNanos();
         loadOnce(a);
-        load += static_cast<double>(t.nsecsElapsed());
-        t.restart();
+        const double t1 = threadCpuNanos();
         listAndExportOnce(a);
-        list += static_cast<double>(t.nsecsElapsed());
+        const double t2 = threadCpuNanos();
+        load += t1 - t0;
+        list += t2 - t1;
     }
     Fs::setSyncWrites(true);
     state.counters["ratio"] = load > 0 ? list / load : 0;

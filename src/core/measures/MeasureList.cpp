@@ -9,6 +9,8 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 
 namespace velor {
@@ -37,9 +39,22 @@ bool longText(const QString& text)
 
 QString joinedLines(const QString& text, int width)
 {
+    if (text.size() <= width && !text.contains(u'\r'))
+        return text;
     QString joined = text;
     joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return joined.left(width);
+}
+
+// "dd.mm.yyyy" of a follow-up day number under the strict date rule; empty otherwise.
+QString followUpCell(int dayNumber)
+{
+    const auto date = FollowUpDate(dayNumber);
+    if (!date)
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date->day(), date->month(), date->year());
+    return QString::fromLatin1(buf, 10);
 }
 
 // Person and date texts: an empty date mask (a value of 2 or more characters beginning with
@@ -51,7 +66,16 @@ QString personOrDate(const QString& value)
 
 QString ratingNumber(int value)
 {
-    return value < 0 ? kNoRating : QString::number(value);
+    // Ratings are small numbers: shared texts spare an allocation per cell of long lists.
+    static const std::array<QString, 64> small = [] {
+        std::array<QString, 64> texts;
+        for (int i = 0; i < 64; ++i)
+            texts[static_cast<size_t>(i)] = QString::number(i);
+        return texts;
+    }();
+    if (value < 0)
+        return kNoRating;
+    return value < 64 ? small[static_cast<size_t>(value)] : QString::number(value);
 }
 
 QString noTabs(QString text)
@@ -197,7 +221,7 @@ MeasureListing ListMeasures(const MeasureFiles& files, const MeasureFilter& filt
         c[11] = personOrDate(r.mpruefer);
         c[12] = personOrDate(r.mgeprueft);
         c[13] = r.merledigt ? kMark : QString();
-        c[14] = FollowUpText(r.mwiedervorlage);
+        c[14] = followUpCell(r.mwiedervorlage);
         c[15] = joinedLines(r.manmerkung, settings.breiteanm);
         c[16] = workSystem.arbeitsplatz;
         c[17] = workSystem.kostenstelle;
@@ -289,7 +313,8 @@ MeasureTable BuildMeasureTable(const MeasureListing& listing, const TMassnSpalte
 
 bool IsEmptyDateMask(const QString& cell)
 {
-    if (cell.size() < 4 || cell.indexOf(u'.') < 0)
+    // Trimmed, the mask begins with its first dot.
+    if (cell.size() < 4 || (cell.front() != u'.' && !cell.front().isSpace()))
         return false;
     return QStringView(cell).trimmed() == u".  .";
 }
@@ -301,10 +326,13 @@ QByteArray MeasureExportText(const MeasureTable& table)
     const auto line = [&out](const QStringList& cells, bool blankMasks) {
         for (const QString& cell : cells) {
             if (!(blankMasks && IsEmptyDateMask(cell))) {
-                if (cell.contains(u'\t'))
-                    Cp1252::encodeAppend(noTabs(cell), out);
-                else
-                    Cp1252::encodeAppend(cell, out);
+                // A tab inside a cell becomes a blank (in the bytes just encoded).
+                const qsizetype from = out.size();
+                Cp1252::encodeAppend(cell, out);
+                char* bytes = out.data();
+                for (qsizetype i = from; i < out.size(); ++i)
+                    if (bytes[i] == '\t')
+                        bytes[i] = ' ';
             }
             out.append('\t');
         }
