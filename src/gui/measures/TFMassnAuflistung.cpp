@@ -279,8 +279,7 @@ void TFMassnAuflistung::saveSettings()
     // An archive is only read.
     if (prg().isarchiv || m_dir.isEmpty() || bewertungsid.isEmpty())
         return;
-    WriteMeasureSettings(Path::join(m_dir, bewertungsid + QStringLiteral(".mcd")),
-                         settingsFromControls());
+    WriteMeasureSettings(MeasureSettingsPath(m_dir, bewertungsid), settingsFromControls());
 }
 
 void TFMassnAuflistung::rebuild()
