@@ -32,6 +32,8 @@ const char* kHelp =
     "                                      Protokoll einer Bewertung als PDF-Dateien\n"
     "  structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
     "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
+    "  measures WS KEY [--open|--done|--due DATUM [--exact|--later]] [--export DATEI]\n"
+    "                                      Maßnahmen einer Bewertung\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -94,6 +96,18 @@ const char* commandHelp(const QString& command)
                "Betrieb / Werk (BW), Betriebsbereich (BB), Arbeitsbereich (AB), Kostenstelle (KST);\n"
                "ohne die Option alle. DATEI - schreibt auf die Standardausgabe. Eine vorhandene\n"
                "Datei wird ersetzt.\n";
+    if (command == u"measures")
+        return "Aufruf: velor-cli measures WS KEY [--open|--done|--due DATUM [--exact|--later]]\n"
+               "                          [--export DATEI] [--working-copy]\n"
+               "Listet die Maßnahmen einer Bewertung wie \"Auflistung der Maßnahmen\" mit den\n"
+               "Spalten und Einstellungen der .mcd-Datei, tabulatorgetrennt mit Kopfzeile.\n"
+               "  --open / --done  nur offene bzw. nur erledigte Maßnahmen\n"
+               "  --due DATUM      Wiedervorlage am DATUM (TT.MM.JJJJ) oder früher; mit --exact\n"
+               "                   genau an diesem Tag, mit --later an diesem Tag oder später\n"
+               "  --export DATEI   schreibt die Tabelle statt auf die Standardausgabe in eine\n"
+               "                   Tabellendatei (.xls: Tabulatortext, Windows-1252, CR LF;\n"
+               "                   .xlsx: Excel-Arbeitsmappe)\n"
+               "  --working-copy   liest die Arbeitskopien .~tr/.~da, wenn es sie gibt\n";
     return nullptr;
 }
 
@@ -189,6 +203,8 @@ int main(int argc, char** argv)
         rc = runProtocol(ctx);
     else if (command == u"structure")
         rc = runStructure(ctx);
+    else if (command == u"measures")
+        rc = runMeasures(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -10,7 +10,8 @@ namespace velor {
 namespace {
 
 void readRatings(HazardTree& tree, const SectionTable& table, int method,
-                 std::vector<NodeRating>* ratings, const ProgressFn& progressFn)
+                 std::vector<NodeRating>* ratings, const ProgressFn& progressFn,
+                 bool innerRatings = false)
 {
     ProgressReporter progress(progressFn);
     const QString text = QStringLiteral("Lade Bewertungen ...");
@@ -23,8 +24,14 @@ void readRatings(HazardTree& tree, const SectionTable& table, int method,
     }
     for (int i = 0; i < n; ++i) {
         HazardNode* node = nodes[static_cast<size_t>(i)];
-        if (node->hasChildren() || !node->data || node->data->schluessel <= 0)
+        if (!node->data || node->data->schluessel <= 0)
             continue;
+        if (node->hasChildren()) {
+            if (innerRatings && ratings)
+                (*ratings)[static_cast<size_t>(i)] =
+                    ParseNodeRating(table.find(QString::number(node->data->schluessel)));
+            continue;
+        }
         TKnoten& k = *node->data;
         const NodeRating r = ParseNodeRating(table.find(QString::number(k.schluessel)));
         k.zeile = r.zeile;
@@ -49,14 +56,14 @@ void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method
 }
 
 LoadedAssessment LoadAssessment(const QString& treePath, const QString& assessmentPath,
-                                const ProgressFn& progress)
+                                const ProgressFn& progress, bool innerRatings)
 {
     LoadedAssessment a;
     a.tree = LoadHazardTree(treePath, progress);
     const IniFile ini(assessmentPath);
     const SectionTable table(ini);
     a.header = ReadAssessmentHeader(table);
-    readRatings(a.tree, table, a.header.bewertung, &a.ratings, progress);
+    readRatings(a.tree, table, a.header.bewertung, &a.ratings, progress, innerRatings);
     return a;
 }
 

@@ -17,13 +17,14 @@ void LoadTreeRatings(HazardTree& tree, const QString& assessmentPath, int method
 
 // An assessment as the editor, the lists and the command-line tool read it: header, tree,
 // every rating (by absolute index), classes and states under the header's method. Both files
-// are read in one sequential pass each.
+// are read in one sequential pass each. With `innerRatings`, the ratings of inner nodes with
+// an id are read as well (into `ratings` only; their classes still come from the leaves).
 struct LoadedAssessment {
     AssessmentHeader header;
     HazardTree tree;
     std::vector<NodeRating> ratings;
 };
 LoadedAssessment LoadAssessment(const QString& treePath, const QString& assessmentPath,
-                                const ProgressFn& progress = {});
+                                const ProgressFn& progress = {}, bool innerRatings = false);
 
 } // namespace velor

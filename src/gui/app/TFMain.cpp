@@ -245,6 +245,10 @@ void TFMain::buildMenus()
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);
     wire(HilfeVerwendenItem, &TFMain::HilfeVerwendenItemClick);
     wire(HilfeInfoItem, &TFMain::HilfeInfoItemClick);
+    wire(BewertungAlleMItem, &TFMain::BewertungAlleMItemClick);
+    wire(BewertungOffeneMItem, &TFMain::BewertungOffeneMItemClick);
+    wire(BewertungErledigteMItem, &TFMain::BewertungErledigteMItemClick);
+    wire(BewertungWiedervorlageItem, &TFMain::BewertungWiedervorlageItemClick);
     for (QAction* a : {DateiBeendenItem, HilfeThemenItem, HilfeVerwendenItem, HilfeInfoItem})
         a->setEnabled(true);
 }

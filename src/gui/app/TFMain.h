@@ -168,6 +168,10 @@ public Q_SLOTS:
     void HilfeInfoItemClick();
     void BtnMerkzettelAddClick();
     void BtnMerkzettelLeerenClick();
+    void BewertungAlleMItemClick();
+    void BewertungOffeneMItemClick();
+    void BewertungErledigteMItemClick();
+    void BewertungWiedervorlageItemClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -190,6 +194,8 @@ private:
     // Shows the assessment editor for a key of the open work system.
     void editAssessment(const QString& key);
     QString workSystemTitle() const;
+    // The measures list of the chosen assessment (follow-up: after asking for the date).
+    void showMeasures(const QString& caption, bool offene, bool erledigte, bool followUp);
 
     QString m_executable;
     QStringList m_arguments;

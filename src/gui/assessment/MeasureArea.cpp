@@ -85,12 +85,20 @@ void MeasureArea::build()
     TabDurchfuehrung = buildDurchfuehrung();
     TabAnmerkung = buildAnmerkung();
     TabEinstellungen = buildEinstellungen();
-    PageControlMassnahme->addTab(TabBeschreibung, QStringLiteral("Beschreibung"));
+    // The details dialog shows the measure pages beside its own pages, named in full.
+    const bool details = m_variant == Variant::Details;
+    PageControlMassnahme->addTab(TabBeschreibung, details ? QStringLiteral("Beschreibung der Maßnahme")
+                                                          : QStringLiteral("Beschreibung"));
     PageControlMassnahme->addTab(TabDurchfuehrung, QStringLiteral("Durchführung"));
     PageControlMassnahme->addTab(TabAnmerkung, QStringLiteral("Anmerkung"));
     PageControlMassnahme->addTab(TabEinstellungen, QStringLiteral("Einstellungen"));
     PageControlMassnahme->setTabVisible(3, false);
     PageControlMassnahme->setCurrentIndex(0);
+    if (details) {
+        group->setTitle(QString());
+        group->setFlat(true);
+        GroupBoxBereich->setTitle(QStringLiteral("Bereich:"));
+    }
     connect(PageControlMassnahme, &QTabWidget::currentChanged, this,
             &MeasureArea::PageControlMassnahmeChange);
 
@@ -413,14 +421,16 @@ void MeasureArea::SBtnKalenderClick()
 
 void MeasureArea::BtnMBeschreibungBearbeitenClick()
 {
-    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(0);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") +
+                          PageControlMassnahme->tabText(PageControlMassnahme->indexOf(TabBeschreibung));
     if (EditInMemoEditor(MemoMBeschreibung, title))
         changed();
 }
 
 void MeasureArea::BtnMAnmerkungBearbeitenClick()
 {
-    const QString title = m_titlePrefix + QStringLiteral(" - ") + PageControlMassnahme->tabText(2);
+    const QString title = m_titlePrefix + QStringLiteral(" - ") +
+                          PageControlMassnahme->tabText(PageControlMassnahme->indexOf(TabAnmerkung));
     if (EditInMemoEditor(MemoMAnmerkung, title))
         changed();
 }
@@ -496,13 +506,13 @@ void MeasureArea::setEditMode(bool on)
     m_editMode = on;
     const int settings = PageControlMassnahme->indexOf(TabEinstellungen);
     if (!on && PageControlMassnahme->currentIndex() == settings)
-        PageControlMassnahme->setCurrentIndex(0);
+        PageControlMassnahme->setCurrentWidget(TabBeschreibung);
     PageControlMassnahme->setTabVisible(settings, on);
 }
 
 void MeasureArea::showFirstPage()
 {
-    PageControlMassnahme->setCurrentIndex(0);
+    PageControlMassnahme->setCurrentWidget(TabBeschreibung);
 }
 
 void MeasureArea::setMemoFont(const QFont& font)
