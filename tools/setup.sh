@@ -10,7 +10,7 @@ build="${VELOR_BUILD_DIR:-$here/build}"
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xdg-utils
   poppler-utils
