@@ -237,6 +237,7 @@ void TFMain::buildMenus()
     wire(BewertungProtokollDruckItem, &TFMain::BewertungProtokollDruckItemClick);
     wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
     wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);
+    wire(BewertungProfilItem, &TFMain::BewertungProfilItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

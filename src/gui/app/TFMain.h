@@ -154,6 +154,7 @@ public Q_SLOTS:
     void BewertungProtokollDruckItemClick();
     void BewertungProtokollPDFItemClick();
     void BewertungOeffnenItemClick();
+    void BewertungProfilItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
@@ -168,6 +169,8 @@ protected:
 
 private:
     void buildMenus();
+    // Shows the hazard profile of an assessment of the open work system over `owner`.
+    void showProfile(const QString& key, QWidget* owner);
     void buildToolPanel(QVBoxLayout* layout);
     QWidget* buildMerkzettel();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);

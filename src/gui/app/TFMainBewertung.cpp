@@ -18,6 +18,9 @@ void TFMain::BewertungOeffnenItemClick()
         return;
     TFBewertung dlg(this);
     dlg.bewertungsschluessel = key;
+    // The profile opens over the editor and reads its working copies.
+    connect(&dlg, &TFBewertung::profilRequested, this,
+            [this, &dlg](const QString& k) { showProfile(k, &dlg); });
     runDialog(dlg);
 }
 
