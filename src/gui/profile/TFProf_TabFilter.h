@@ -40,13 +40,13 @@ public:
     bool saveFilter(const QString& path);
 
 public Q_SLOTS:
+    void done(int result) override;
     void BtnAuswLadenClick();
     void BtnAuswSpeichernClick();
     void BtnAuswSpeichernUnterClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     QString startDirectory() const;

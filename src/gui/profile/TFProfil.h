@@ -85,6 +85,7 @@ public:
     void BuildRows();
 
 public Q_SLOTS:
+    void done(int result) override;
     void BtnMarkierenClick();
     void BtnKeineMarkierungClick();
     void BtnTabFilterMarkierungClick();
@@ -100,7 +101,6 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     void buildTree();
