@@ -113,6 +113,7 @@ TEST_F(TFProfilTest, ShowsTheProfileAndKeepsMarksAcrossReopening)
         d.PageControl1->setCurrentIndex(2);
         EXPECT_EQ(d.ChartVerteilung->chart().bars().front().height, 1);
         d.resize(1000, 700);
+        d.PageControl1->setCurrentIndex(0);
         d.grab().save("/tmp/velor-profile-items.png");
         d.PageControl1->setCurrentIndex(1);
         d.grab().save("/tmp/velor-profile-grid.png");
