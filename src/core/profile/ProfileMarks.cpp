@@ -3,6 +3,7 @@
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 
+#include <charconv>
 #include <unordered_map>
 
 namespace velor {
@@ -33,39 +34,57 @@ bool ReadProfileMarks(TProfil& p, const QString& path)
     return true;
 }
 
+namespace {
+
+void appendNumber(QByteArray& out, int v)
+{
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr - buf);
+}
+
+} // namespace
+
 QByteArray SerializeProfileMarks(const TProfil& p)
 {
     // The bytes that writing the keys one by one into a file holding only "[~Baumknoten]"
     // gives: index entries and "anzahl" in the first section, new sections appended in
     // order; a repeated id keeps its first section with the values written last.
-    QByteArray index = "[~Baumknoten]\r\n";
-    std::vector<int> leafIds;
-    std::unordered_map<int, size_t> firstOf; // id -> slot in `values`
-    std::vector<const ProfileNode*> values;
+    std::vector<const ProfileNode*> values; // one per distinct id, in first-seen order
+    std::unordered_map<int, size_t> firstOf;
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(p.nodes.size()) * 56 + 32);
+    out.append("[~Baumknoten]\r\n");
     int count = 0;
     for (int i = 0; i < p.size(); ++i) {
         if (!p.isLeaf(i))
             continue;
         const ProfileNode& n = p.nodes[static_cast<size_t>(i)];
-        index += QByteArray::number(i) + '=' + QByteArray::number(n.id) + "\r\n";
+        appendNumber(out, i);
+        out.append('=');
+        appendNumber(out, n.id);
+        out.append("\r\n");
         ++count;
         const auto [it, fresh] = firstOf.emplace(n.id, values.size());
-        if (fresh) {
+        if (fresh)
             values.push_back(&n);
-            leafIds.push_back(n.id);
-        } else {
+        else
             values[it->second] = &n;
-        }
     }
-    index += "anzahl=" + QByteArray::number(count) + "\r\n";
-    QByteArray out;
-    out.reserve(index.size() + static_cast<qsizetype>(values.size()) * 48);
-    out += index;
+    out.append("anzahl=");
+    appendNumber(out, count);
+    out.append("\r\n");
     for (size_t v = 0; v < values.size(); ++v) {
         const ProfileNode& n = *values[v];
-        out += '[' + QByteArray::number(leafIds[v]) + "]\r\nstatus=" + QByteArray::number(n.mark) +
-               "\r\ntabmin=" + QByteArray::number(n.tabmin) + "\r\ntabmax=" +
-               QByteArray::number(n.tabmax) + "\r\n";
+        out.append('[');
+        appendNumber(out, n.id);
+        out.append("]\r\nstatus=");
+        appendNumber(out, n.mark);
+        out.append("\r\ntabmin=");
+        appendNumber(out, n.tabmin);
+        out.append("\r\ntabmax=");
+        appendNumber(out, n.tabmax);
+        out.append("\r\n");
     }
     return out;
 }
@@ -74,7 +93,7 @@ bool WriteProfileMarks(const TProfil& p, const QString& path)
 {
     if (!p.treeRead)
         return true;
-    return Fs::writeAtomic(Fs::resolve(path), SerializeProfileMarks(p));
+    return Fs::writeAtomic(path, SerializeProfileMarks(p));
 }
 
 } // namespace velor
