@@ -23,8 +23,9 @@ namespace {
 
 QByteArray text(int seed, int length)
 {
-    static const QByteArray words = "Gef\xe4hrdung durch bewegte Maschinenteile und scharfe Kanten, "
-                                    "Quetsch- und Scherstellen an Zuf\xfchrungen ";
+    static const QByteArray words =
+        "Gef\xe4hrdung durch bewegte Maschinenteile und scharfe Kanten, "
+        "Quetsch- und Scherstellen an Zuf\xfchrungen ";
     QByteArray out;
     for (int i = 0; out.size() < length; ++i)
         out += words.at((seed + i) % words.size());
@@ -41,20 +42,23 @@ struct Fixture {
         dat = dir.filePath(QStringLiteral("ABCD1234.dat"));
         QByteArray index = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(nodes) + "\r\n";
         QByteArray sections;
-        QByteArray ratings = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n";
+        QByteArray ratings =
+            "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle\r\nBewertung=0\r\n";
         for (int i = 0; i < nodes; ++i) {
             const int id = i + 1;
             const int inTop = i % 100;
             const int level = inTop == 0 ? 0 : (inTop - 1) % 11 == 0 ? 1 : 2;
             index += QByteArray::number(i) + '=' + QByteArray::number(id) + "\r\n";
             sections += '[' + QByteArray::number(id) + "]\r\nerlaeuterung=" + text(i, 250) +
-                        "\r\neinstufung=" + text(i + 1, 120) + "\r\ncaption=Knoten " + QByteArray::number(i) +
-                        "\r\nlevel=" + QByteArray::number(level) + "\r\n";
+                        "\r\neinstufung=" + text(i + 1, 120) + "\r\ncaption=Knoten " +
+                        QByteArray::number(i) + "\r\nlevel=" + QByteArray::number(level) + "\r\n";
             if (level == 2)
                 ratings += '[' + QByteArray::number(id) + "]\r\nGefBeschr1=" + text(i, 70) +
                            "\r\nGefBeschrlines=1\r\nMTe=1\r\nMVerantwortlich=Meier\r\nMBeschr1=" +
-                           text(i + 7, 60) + "\r\nMBeschrlines=1\r\nzeile=" + QByteArray::number(i % 5 + 1) +
-                           "\r\nspalte=" + QByteArray::number(i % 7 - 1) + "\r\nseverity=-1\r\nlikelihood=-1\r\n";
+                           text(i + 7, 60) +
+                           "\r\nMBeschrlines=1\r\nzeile=" + QByteArray::number(i % 5 + 1) +
+                           "\r\nspalte=" + QByteArray::number(i % 7 - 1) +
+                           "\r\nseverity=-1\r\nlikelihood=-1\r\n";
         }
         write(tre, index + sections);
         write(dat, ratings);

@@ -7,10 +7,22 @@
 
 namespace velor {
 
-QColor ProfileGreen() { return QColor(0, 128, 0); }
-QColor ProfileYellow() { return QColor(255, 255, 0); }
-QColor ProfileRed() { return QColor(255, 0, 0); }
-QColor ProfileMaroon() { return QColor(128, 0, 0); }
+QColor ProfileGreen()
+{
+    return QColor(0, 128, 0);
+}
+QColor ProfileYellow()
+{
+    return QColor(255, 255, 0);
+}
+QColor ProfileRed()
+{
+    return QColor(255, 0, 0);
+}
+QColor ProfileMaroon()
+{
+    return QColor(128, 0, 0);
+}
 
 QColor ProfileValueColour(int v)
 {
@@ -31,7 +43,9 @@ void FillDistributionChart(DistributionChart& chart, int method, const std::arra
         chart.setBottomAxis(4, 10);
         for (int g = 4; g <= 10; ++g)
             chart.addBar(g, d[static_cast<size_t>(g)],
-                         g <= 5 ? ProfileYellow() : g <= 8 ? ProfileRed() : ProfileMaroon());
+                         g <= 5   ? ProfileYellow()
+                         : g <= 8 ? ProfileRed()
+                                  : ProfileMaroon());
     } else if (method == 1) {
         chart.setTitle(QStringLiteral("Verteilung der Gefährdungen (mit Gm > 0)"));
         chart.setBottomAxis(1, 4);
@@ -78,7 +92,8 @@ void DistributionChart::render(QPainter& p, const QRectF& rect) const
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRectF(rect.left(), rect.top() + lh * 0.3, rect.width(), lh), Qt::AlignCenter, m_title);
+    p.drawText(QRectF(rect.left(), rect.top() + lh * 0.3, rect.width(), lh), Qt::AlignCenter,
+               m_title);
     p.setFont(font);
 
     int top = 0;
@@ -111,7 +126,8 @@ void DistributionChart::render(QPainter& p, const QRectF& rect) const
     // Bars and their x labels.
     if (!m_bars.empty() || !m_title.isEmpty()) {
         for (int x = m_min; x <= m_max; ++x)
-            p.drawText(QRectF(plot.left() + (x - m_min) * slotWidth, plot.bottom() + lh * 0.2, slotWidth, lh),
+            p.drawText(QRectF(plot.left() + (x - m_min) * slotWidth, plot.bottom() + lh * 0.2,
+                              slotWidth, lh),
                        Qt::AlignCenter, QString::number(x));
     }
     for (const Bar& b : m_bars) {
@@ -133,7 +149,8 @@ void DistributionChart::render(QPainter& p, const QRectF& rect) const
                QStringLiteral("Gm"));
     p.translate(rect.left() + lh * 0.3, plot.center().y());
     p.rotate(-90);
-    p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), lh), Qt::AlignCenter, QStringLiteral("Anzahl Gm"));
+    p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), lh), Qt::AlignCenter,
+               QStringLiteral("Anzahl Gm"));
     p.restore();
 }
 

@@ -50,7 +50,8 @@ private:
 
 // The chart of a distribution under the method: method 0 the measures 4..10, method 1 the
 // measures 1..4, any other method an empty chart.
-void FillDistributionChart(DistributionChart& chart, int method, const std::array<int, 11>& distribution);
+void FillDistributionChart(DistributionChart& chart, int method,
+                           const std::array<int, 11>& distribution);
 
 // Colours of the profile (bars, max cells, chart).
 QColor ProfileGreen();

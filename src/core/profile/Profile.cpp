@@ -67,7 +67,8 @@ void applyTally(TProfil& p, int index, const Tally& t)
     }
     const long long rated = t.leaves - t.unrated;
     if (rated >= 1) {
-        f.gm = clampInt(RoundHalfEven(10.0 * static_cast<double>(t.sum) / static_cast<double>(rated)));
+        f.gm =
+            clampInt(RoundHalfEven(10.0 * static_cast<double>(t.sum) / static_cast<double>(rated)));
         f.max = clampInt(10 * t.maxGm);
     }
 }
@@ -123,10 +124,19 @@ RiskIcon ProfileRiskIcon(int method, int gm)
     if (gm < 0)
         return RiskIcon::NotRated;
     if (method >= MethodTalvik)
-        return gm <= 200 ? RiskIcon::Level1 : gm <= 700 ? RiskIcon::Level2 : gm <= 4000 ? RiskIcon::Level3 : RiskIcon::Level4;
+        return gm <= 200    ? RiskIcon::Level1
+               : gm <= 700  ? RiskIcon::Level2
+               : gm <= 4000 ? RiskIcon::Level3
+                            : RiskIcon::Level4;
     if (method == MethodMrl)
-        return gm <= 1 ? RiskIcon::Level1 : gm == 2 ? RiskIcon::Level2 : gm == 3 ? RiskIcon::Level3 : RiskIcon::Level4;
-    return gm <= 1 ? RiskIcon::Level1 : gm <= 5 ? RiskIcon::Level2 : gm <= 8 ? RiskIcon::Level3 : RiskIcon::Level4;
+        return gm <= 1   ? RiskIcon::Level1
+               : gm == 2 ? RiskIcon::Level2
+               : gm == 3 ? RiskIcon::Level3
+                         : RiskIcon::Level4;
+    return gm <= 1   ? RiskIcon::Level1
+           : gm <= 5 ? RiskIcon::Level2
+           : gm <= 8 ? RiskIcon::Level3
+                     : RiskIcon::Level4;
 }
 
 RiskIcon TableFilterRiskIcon(int gm)
@@ -158,7 +168,8 @@ QString GkText(const std::array<int, 11>& distribution, int* nOut)
         *nOut = clampInt(n);
     if (n == 0)
         return QStringLiteral("- - - -");
-    const long long gk = RoundHalfEven(10.0 * static_cast<double>(weighted) / static_cast<double>(n));
+    const long long gk =
+        RoundHalfEven(10.0 * static_cast<double>(weighted) / static_cast<double>(n));
     return QString::number(gk) + QStringLiteral(" %");
 }
 
@@ -166,7 +177,8 @@ TProfil BaueProfilAuf(const QString& dir, const QString& key, const ProgressFn& 
 {
     return BaueProfilAuf(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))),
                          pickFile(dir, key, QStringLiteral(".~tr"), QStringLiteral(".tre")),
-                         pickFile(dir, key, QStringLiteral(".~da"), QStringLiteral(".dat")), progress);
+                         pickFile(dir, key, QStringLiteral(".~da"), QStringLiteral(".dat")),
+                         progress);
 }
 
 TProfil BaueProfilAuf(const QString& apinfoPath, const QString& treePath,
@@ -178,7 +190,8 @@ TProfil BaueProfilAuf(const QString& apinfoPath, const QString& treePath,
     {
         const IniFile ap(apinfoPath);
         const QString s = QStringLiteral("Arbeitssystem");
-        p.header.aplatz = blankPrefixed(ap.readString(s, QStringLiteral("APlatz"), QStringLiteral("(namenlos)")));
+        p.header.aplatz =
+            blankPrefixed(ap.readString(s, QStringLiteral("APlatz"), QStringLiteral("(namenlos)")));
         p.header.betrieb = blankPrefixed(ap.readString(s, QStringLiteral("Betrieb")));
         p.header.bbereich = blankPrefixed(ap.readString(s, QStringLiteral("BBereich")));
         p.header.abereich = blankPrefixed(ap.readString(s, QStringLiteral("ABereich")));
@@ -349,8 +362,9 @@ void ApplySimpleFilter(TProfil& p, const TEinfFilter& f)
             continue;
         }
         const int gm = p.nodes[static_cast<size_t>(i)].gm;
-        const bool in = (gm >= 0 && f.min <= gm && gm <= f.max) || (gm == kUnrated && f.unbewertete) ||
-                        (gm == kMarked && f.markierte) || (gm == kIgnored && f.ignorierte);
+        const bool in = (gm >= 0 && f.min <= gm && gm <= f.max) ||
+                        (gm == kUnrated && f.unbewertete) || (gm == kMarked && f.markierte) ||
+                        (gm == kIgnored && f.ignorierte);
         SetLeafMark(p, i, in ? InProfile : NotInProfile);
     }
     AggregateAllFolders(p);

@@ -21,7 +21,17 @@ enum ProfileMark : int {
 enum class MarkIcon { Empty, Cross, FilterInside, FilterOutside, Partly, FilterPending };
 
 // Risk pictures of the profile tree (leaves) and the two folder pictures.
-enum class RiskIcon { NotRated, Level1, Level2, Level3, Level4, Marked, Ignored, ClosedFolder, OpenFolder };
+enum class RiskIcon {
+    NotRated,
+    Level1,
+    Level2,
+    Level3,
+    Level4,
+    Marked,
+    Ignored,
+    ClosedFolder,
+    OpenFolder
+};
 
 // Profile record of one node of the tree.
 struct ProfileNode {
@@ -47,8 +57,8 @@ struct ProfileHeader {
 // The profile of one assessment: the tree with a record and a mark picture per node (by
 // absolute index), the figures and the rows.
 struct TProfil {
-    QString baumdatei; // tree file read (working copy first)
-    QString bewdatei;  // assessment file read (working copy first)
+    QString baumdatei;     // tree file read (working copy first)
+    QString bewdatei;      // assessment file read (working copy first)
     bool treeRead = false; // the tree file existed: only then may marks be written
     int method = 0;        // the assessment's method code
     ProfileHeader header;

@@ -8,9 +8,9 @@
 
 namespace velor {
 
-const QString kMarksCannotCreateMessage = QStringLiteral(
-    "Die Datei zur Speicherung der Markierungen kann nicht angelegt werden.\r\n\r\n"
-    "Bitte sprechen Sie mit ihrem Administrator.");
+const QString kMarksCannotCreateMessage =
+    QStringLiteral("Die Datei zur Speicherung der Markierungen kann nicht angelegt werden.\r\n\r\n"
+                   "Bitte sprechen Sie mit ihrem Administrator.");
 
 bool ReadProfileMarks(TProfil& p, const QString& path)
 {

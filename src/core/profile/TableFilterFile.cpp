@@ -11,15 +11,16 @@
 
 namespace velor {
 
-const QString kTableFilterCannotCreateMessage = QStringLiteral(
-    "Die Datei des Tabellenfilters kann nicht angelegt werden.\r\n\r\n"
-    "Bitte sprechen Sie mit ihrem Administrator.");
+const QString kTableFilterCannotCreateMessage =
+    QStringLiteral("Die Datei des Tabellenfilters kann nicht angelegt werden.\r\n\r\n"
+                   "Bitte sprechen Sie mit ihrem Administrator.");
 
 int TableFilterBound(const QString& text, int emptyValue)
 {
     if (text.trimmed().isEmpty())
         return emptyValue;
-    return static_cast<int>(std::clamp<long long>(RoundHalfEven(ParseLooseNumber(text)), INT_MIN, INT_MAX));
+    return static_cast<int>(
+        std::clamp<long long>(RoundHalfEven(ParseLooseNumber(text)), INT_MIN, INT_MAX));
 }
 
 std::vector<TableFilterBounds> ReadTableFilter(const QString& path, const std::vector<int>& ids)

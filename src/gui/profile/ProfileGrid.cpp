@@ -6,8 +6,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <qdrawutil.h>
 #include <algorithm>
+#include <qdrawutil.h>
 
 namespace velor {
 
@@ -15,7 +15,8 @@ class ProfileGridDelegate : public QStyledItemDelegate {
 public:
     explicit ProfileGridDelegate(ProfileGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         const QRect r = option.rect;
         const int row = index.row();
@@ -27,7 +28,8 @@ public:
         const int indent = fm.horizontalAdvance(QLatin1Char('8'));
         auto text = [&](const QRect& cell, const QString& s, Qt::Alignment align) {
             p->setPen(pal.color(QPalette::WindowText));
-            p->drawText(cell.adjusted(align & Qt::AlignHCenter ? 0 : indent, 0, 0, 0), align | Qt::AlignVCenter, s);
+            p->drawText(cell.adjusted(align & Qt::AlignHCenter ? 0 : indent, 0, 0, 0),
+                        align | Qt::AlignVCenter, s);
         };
         if (col == 2) {
             p->fillRect(r, pal.color(QPalette::Base));
@@ -70,7 +72,8 @@ public:
                     if (len > 0) {
                         const int inset = r.height() / 4;
                         // Values far above 100 are clipped at the cell's edge.
-                        const QRect bar(r.left(), r.top() + inset, std::min(len, r.width()), r.height() - 2 * inset);
+                        const QRect bar(r.left(), r.top() + inset, std::min(len, r.width()),
+                                        r.height() - 2 * inset);
                         p->fillRect(bar, ProfileValueColour(v));
                     }
                 }
@@ -79,8 +82,9 @@ public:
                 const int m = s.isEmpty() ? 999 : s.toInt();
                 const bool outside = m > 100 || m < 0;
                 p->fillRect(r, outside ? pal.color(QPalette::Base) : ProfileValueColour(m));
-                p->setPen(outside || m > 59 ? (outside ? pal.color(QPalette::WindowText) : QColor(Qt::white))
-                                            : QColor(Qt::black));
+                p->setPen(outside || m > 59
+                              ? (outside ? pal.color(QPalette::WindowText) : QColor(Qt::white))
+                              : QColor(Qt::black));
                 p->drawText(r, Qt::AlignCenter, ProfileGrid::maxText(m));
             }
         }
@@ -116,7 +120,8 @@ QFont ProfileGrid::gridFont() const
     return f;
 }
 
-void ProfileGrid::setRows(const QStringList& captions, const QStringList& values, const QStringList& maxima)
+void ProfileGrid::setRows(const QStringList& captions, const QStringList& values,
+                          const QStringList& maxima)
 {
     m_captions = captions;
     m_values = values;

@@ -49,7 +49,8 @@ QPixmap MarkIconPixmap(MarkIcon icon)
         p.setBrush(icon == MarkIcon::Partly ? QColor(215, 215, 215) : QColor(Qt::white));
         p.drawRect(box);
         if (icon != MarkIcon::Empty) {
-            p.setPen(QPen(icon == MarkIcon::Cross ? QColor(Qt::black) : QColor(110, 110, 110), 1.8));
+            p.setPen(
+                QPen(icon == MarkIcon::Cross ? QColor(Qt::black) : QColor(110, 110, 110), 1.8));
             p.drawLine(QPointF(5, 5), QPointF(11, 11));
             p.drawLine(QPointF(11, 5), QPointF(5, 11));
         }
@@ -73,7 +74,8 @@ QPixmap RiskIconPixmap(RiskIcon icon)
 {
     if (icon == RiskIcon::ClosedFolder || icon == RiskIcon::OpenFolder)
         return QApplication::style()
-            ->standardIcon(icon == RiskIcon::OpenFolder ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon)
+            ->standardIcon(icon == RiskIcon::OpenFolder ? QStyle::SP_DirOpenIcon
+                                                        : QStyle::SP_DirClosedIcon)
             .pixmap(16, 16);
     QPixmap pm = blank();
     QPainter p(&pm);
@@ -81,13 +83,26 @@ QPixmap RiskIconPixmap(RiskIcon icon)
     const QRectF r(1.5, 1.5, 13, 13);
     QColor c(Qt::white);
     switch (icon) {
-    case RiskIcon::Level1: c = ProfileGreen(); break;
-    case RiskIcon::Level2: c = ProfileYellow(); break;
-    case RiskIcon::Level3: c = ProfileRed(); break;
-    case RiskIcon::Level4: c = ProfileMaroon(); break;
-    case RiskIcon::Marked: c = QColor(30, 90, 220); break;
-    case RiskIcon::Ignored: c = QColor(160, 160, 160); break;
-    default: break;
+    case RiskIcon::Level1:
+        c = ProfileGreen();
+        break;
+    case RiskIcon::Level2:
+        c = ProfileYellow();
+        break;
+    case RiskIcon::Level3:
+        c = ProfileRed();
+        break;
+    case RiskIcon::Level4:
+        c = ProfileMaroon();
+        break;
+    case RiskIcon::Marked:
+        c = QColor(30, 90, 220);
+        break;
+    case RiskIcon::Ignored:
+        c = QColor(160, 160, 160);
+        break;
+    default:
+        break;
     }
     p.setPen(QPen(icon == RiskIcon::NotRated ? QColor(130, 130, 130) : c.darker(150), 1));
     p.setBrush(c);

@@ -15,7 +15,8 @@ TFProf_EFilter::TFProf_EFilter(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFProf_EFilter"));
     setWindowTitle(QStringLiteral("Filter zur Bestimmung sichtbarer Gefährdungsfaktoren"));
     auto* main = new QVBoxLayout(this);
-    main->addWidget(new QLabel(QStringLiteral("Es werden alle Gefährdungsfaktoren angekreuzt, deren"), this));
+    main->addWidget(
+        new QLabel(QStringLiteral("Es werden alle Gefährdungsfaktoren angekreuzt, deren"), this));
     main->addWidget(new QLabel(QStringLiteral("Bewertung im angebenen Wertebereich liegt."), this));
     auto* range = new QHBoxLayout;
     auto spin = [this](const char* name) {
@@ -38,9 +39,12 @@ TFProf_EFilter::TFProf_EFilter(QWidget* parent) : QDialog(parent)
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    CheckBoxUnbewertete = box("CheckBoxUnbewertete", QStringLiteral("Unbewertete Faktoren ankreuzen"));
-    CheckBoxMarkierte = box("CheckBoxMarkierte", QStringLiteral("Markierte Faktoren ankreuzen ( ! )"));
-    CheckBoxIgnorierte = box("CheckBoxIgnorierte", QStringLiteral("Ignorierte Faktoren ankreuzen ( x )"));
+    CheckBoxUnbewertete =
+        box("CheckBoxUnbewertete", QStringLiteral("Unbewertete Faktoren ankreuzen"));
+    CheckBoxMarkierte =
+        box("CheckBoxMarkierte", QStringLiteral("Markierte Faktoren ankreuzen ( ! )"));
+    CheckBoxIgnorierte =
+        box("CheckBoxIgnorierte", QStringLiteral("Ignorierte Faktoren ankreuzen ( x )"));
     main->addWidget(CheckBoxUnbewertete);
     main->addWidget(CheckBoxMarkierte);
     main->addWidget(CheckBoxIgnorierte);

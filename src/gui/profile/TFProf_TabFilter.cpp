@@ -28,7 +28,8 @@ const QString kFilter = QStringLiteral("Tabellenfilter (*.tbf *.TBF)");
 class ClassIconDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         if (index.column() != ColClass) {
             QStyledItemDelegate::paint(p, option, index);
@@ -57,10 +58,12 @@ TFProf_TabFilter::TFProf_TabFilter(QWidget* parent) : QDialog(parent)
     };
     BtnAuswLaden = button("BtnAuswLaden", QStringLiteral("Filter laden ..."),
                           QStringLiteral("Einen gespeicherten Tabellenfilter laden"));
-    BtnAuswSpeichern = button("BtnAuswSpeichern", QStringLiteral("Filter speichern"),
-                              QStringLiteral("Aktuelle Einstellungen in Tabellenfilterdatei speichern"));
-    BtnAuswSpeichernUnter = button("BtnAuswSpeichernUnter", QStringLiteral("Filter speichern unter ..."),
-                                   QStringLiteral("Aktuelle Einstellungen als Tabellenfilterdatei speichern"));
+    BtnAuswSpeichern =
+        button("BtnAuswSpeichern", QStringLiteral("Filter speichern"),
+               QStringLiteral("Aktuelle Einstellungen in Tabellenfilterdatei speichern"));
+    BtnAuswSpeichernUnter =
+        button("BtnAuswSpeichernUnter", QStringLiteral("Filter speichern unter ..."),
+               QStringLiteral("Aktuelle Einstellungen als Tabellenfilterdatei speichern"));
     tools->addWidget(BtnAuswLaden);
     tools->addWidget(BtnAuswSpeichern);
     tools->addWidget(BtnAuswSpeichernUnter);
@@ -70,9 +73,10 @@ TFProf_TabFilter::TFProf_TabFilter(QWidget* parent) : QDialog(parent)
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setColumnCount(6);
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Lfd. Nr."), QStringLiteral("Knoten-Nr."),
-                                            QStringLiteral("Einstufung"), QStringLiteral("Akt. Bezeichnung"),
-                                            QStringLiteral("Untere Grenze"), QStringLiteral("Obere Grenze")});
+    StringGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Lfd. Nr."), QStringLiteral("Knoten-Nr."), QStringLiteral("Einstufung"),
+         QStringLiteral("Akt. Bezeichnung"), QStringLiteral("Untere Grenze"),
+         QStringLiteral("Obere Grenze")});
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setItemDelegate(new ClassIconDelegate(StringGrid1));
     StringGrid1->setFont(TableFont());
@@ -80,10 +84,14 @@ TFProf_TabFilter::TFProf_TabFilter(QWidget* parent) : QDialog(parent)
     StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     main->addWidget(StringGrid1, 1);
 
-    auto* info = new QLabel(QStringLiteral(
-        "Faktoren ohne Bewertungsgrenze kommen nicht ins Profil. Die beiden Grenzen können bearbeitet werden.\n"
-        "Sind obere und untere Grenze GLEICH, werden Faktoren mit dieser Bewertung angezeigt.\n"
-        "Ist die obere Grenze KLEINER als die untere Grenze, wird dieser Faktor NIE angezeigt."), this);
+    auto* info = new QLabel(
+        QStringLiteral(
+            "Faktoren ohne Bewertungsgrenze kommen nicht ins Profil. Die beiden Grenzen können "
+            "bearbeitet werden.\n"
+            "Sind obere und untere Grenze GLEICH, werden Faktoren mit dieser Bewertung angezeigt.\n"
+            "Ist die obere Grenze KLEINER als die untere Grenze, wird dieser Faktor NIE "
+            "angezeigt."),
+        this);
     info->setObjectName(QStringLiteral("PanelInfo"));
     info->setAutoFillBackground(true);
     QPalette pal = info->palette();
@@ -112,8 +120,10 @@ TFProf_TabFilter::TFProf_TabFilter(QWidget* parent) : QDialog(parent)
     main->addWidget(StatusBar1);
 
     connect(BtnAuswLaden, &QPushButton::clicked, this, &TFProf_TabFilter::BtnAuswLadenClick);
-    connect(BtnAuswSpeichern, &QPushButton::clicked, this, &TFProf_TabFilter::BtnAuswSpeichernClick);
-    connect(BtnAuswSpeichernUnter, &QPushButton::clicked, this, &TFProf_TabFilter::BtnAuswSpeichernUnterClick);
+    connect(BtnAuswSpeichern, &QPushButton::clicked, this,
+            &TFProf_TabFilter::BtnAuswSpeichernClick);
+    connect(BtnAuswSpeichernUnter, &QPushButton::clicked, this,
+            &TFProf_TabFilter::BtnAuswSpeichernUnterClick);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -164,8 +174,9 @@ void TFProf_TabFilter::FormShow()
 
 void TFProf_TabFilter::showFilterName()
 {
-    StatusPanel1->setText(QStringLiteral("Filter: ") +
-                          (filterdatei.isEmpty() ? QStringLiteral("(kein Filter geladen)") : filterdatei));
+    StatusPanel1->setText(
+        QStringLiteral("Filter: ") +
+        (filterdatei.isEmpty() ? QStringLiteral("(kein Filter geladen)") : filterdatei));
 }
 
 QString TFProf_TabFilter::startDirectory() const
@@ -194,7 +205,8 @@ bool TFProf_TabFilter::saveFilter(const QString& path)
 {
     std::vector<TableFilterLine> lines;
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        lines.push_back({StringGrid1->item(r, ColId)->text().toInt(), StringGrid1->item(r, ColMin)->text(),
+        lines.push_back({StringGrid1->item(r, ColId)->text().toInt(),
+                         StringGrid1->item(r, ColMin)->text(),
                          StringGrid1->item(r, ColMax)->text()});
     const bool ok = WriteTableFilter(path, lines);
     if (!ok) {
@@ -238,7 +250,8 @@ void TFProf_TabFilter::BtnAuswSpeichernUnterClick()
     FileDialogRequest req;
     req.caption = QStringLiteral("Tabellenfilter speichern");
     req.directory = startDirectory();
-    req.fileName = filterdatei.size() > 3 ? Path::fileName(filterdatei) : QStringLiteral("Neuer_Filter.tbf");
+    req.fileName =
+        filterdatei.size() > 3 ? Path::fileName(filterdatei) : QStringLiteral("Neuer_Filter.tbf");
     req.filter = kFilter;
     req.defaultSuffix = QStringLiteral("tbf");
     const QString file = services().saveFileName(req);

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "profile/ProfileMarks.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -67,9 +67,12 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     PanelDatum = panel(this, "PanelDatum");
     PanelBeschreibung = panel(this, "PanelBeschreibung");
     const std::pair<QString, QLabel*> fields[] = {
-        {QStringLiteral("Arbeitsplatz"), PanelArbeitsplatz}, {QStringLiteral("Betrieb / Werk"), PanelBetrieb},
-        {QStringLiteral("Datum"), PanelDatum},               {QStringLiteral("Betriebsbereich"), PanelBBereich},
-        {QStringLiteral("Arbeitsbereich"), PanelABereich},   {QStringLiteral("Beschreibung"), PanelBeschreibung},
+        {QStringLiteral("Arbeitsplatz"), PanelArbeitsplatz},
+        {QStringLiteral("Betrieb / Werk"), PanelBetrieb},
+        {QStringLiteral("Datum"), PanelDatum},
+        {QStringLiteral("Betriebsbereich"), PanelBBereich},
+        {QStringLiteral("Arbeitsbereich"), PanelABereich},
+        {QStringLiteral("Beschreibung"), PanelBeschreibung},
     };
     for (int i = 0; i < 6; ++i) {
         head->addWidget(new QLabel(fields[i].first, this), (i / 3) * 2, i % 3);
@@ -93,16 +96,23 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     itemsLayout->addWidget(TreeView1, 1);
     auto* marks = new QVBoxLayout;
     BtnMarkieren = button(items, "BtnMarkieren", QStringLiteral("auf jeden Fall ins Profil"));
-    BtnKeineMarkierung = button(items, "BtnKeineMarkierung", QStringLiteral("Faktor ist nicht im Profil"));
-    BtnTabFilterMarkierung = button(items, "BtnTabFilterMarkierung", QStringLiteral("Tabellenfilter entscheidet"));
-    BtnMarkierenAlle = button(items, "BtnMarkierenAlle", QStringLiteral("Alle Faktoren ins Profil"));
-    BtnMarkierungEntf = button(items, "BtnMarkierungEntf", QStringLiteral("Kein Faktor ins Profil"));
+    BtnKeineMarkierung =
+        button(items, "BtnKeineMarkierung", QStringLiteral("Faktor ist nicht im Profil"));
+    BtnTabFilterMarkierung =
+        button(items, "BtnTabFilterMarkierung", QStringLiteral("Tabellenfilter entscheidet"));
+    BtnMarkierenAlle =
+        button(items, "BtnMarkierenAlle", QStringLiteral("Alle Faktoren ins Profil"));
+    BtnMarkierungEntf =
+        button(items, "BtnMarkierungEntf", QStringLiteral("Kein Faktor ins Profil"));
     BtnNurBewertete = button(items, "BtnNurBewertete", QStringLiteral("Nur Bewertete ins Profil"));
     BtnEinfFilter = button(items, "BtnEinfFilter", QStringLiteral("Einfacher Filter"));
     BtnTabFilter = button(items, "BtnTabFilter", QStringLiteral("Tabellenfilter bearbeiten"));
-    BtnMarkierungLaden = button(items, "BtnMarkierungLaden", QStringLiteral("Markierungen laden ..."));
-    BtnMarkierungSpeichern = button(items, "BtnMarkierungSpeichern", QStringLiteral("Markierungen speichern"));
-    BtnMarkSpeichernUnter = button(items, "BtnMarkSpeichernUnter", QStringLiteral("Mark. speichern unter ..."));
+    BtnMarkierungLaden =
+        button(items, "BtnMarkierungLaden", QStringLiteral("Markierungen laden ..."));
+    BtnMarkierungSpeichern =
+        button(items, "BtnMarkierungSpeichern", QStringLiteral("Markierungen speichern"));
+    BtnMarkSpeichernUnter =
+        button(items, "BtnMarkSpeichernUnter", QStringLiteral("Mark. speichern unter ..."));
     PanelMarkStatus = panel(items, "PanelMarkStatus");
     const auto addLegend = [&](MarkIcon icon, const QString& text) {
         auto* row = new QHBoxLayout;
@@ -149,7 +159,10 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     PanelGK = panel(profile, "PanelGK");
     PanelGK->setMinimumWidth(80);
     gk->addWidget(PanelGK);
-    gk->addWidget(new QLabel(QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)"), profile), 1);
+    gk->addWidget(
+        new QLabel(QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)"),
+                   profile),
+        1);
     profileLayout->addLayout(gk);
     PageControl1->addTab(profile, QStringLiteral("Gefährdungsprofil"));
 
@@ -185,20 +198,25 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
 
     connect(BtnMarkieren, &QPushButton::clicked, this, &TFProfil::BtnMarkierenClick);
     connect(BtnKeineMarkierung, &QPushButton::clicked, this, &TFProfil::BtnKeineMarkierungClick);
-    connect(BtnTabFilterMarkierung, &QPushButton::clicked, this, &TFProfil::BtnTabFilterMarkierungClick);
+    connect(BtnTabFilterMarkierung, &QPushButton::clicked, this,
+            &TFProfil::BtnTabFilterMarkierungClick);
     connect(BtnMarkierenAlle, &QPushButton::clicked, this, &TFProfil::BtnMarkierenAlleClick);
     connect(BtnMarkierungEntf, &QPushButton::clicked, this, &TFProfil::BtnMarkierungEntfClick);
     connect(BtnNurBewertete, &QPushButton::clicked, this, &TFProfil::BtnNurBewerteteClick);
     connect(BtnEinfFilter, &QPushButton::clicked, this, &TFProfil::BtnEinfFilterClick);
     connect(BtnTabFilter, &QPushButton::clicked, this, &TFProfil::BtnTabFilterClick);
     connect(BtnMarkierungLaden, &QPushButton::clicked, this, &TFProfil::BtnMarkierungLadenClick);
-    connect(BtnMarkierungSpeichern, &QPushButton::clicked, this, &TFProfil::BtnMarkierungSpeichernClick);
-    connect(BtnMarkSpeichernUnter, &QPushButton::clicked, this, &TFProfil::BtnMarkSpeichernUnterClick);
+    connect(BtnMarkierungSpeichern, &QPushButton::clicked, this,
+            &TFProfil::BtnMarkierungSpeichernClick);
+    connect(BtnMarkSpeichernUnter, &QPushButton::clicked, this,
+            &TFProfil::BtnMarkSpeichernUnterClick);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { TreeView1DblClick(item); });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) { refreshIcons(); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) { refreshIcons(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem*) { refreshIcons(); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem*) { refreshIcons(); });
     // Leaving "Sichtbare Items" rebuilds the rows and the chart.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index != 0)
@@ -241,7 +259,8 @@ void TFProfil::FormShow()
     PanelDatum->setText(m_profil.header.datum);
     PanelBeschreibung->setText(m_profil.header.beschreibung);
     if (m_profil.treeRead) {
-        PanelBewertet->setText(QStringLiteral("Bewertete Faktoren: ") + QString::number(m_profil.bewertete));
+        PanelBewertet->setText(QStringLiteral("Bewertete Faktoren: ") +
+                               QString::number(m_profil.bewertete));
         PanelGK->setText(m_profil.gkText);
     }
     ReadProfileMarks(m_profil, Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmr")));
@@ -260,7 +279,8 @@ void TFProfil::buildTree()
     for (int i = 0; i < m_profil.size(); ++i) {
         const HazardNode* node = m_profil.tree.at(i);
         QTreeWidgetItem* parentItem =
-            node->parent() ? m_items[static_cast<size_t>(node->parent()->absoluteIndex())] : nullptr;
+            node->parent() ? m_items[static_cast<size_t>(node->parent()->absoluteIndex())]
+                           : nullptr;
         auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(TreeView1);
         item->setText(0, node->caption);
         item->setData(0, Qt::UserRole, i);
@@ -274,20 +294,25 @@ void TFProfil::refreshIcons()
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         QTreeWidgetItem* item = m_items[static_cast<size_t>(i)];
         const RiskIcon risk =
-            m_profil.isLeaf(i) ? ProfileRiskIcon(m_profil.method, m_profil.nodes[static_cast<size_t>(i)].gm)
+            m_profil.isLeaf(i)
+                ? ProfileRiskIcon(m_profil.method, m_profil.nodes[static_cast<size_t>(i)].gm)
             : item->isExpanded() ? RiskIcon::OpenFolder
                                  : RiskIcon::ClosedFolder;
-        const qint64 key = static_cast<qint64>(m_profil.markIcons[static_cast<size_t>(i)]) * 100 + static_cast<int>(risk);
+        const qint64 key = static_cast<qint64>(m_profil.markIcons[static_cast<size_t>(i)]) * 100 +
+                           static_cast<int>(risk);
         if (item->data(0, Qt::UserRole + 1).toLongLong() == key + 1)
             continue;
         item->setData(0, Qt::UserRole + 1, key + 1);
-        item->setIcon(0, QIcon(ProfileNodePixmap(m_profil.markIcons[static_cast<size_t>(i)], risk)));
+        item->setIcon(0,
+                      QIcon(ProfileNodePixmap(m_profil.markIcons[static_cast<size_t>(i)], risk)));
     }
 }
 
 QTreeWidgetItem* TFProfil::itemOf(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(m_items.size())
+               ? m_items[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 int TFProfil::indexOf(const QTreeWidgetItem* item) const
@@ -321,7 +346,8 @@ int TFProfil::selectedIndex(const QString& message)
 
 void TFProfil::BtnMarkierenClick()
 {
-    const int i = selectedIndex(QStringLiteral("Bitte wählen Sie erst einen Knoten aus, den Sie ankreuzen wollen."));
+    const int i = selectedIndex(
+        QStringLiteral("Bitte wählen Sie erst einen Knoten aus, den Sie ankreuzen wollen."));
     if (i < 0)
         return;
     MarkSubtree(m_profil, i, InProfile);
@@ -330,8 +356,8 @@ void TFProfil::BtnMarkierenClick()
 
 void TFProfil::BtnKeineMarkierungClick()
 {
-    const int i = selectedIndex(
-        QStringLiteral("Bitte wählen Sie erst einen Knoten aus, vom dem Sie das Kreuz entfernen wollen."));
+    const int i = selectedIndex(QStringLiteral(
+        "Bitte wählen Sie erst einen Knoten aus, vom dem Sie das Kreuz entfernen wollen."));
     if (i < 0)
         return;
     MarkSubtree(m_profil, i, NotInProfile);
@@ -355,8 +381,8 @@ void TFProfil::BtnTabFilterMarkierungClick()
 
 void TFProfil::BtnMarkierenAlleClick()
 {
-    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Faktoren ankreuzen?"), MsgButtons::YesNoCancel) !=
-        mrYes) {
+    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Faktoren ankreuzen?"),
+                           MsgButtons::YesNoCancel) != mrYes) {
         TreeView1->setFocus();
         return;
     }
@@ -366,8 +392,8 @@ void TFProfil::BtnMarkierenAlleClick()
 
 void TFProfil::BtnMarkierungEntfClick()
 {
-    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Kreuze entfernen?"), MsgButtons::YesNoCancel) !=
-        mrYes) {
+    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Kreuze entfernen?"),
+                           MsgButtons::YesNoCancel) != mrYes) {
         TreeView1->setFocus();
         return;
     }
@@ -414,7 +440,8 @@ void TFProfil::BtnTabFilterClick()
     if (result == QDialog::Accepted) {
         std::vector<TableBound> bounds;
         for (qsizetype i = 0; i < dlg.KnotenListe.size(); ++i)
-            bounds.push_back({dlg.KnotenListe.at(i).toInt(), dlg.MinListe.at(i).toInt(), dlg.MaxListe.at(i).toInt()});
+            bounds.push_back({dlg.KnotenListe.at(i).toInt(), dlg.MinListe.at(i).toInt(),
+                              dlg.MaxListe.at(i).toInt()});
         ApplyTableBounds(m_profil, bounds);
     }
     changed();

@@ -1,8 +1,9 @@
+#include "profile/Profile.h"
+
 #include "TempDir.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "profile/DistributionChart.h"
-#include "profile/Profile.h"
 #include "profile/ProfileMarks.h"
 #include "profile/TableFilterFile.h"
 
@@ -21,24 +22,28 @@ struct N {
 
 // Writes KEY.tre / KEY.dat (and apinfo.dat) into the directory.
 void writeAssessment(const TempDir& dir, int method, const std::vector<N>& nodes,
-                     const QString& treeExt = QStringLiteral(".tre"), const QString& datExt = QStringLiteral(".dat"))
+                     const QString& treeExt = QStringLiteral(".tre"),
+                     const QString& datExt = QStringLiteral(".dat"))
 {
-    QByteArray tre = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(static_cast<int>(nodes.size())) + "\r\n";
+    QByteArray tre =
+        "[~Baumknoten]\r\nanzahl=" + QByteArray::number(static_cast<int>(nodes.size())) + "\r\n";
     QByteArray sections;
     QByteArray dat = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle 3\r\nbewertung=" +
                      QByteArray::number(method) + "\r\n";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const N& n = nodes[i];
         tre += QByteArray::number(static_cast<int>(i)) + '=' + QByteArray::number(n.id) + "\r\n";
-        sections += '[' + QByteArray::number(n.id) + "]\r\ncaption=" + n.caption + "\r\nlevel=" +
-                    QByteArray::number(n.level) + "\r\n";
+        sections += '[' + QByteArray::number(n.id) + "]\r\ncaption=" + n.caption +
+                    "\r\nlevel=" + QByteArray::number(n.level) + "\r\n";
         dat += '[' + QByteArray::number(n.id) + "]\r\nzeile=" + QByteArray::number(n.zeile) +
-               "\r\nspalte=" + QByteArray::number(n.spalte) + "\r\nseverity=" +
-               QByteArray::number(n.severity) + "\r\nlikelihood=" + QByteArray::number(n.likelihood) + "\r\n";
+               "\r\nspalte=" + QByteArray::number(n.spalte) +
+               "\r\nseverity=" + QByteArray::number(n.severity) +
+               "\r\nlikelihood=" + QByteArray::number(n.likelihood) + "\r\n";
     }
     dir.write(QStringLiteral("KEY") + treeExt, tre + sections);
     dir.write(QStringLiteral("KEY") + datExt, dat);
-    dir.write(QStringLiteral("apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
+    dir.write(QStringLiteral("apinfo.dat"),
+              "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
 }
 
 int indexOf(const TProfil& p, int id)
@@ -52,15 +57,9 @@ int indexOf(const TProfil& p, int id)
 // Method 0 grid cells (zeile, spalte) for a class: 4 = (2,4), 6 = (3,4), 0 = (1,1), 5 = (4,3),
 // 9 = (4,5), 10 = (5,5), 3 = (1,4).
 const std::vector<N> kNohlTree = {
-    {1, 0, "Arbeitsplatz"},
-    {10, 1, "Mechanik"},
-    {11, 2, "Quetschen", 2, 4},
-    {12, 2, "Scheren", 3, 4},
-    {20, 1, "Elektrik"},
-    {21, 2, "Strom", 1, 1},
-    {22, 2, "Lichtbogen"},
-    {23, 2, "Statik", 1, 4},
-    {30, 1, "Laerm", 5, 5},
+    {1, 0, "Arbeitsplatz"},   {10, 1, "Mechanik"},     {11, 2, "Quetschen", 2, 4},
+    {12, 2, "Scheren", 3, 4}, {20, 1, "Elektrik"},     {21, 2, "Strom", 1, 1},
+    {22, 2, "Lichtbogen"},    {23, 2, "Statik", 1, 4}, {30, 1, "Laerm", 5, 5},
 };
 
 } // namespace
@@ -102,10 +101,11 @@ TEST(ProfileTest, BuildsRecordsFoldersDistributionAndGkUnderMethod0)
     EXPECT_EQ(p.gkText, QStringLiteral("46 %"));
 
     BuildProfileRows(p);
-    const QStringList captions = {QStringLiteral("Arbeitsplatz"),   QStringLiteral("   Mechanik"),
-                                  QStringLiteral("      Quetschen"), QStringLiteral("      Scheren"),
-                                  QStringLiteral("   Elektrik"),     QStringLiteral("      Strom"),
-                                  QStringLiteral("      Statik"),    QStringLiteral("   Laerm")};
+    const QStringList captions = {
+        QStringLiteral("Arbeitsplatz"),    QStringLiteral("   Mechanik"),
+        QStringLiteral("      Quetschen"), QStringLiteral("      Scheren"),
+        QStringLiteral("   Elektrik"),     QStringLiteral("      Strom"),
+        QStringLiteral("      Statik"),    QStringLiteral("   Laerm")};
     EXPECT_EQ(p.FaktorenListe, captions);
     EXPECT_EQ(p.Bewertungsliste.at(1), QStringLiteral("50"));
     EXPECT_EQ(p.MaxListe.at(1), QStringLiteral("60"));
@@ -133,17 +133,28 @@ TEST(ProfileTest, Method1AndProductMethodScalesAndRounding)
         QString gk;
     };
     const Case cases[] = {
-        // Method 1: 1 and 2 -> mean 1.5 -> 15; GK Round(15) = 15; 2 and 3 -> 25 (halves to even: 2.5 -> 2).
+        // Method 1: 1 and 2 -> mean 1.5 -> 15; GK Round(15) = 15; 2 and 3 -> 25 (halves to
+        // even: 2.5 -> 2).
         {1, {{2, 1, "a", 1, 2}, {3, 1, "b", 1, 3}}, {1, 2}, 15, QStringLiteral("15 %")},
-        {1, {{2, 1, "a", 1, 3}, {3, 1, "b", 2, 3}, {4, 1, "c", 1, 1}}, {2, 3, 0}, 17, QStringLiteral("17 %")},
+        {1,
+         {{2, 1, "a", 1, 3}, {3, 1, "b", 2, 3}, {4, 1, "c", 1, 1}},
+         {2, 3, 0},
+         17,
+         QStringLiteral("17 %")},
         // Method 0: 2 and 3 -> 25; GK = Round(10 * 5 / 2) = 25; halves: 0,0,0,1 -> 2.5 -> 2.
         {0, {{2, 1, "a", 1, 3}, {3, 1, "b", 1, 4}}, {2, 3}, 25, QStringLiteral("25 %")},
-        {0, {{2, 1, "a", 1, 1}, {3, 1, "b", 1, 1}, {4, 1, "c", 1, 1}, {5, 1, "d", 2, 2}}, {0, 0, 0, 1}, 2,
+        {0,
+         {{2, 1, "a", 1, 1}, {3, 1, "b", 1, 1}, {4, 1, "c", 1, 1}, {5, 1, "d", 2, 2}},
+         {0, 0, 0, 1},
+         2,
          QStringLiteral("2 %")},
         // Method 2: severity 5 x likelihood 10 -> 500; an unrated leaf stays -1 (never 10);
         // product 0 gives the severity; nothing counted, GK "- - - -".
         {2,
-         {{2, 1, "a", -1, -1, 5, 10}, {3, 1, "b", -1, -1, -1, -1}, {4, 1, "c", -1, -1, 4, 0}, {5, 1, "d", -1, -1, -2, -1}},
+         {{2, 1, "a", -1, -1, 5, 10},
+          {3, 1, "b", -1, -1, -1, -1},
+          {4, 1, "c", -1, -1, 4, 0},
+          {5, 1, "d", -1, -1, -2, -1}},
          {500, -1, 4, -2},
          2520,
          QStringLiteral("- - - -")},
@@ -268,8 +279,9 @@ TEST(ProfileTest, MarksFileRoundTripAndBadStatus)
     const QString lmr = dir.file(QStringLiteral("KEY.lmr"));
     ASSERT_TRUE(WriteProfileMarks(p, lmr));
     const QByteArray bytes = dir.read(QStringLiteral("KEY.lmr"));
-    EXPECT_TRUE(bytes.startsWith("[~Baumknoten]\r\n2=11\r\n3=12\r\n5=21\r\n6=22\r\n7=23\r\n8=30\r\nanzahl=6\r\n"
-                                 "[11]\r\nstatus=2\r\ntabmin=0\r\ntabmax=10\r\n[12]\r\nstatus=1\r\ntabmin=5\r\n"));
+    EXPECT_TRUE(bytes.startsWith(
+        "[~Baumknoten]\r\n2=11\r\n3=12\r\n5=21\r\n6=22\r\n7=23\r\n8=30\r\nanzahl=6\r\n"
+        "[11]\r\nstatus=2\r\ntabmin=0\r\ntabmax=10\r\n[12]\r\nstatus=1\r\ntabmin=5\r\n"));
 
     // The same bytes as writing key by key through the keyed file.
     {
@@ -298,7 +310,8 @@ TEST(ProfileTest, MarksFileRoundTripAndBadStatus)
 
     // Status outside 0..2 reads as 0; a leaf missing from the file becomes NotInProfile;
     // unknown ids are ignored.
-    dir.write(QStringLiteral("set.asw"), "[11]\r\nstatus=7\r\n[12]\r\nstatus=2\r\n[999]\r\nstatus=2\r\n[30]\r\nstatus=-1\r\n");
+    dir.write(QStringLiteral("set.asw"),
+              "[11]\r\nstatus=7\r\n[12]\r\nstatus=2\r\n[999]\r\nstatus=2\r\n[30]\r\nstatus=-1\r\n");
     ASSERT_TRUE(ReadProfileMarks(q, dir.file(QStringLiteral("set.asw"))));
     EXPECT_EQ(q.nodes[static_cast<size_t>(indexOf(q, 11))].mark, NotInProfile);
     EXPECT_EQ(q.nodes[static_cast<size_t>(indexOf(q, 12))].mark, InProfile);
@@ -314,16 +327,19 @@ TEST(ProfileTest, TableFilterFiles)
     const struct {
         const char* text;
         int emptyValue, expected;
-    } bounds[] = {{"", 0, 0}, {"", 10, 10}, {"  ", 10, 10}, {"7,5", 0, 8}, {"6.5", 0, 6}, {"ab", 10, 0}, {"3 Punkte", 0, 3}};
+    } bounds[] = {{"", 0, 0},    {"", 10, 10},  {"  ", 10, 10},    {"7,5", 0, 8},
+                  {"6.5", 0, 6}, {"ab", 10, 0}, {"3 Punkte", 0, 3}};
     for (const auto& b : bounds)
         EXPECT_EQ(TableFilterBound(QString::fromUtf8(b.text), b.emptyValue), b.expected) << b.text;
 
-    std::vector<TableFilterLine> lines = {{11, QStringLiteral("2"), QString()}, {12, QString(), QStringLiteral("4,5")}};
+    std::vector<TableFilterLine> lines = {{11, QStringLiteral("2"), QString()},
+                                          {12, QString(), QStringLiteral("4,5")}};
     const QString tbf = dir.file(QStringLiteral("f.tbf"));
     ASSERT_TRUE(WriteTableFilter(tbf, lines));
     EXPECT_EQ(lines[0].max, QStringLiteral("10"));
     EXPECT_EQ(lines[1].min, QStringLiteral("0"));
-    EXPECT_EQ(dir.read(QStringLiteral("f.tbf")), QByteArray("[11]\r\nmin=2\r\nmax=10\r\n[12]\r\nmin=0\r\nmax=4\r\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("f.tbf")),
+              QByteArray("[11]\r\nmin=2\r\nmax=10\r\n[12]\r\nmin=0\r\nmax=4\r\n"));
 
     // Loaded for another tree: only shared ids change; the others get 0 and 10.
     const auto read = ReadTableFilter(tbf, {12, 40});

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -30,13 +31,15 @@ using velor::test::TempDir;
 namespace {
 
 // Tree: root, folder "Mechanik" (Gm 4 and 6), folder "Elektrik" (Gm 0, unrated), leaf "Laerm" (10).
-const QByteArray kTree = "[~Baumknoten]\r\nanzahl=7\r\n0=1\r\n1=10\r\n2=11\r\n3=12\r\n4=20\r\n5=21\r\n6=22\r\n"
-                         "[1]\r\ncaption=Arbeitsplatz\r\nlevel=0\r\n[10]\r\ncaption=Mechanik\r\nlevel=1\r\n"
-                         "[11]\r\ncaption=Quetschen\r\nlevel=2\r\n[12]\r\ncaption=Scheren\r\nlevel=2\r\n"
-                         "[20]\r\ncaption=Elektrik\r\nlevel=1\r\n[21]\r\ncaption=Strom\r\nlevel=2\r\n"
-                         "[22]\r\ncaption=Lichtbogen\r\nlevel=2\r\n";
-const QByteArray kDat = "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle 3\r\nbewertung=0\r\n"
-                        "[11]\r\nzeile=2\r\nspalte=4\r\n[12]\r\nzeile=3\r\nspalte=4\r\n[21]\r\nzeile=1\r\nspalte=1\r\n";
+const QByteArray kTree =
+    "[~Baumknoten]\r\nanzahl=7\r\n0=1\r\n1=10\r\n2=11\r\n3=12\r\n4=20\r\n5=21\r\n6=22\r\n"
+    "[1]\r\ncaption=Arbeitsplatz\r\nlevel=0\r\n[10]\r\ncaption=Mechanik\r\nlevel=1\r\n"
+    "[11]\r\ncaption=Quetschen\r\nlevel=2\r\n[12]\r\ncaption=Scheren\r\nlevel=2\r\n"
+    "[20]\r\ncaption=Elektrik\r\nlevel=1\r\n[21]\r\ncaption=Strom\r\nlevel=2\r\n"
+    "[22]\r\ncaption=Lichtbogen\r\nlevel=2\r\n";
+const QByteArray kDat =
+    "[Kopfdaten]\r\ndatum=01.02.2025\r\nbeschreibung=Halle 3\r\nbewertung=0\r\n"
+    "[11]\r\nzeile=2\r\nspalte=4\r\n[12]\r\nzeile=3\r\nspalte=4\r\n[21]\r\nzeile=1\r\nspalte=1\r\n";
 
 class TFProfilTest : public ::testing::Test {
 protected:
@@ -94,7 +97,8 @@ TEST_F(TFProfilTest, ShowsTheProfileAndKeepsMarksAcrossReopening)
         EXPECT_EQ(node(d, "Mechanik").gm, 50);
         EXPECT_EQ(node(d, "Mechanik").max, 60);
 
-        // Mark "Lichtbogen" by hand, take "Scheren" out by double clicks (out -> filter -> in -> out).
+        // Mark "Lichtbogen" by hand, take "Scheren" out by double clicks (out -> filter -> in ->
+        // out).
         d.TreeView1->setCurrentItem(item(d, "Lichtbogen"));
         d.BtnMarkieren->click();
         EXPECT_EQ(d.PanelMarkStatus->text(), "Geändert");
@@ -105,8 +109,8 @@ TEST_F(TFProfilTest, ShowsTheProfileAndKeepsMarksAcrossReopening)
         d.PageControl1->setCurrentIndex(1);
         EXPECT_EQ(d.DrawGridProfil->rowCount(), 8);
         EXPECT_EQ(d.DrawGridProfil->captions(),
-                  QStringList({"Arbeitsplatz", "   Mechanik", "      Quetschen", "   Elektrik", "      Strom",
-                               "      Lichtbogen"}));
+                  QStringList({"Arbeitsplatz", "   Mechanik", "      Quetschen", "   Elektrik",
+                               "      Strom", "      Lichtbogen"}));
         EXPECT_EQ(d.FaktorenListe().size(), 6);
         EXPECT_EQ(d.BewVerteilung()[6], 0);
         EXPECT_EQ(d.PanelGK->text(), "33 %");
@@ -175,6 +179,23 @@ TEST_F(TFProfilTest, ArchiveAndMissingTreeWriteNoMarks)
         d.BtnSchliessen->click();
     }
     EXPECT_EQ(dir.read("00001/AB000001.lmr"), stored);
+}
+
+TEST_F(TFProfilTest, MarksThatCannotBeWrittenAreReported)
+{
+    ScriptedServices ui;
+    {
+        TFProfil d;
+        d.bewertungsid = "ab000001";
+        d.show();
+        Fs::setWriteFaultHook([](const QString& target) { return target.endsWith(".lmr") ? EACCES : 0; });
+        ui.expectMessage("Die Datei zur Speicherung der Markierungen kann nicht angelegt werden.");
+        d.BtnSchliessen->click();
+        Fs::setWriteFaultHook(nullptr);
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_FALSE(Fs::exists(ws("AB000001.lmr")));
+    EXPECT_TRUE(ui.allUsed());
 }
 
 TEST_F(TFProfilTest, MarkSetsAndFilters)
@@ -247,7 +268,8 @@ TEST_F(TFProfilTest, MarkSetsAndFilters)
     EXPECT_FALSE(node(d, "Quetschen").filterIn);
     EXPECT_TRUE(node(d, "Scheren").filterIn);
     EXPECT_EQ(d.PanelMarkStatus->text(), "Geändert");
-    EXPECT_TRUE(dir.read("00001/f.tbf").startsWith("[11]\r\nmin=5\r\nmax=3\r\n[12]\r\nmin=0\r\nmax=10\r\n"));
+    EXPECT_TRUE(dir.read("00001/f.tbf")
+                    .startsWith("[11]\r\nmin=5\r\nmax=3\r\n[12]\r\nmin=0\r\nmax=10\r\n"));
     d.PageControl1->setCurrentIndex(1);
     EXPECT_FALSE(d.FaktorenListe().contains("      Quetschen"));
     EXPECT_TRUE(d.FaktorenListe().contains("      Scheren"));
@@ -295,7 +317,8 @@ TEST_F(TFProfilTest, MainWindowAndEditorOpenTheProfile)
             b->BtnAbbrechen->click();
         } else if (auto* p = qobject_cast<TFProfil*>(&dlg)) {
             p->show();
-            EXPECT_EQ(QString::fromLatin1(p->parentWidget()->metaObject()->className()), opened.size() > 1 ? QString("velor::TFBewertung") : QString("velor::TFMain"));
+            EXPECT_EQ(QString::fromLatin1(p->parentWidget()->metaObject()->className()),
+                      opened.size() > 1 ? QString("velor::TFBewertung") : QString("velor::TFMain"));
             lichtbogenGm = node(*p, "Lichtbogen").gm;
             p->reject();
         }
