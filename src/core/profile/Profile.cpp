@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 namespace velor {
 namespace {
@@ -372,12 +373,17 @@ void ApplySimpleFilter(TProfil& p, const TEinfFilter& f)
 
 void ApplyTableBounds(TProfil& p, const std::vector<TableBound>& bounds)
 {
+    std::unordered_map<int, std::vector<int>> leavesOf; // node id -> leaf indices
+    for (int i = 0; i < p.size(); ++i)
+        if (p.isLeaf(i))
+            leavesOf[p.nodes[static_cast<size_t>(i)].id].push_back(i);
     bool any = false;
     for (const TableBound& b : bounds) {
-        for (int i = 0; i < p.size(); ++i) {
+        const auto it = leavesOf.find(b.id);
+        if (it == leavesOf.end())
+            continue;
+        for (int i : it->second) {
             ProfileNode& n = p.nodes[static_cast<size_t>(i)];
-            if (n.id != b.id || !p.isLeaf(i))
-                continue;
             n.tabmin = b.tabmin;
             n.tabmax = b.tabmax;
             if (n.mark == TableFilterDecides) {
