@@ -291,21 +291,27 @@ void TFProfil::buildTree()
 
 void TFProfil::refreshIcons()
 {
-    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-        QTreeWidgetItem* item = m_items[static_cast<size_t>(i)];
-        const RiskIcon risk =
-            m_profil.isLeaf(i)
-                ? ProfileRiskIcon(m_profil.method, m_profil.nodes[static_cast<size_t>(i)].gm)
-            : item->isExpanded() ? RiskIcon::OpenFolder
-                                 : RiskIcon::ClosedFolder;
-        const qint64 key = static_cast<qint64>(m_profil.markIcons[static_cast<size_t>(i)]) * 100 +
-                           static_cast<int>(risk);
-        if (item->data(0, Qt::UserRole + 1).toLongLong() == key + 1)
-            continue;
-        item->setData(0, Qt::UserRole + 1, key + 1);
-        item->setIcon(0,
-                      QIcon(ProfileNodePixmap(m_profil.markIcons[static_cast<size_t>(i)], risk)));
-    }
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+        refreshIcon(i);
+}
+
+void TFProfil::refreshIcon(int i)
+{
+    QTreeWidgetItem* item = itemOf(i);
+    if (!item)
+        return;
+    const MarkIcon mark = m_profil.markIcons[static_cast<size_t>(i)];
+    const RiskIcon risk =
+        m_profil.isLeaf(i)
+            ? ProfileRiskIcon(m_profil.method, m_profil.nodes[static_cast<size_t>(i)].gm)
+        : item->isExpanded() ? RiskIcon::OpenFolder
+                             : RiskIcon::ClosedFolder;
+    // The pictures in use are remembered on the item, so unchanged items are not touched.
+    const int key = static_cast<int>(mark) * 100 + static_cast<int>(risk) + 1;
+    if (item->data(0, Qt::UserRole + 1).toInt() == key)
+        return;
+    item->setData(0, Qt::UserRole + 1, key);
+    item->setIcon(0, QIcon(ProfileNodePixmap(mark, risk)));
 }
 
 QTreeWidgetItem* TFProfil::itemOf(int index) const

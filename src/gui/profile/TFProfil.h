@@ -105,6 +105,7 @@ protected:
 private:
     void buildTree();
     void refreshIcons();
+    void refreshIcon(int index);
     void changed();
     int selectedIndex(const QString& message);
     bool writeMarks(const QString& path);
