@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -267,7 +268,11 @@ void TFProfil::FormShow()
     buildTree();
     BuildRows();
     PanelMarkStatus->clear();
-    TreeView1->expandAll();
+    {
+        // One renewal of the pictures after expanding, not one per folder.
+        const QSignalBlocker quiet(TreeView1);
+        TreeView1->expandAll();
+    }
     refreshIcons();
     TreeView1->setFocus();
 }
