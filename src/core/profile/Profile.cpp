@@ -212,7 +212,9 @@ TProfil BaueProfilAuf(const QString& apinfoPath, const QString& treePath,
                 progress(text, static_cast<int>(RoundHalfEven(80 + 0.1 * percent)));
         };
     }
-    p.treeRead = Fs::isFile(treePath);
+    // A tree file that exists but cannot be read counts as missing: nothing may overwrite the
+    // marks of a tree that was not seen.
+    p.treeRead = Fs::isFile(treePath) && !IniFile(treePath).isUnreadable();
     LoadedAssessment a = LoadAssessment(p.treeRead ? treePath : QString(), assessmentPath, mapped);
     p.method = a.header.bewertung;
     p.header.datum = blankPrefixed(a.header.datum);

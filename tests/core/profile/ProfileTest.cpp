@@ -7,6 +7,7 @@
 #include "profile/ProfileMarks.h"
 #include "profile/TableFilterFile.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -205,6 +206,18 @@ TEST(ProfileTest, WorkingCopiesFirstAndMissingTree)
     // A missing tree never replaces the stored marks.
     const QString lmr = empty.write(QStringLiteral("KEY.lmr"), "[11]\r\nstatus=1\r\n");
     EXPECT_TRUE(WriteProfileMarks(none, lmr));
+    EXPECT_EQ(empty.read(QStringLiteral("KEY.lmr")), QByteArray("[11]\r\nstatus=1\r\n"));
+
+    // The same for a tree file that exists but cannot be read.
+    empty.write(QStringLiteral("KEY.tre"),
+                "[~Baumknoten]\r\nanzahl=1\r\n0=11\r\n[11]\r\ncaption=A\r\n");
+    Fs::setReadFaultHook(
+        [](const QString& path) { return path.endsWith(QStringLiteral(".tre")) ? EACCES : 0; });
+    IniFile::dropCache();
+    TProfil unreadable = BaueProfilAuf(empty.path(), QStringLiteral("KEY"));
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_FALSE(unreadable.treeRead);
+    EXPECT_TRUE(WriteProfileMarks(unreadable, lmr));
     EXPECT_EQ(empty.read(QStringLiteral("KEY.lmr")), QByteArray("[11]\r\nstatus=1\r\n"));
 }
 
