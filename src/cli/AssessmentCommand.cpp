@@ -6,6 +6,8 @@
 #include "assessment/HintText.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "profile/Profile.h"
+#include "profile/ProfileMarks.h"
 
 #include "cli/JsonWriter.h"
 #include "cli/KimJson.h"
@@ -25,6 +27,42 @@ QString pick(const QString& committed, const QString& copyExt, bool workingCopy)
             return copy;
     }
     return committed;
+}
+
+// The hazard profile as the profile window shows it: the rows under the stored marks (the
+// default marks without a marks file), GK and the distribution of the rows.
+void writeProfileJson(JsonWriter& j, const QString& dir, const QString& key, const QString& treeFile,
+                      const QString& datFile)
+{
+    TProfil p = BaueProfilAuf(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))), treeFile, datFile);
+    const QString gk = p.gkText;
+    const int rated = p.bewertete;
+    ReadProfileMarks(p, Fs::resolve(Path::join(dir, key + QStringLiteral(".lmr"))));
+    BuildProfileRows(p);
+    j.beginObject();
+    j.field("gk", gk);
+    j.field("rated", rated);
+    j.key("rows");
+    j.beginArray();
+    for (size_t r = 0; r < p.rowNodes.size(); ++r) {
+        const int i = p.rowNodes[r];
+        const HazardNode* n = p.tree.at(i);
+        j.beginObject();
+        j.field("index", i);
+        j.field("id", n->id());
+        j.field("caption", p.FaktorenListe.at(static_cast<qsizetype>(r)));
+        j.field("folder", n->hasChildren());
+        j.field("value", p.Bewertungsliste.at(static_cast<qsizetype>(r)).toInt());
+        j.field("max", p.MaxListe.at(static_cast<qsizetype>(r)).toInt());
+        j.endObject();
+    }
+    j.endArray();
+    j.key("distribution");
+    j.beginArray();
+    for (int v : p.BewVerteilung)
+        j.value(v);
+    j.endArray();
+    j.endObject();
 }
 
 } // namespace
@@ -119,6 +157,8 @@ int runAssessment(CliContext& ctx)
         j.endArray();
         j.key("kim");
         writeKimJson(j, datFile);
+        j.key("profile");
+        writeProfileJson(j, dir, key, treeFile, datFile);
         j.endObject();
         printJson(ctx.out, j);
         return ExitOk;

@@ -193,6 +193,19 @@ TEST_F(CliTest, PrintsAWholeAssessment)
     EXPECT_EQ(unrated["class"].toInt(), -1);
     EXPECT_EQ(unrated["measure"].toObject()["wiedervorlage"].toString(), "");
 
+    // The profile: the rated leaf (Gm 1) and its folder are rows, the unrated leaf is not.
+    const QJsonObject profile = o["profile"].toObject();
+    EXPECT_EQ(profile["gk"].toString(), "10 %");
+    EXPECT_EQ(profile["rated"].toInt(), 1);
+    const QJsonArray rows = profile["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(0).toObject()["folder"].toBool());
+    EXPECT_EQ(rows.at(0).toObject()["value"].toInt(), 10);
+    EXPECT_EQ(rows.at(0).toObject()["max"].toInt(), 10);
+    EXPECT_EQ(rows.at(1).toObject()["id"].toInt(), 102);
+    EXPECT_EQ(rows.at(1).toObject()["caption"].toString(), "   " + rated["caption"].toString());
+    EXPECT_EQ(profile["distribution"].toArray().at(1).toInt(), 1);
+
     // The working copy is read only when asked for.
     home.write("daten/00001/AB12CD34.~da", "[Kopfdaten]\r\nbeschreibung=in Arbeit\r\n");
     EXPECT_EQ(run({"assessment", "00001", "AB12CD34", "--json"}).json()["description"].toString(), "Erstbewertung");

@@ -240,6 +240,7 @@ void TFMain::buildMenus()
     wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
     wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);
     wire(BewertungNeuItem, &TFMain::BewertungNeuItemClick);
+    wire(BewertungProfilItem, &TFMain::BewertungProfilItemClick);
     wire(EinstProgrammItem, &TFMain::EinstProgrammItemClick);
     wire(BewertungBerichtItem, &TFMain::BewertungBerichtItemClick);
     wire(HilfeThemenItem, &TFMain::HilfeThemenItemClick);

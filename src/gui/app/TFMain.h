@@ -161,6 +161,7 @@ public Q_SLOTS:
     void BewertungProtokollPDFItemClick();
     void BewertungOeffnenItemClick();
     void BewertungNeuItemClick();
+    void BewertungProfilItemClick();
     void EinstProgrammItemClick();
     void BewertungBerichtItemClick();
     void HilfeThemenItemClick();
@@ -179,6 +180,8 @@ protected:
 
 private:
     void buildMenus();
+    // Shows the hazard profile of an assessment of the open work system over `owner`.
+    void showProfile(const QString& key, QWidget* owner);
     void buildToolPanel(QVBoxLayout* layout);
     QWidget* buildMerkzettel();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);

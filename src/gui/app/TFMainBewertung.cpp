@@ -32,6 +32,9 @@ void TFMain::editAssessment(const QString& key)
     dlg.bewertungsschluessel = key;
     connect(&dlg, &TFBewertung::vorlageRequested, this,
             [&dlg] { runGuarded([&] { SaveTreeAsTemplate(dlg); }); });
+    // The profile opens over the editor and reads its working copies.
+    connect(&dlg, &TFBewertung::profilRequested, this,
+            [this, &dlg](const QString& k) { showProfile(k, &dlg); });
     runDialog(dlg);
 }
 

@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, NewCloseReopenDelete)
     EXPECT_TRUE(main->DateiLoeschenItem->isEnabled());
     EXPECT_FALSE(main->DateiNeuItem->isEnabled());
     EXPECT_TRUE(main->BewertungOeffnenItem->isEnabled());
-    EXPECT_FALSE(main->BewertungProfilItem->isEnabled()); // its window is not there yet
+    EXPECT_TRUE(main->BewertungProfilItem->isEnabled());
 
     // Close: "No" keeps it open, "Yes" closes and removes the lock.
     ui.expectMessage("Wollen Sie das aktuelle Arbeitssystem wirklich schließen?", mrNo);
