@@ -6,7 +6,9 @@
 
 namespace velor {
 
-// Program directory: VELOR_HOME when set, else the directory of the executable; with "/".
+// Program directory: VELOR_HOME when set; for an installed program (defaults in
+// <prefix>/share/velor) the user's $XDG_DATA_HOME/velor/; else the directory of the
+// executable. With "/".
 QString ProgramDirectoryFor(const QString& executablePath);
 
 // First step of the start, before the main window is shown: program directory, debug file,
