@@ -143,7 +143,7 @@ TEST_F(PackageInstallTest, InstalledTree)
     }
     const QString metainfo = text(usr(QStringLiteral("share/metainfo/velor.metainfo.xml")));
     EXPECT_TRUE(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">velor.desktop</launchable>")));
-    EXPECT_TRUE(metainfo.contains(QStringLiteral("<release version=\"" VELOR_VERSION "\"/>")));
+    EXPECT_TRUE(metainfo.contains(QStringLiteral("<release version=\"" VELOR_VERSION "\" date=")));
     EXPECT_TRUE(QFileInfo::exists(usr(QStringLiteral("share/doc/velor/copyright"))));
 
     const ProcessRun depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), s_deb, QStringLiteral("Depends")});
