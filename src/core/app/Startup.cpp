@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+#include "worksystem/WorkSystemLifecycle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -222,6 +223,20 @@ void ProcessCommandLine(const QStringList& arguments)
     for (const QString& arg : arguments)
         if (arg.toUpper() == QStringLiteral("MRL"))
             MethodChoiceLocked = false;
+}
+
+QString WorkSystemOfArguments(const QStringList& arguments)
+{
+    for (const QString& arg : arguments) {
+        const QFileInfo info(arg);
+        if (arg.isEmpty() || !info.exists())
+            continue;
+        const QString dir = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        if (IsWorkSystemDirName(Path::fileName(dir)) && Fs::isFile(Path::join(dir, QStringLiteral("apinfo.dat"))))
+            return Path::dir(dir);
+        return QString();
+    }
+    return QString();
 }
 
 void LoadProgramSettings()

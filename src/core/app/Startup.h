@@ -21,6 +21,12 @@ void InitProgramPaths(const QString& executablePath);
 // argument is announced; "MRL" in any case unlocks the choice of the assessment method.
 void ProcessCommandLine(const QStringList& arguments);
 
+// The work system a file handed over on the command line belongs to (the desktop's file
+// manager passes a work system's apinfo.dat or a file of one of its assessments): the
+// directory holding the first existing file argument when it has a five-digit name and holds
+// apinfo.dat, or such a directory given itself. Empty when there is none.
+QString WorkSystemOfArguments(const QStringList& arguments);
+
 // Second step: every other key of the settings file into TPrgSettings.
 void LoadProgramSettings();
 // Writes every key of the settings table, in order. False when the file cannot be created
