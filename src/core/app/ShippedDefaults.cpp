@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 
 namespace velor {
 namespace {
@@ -100,7 +99,7 @@ QString ShippedDataDirectoryFor(const QString& executablePath)
 QString UserProgramDirectory()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    // Only an absolute XDG_DATA_HOME counts; otherwise the default of the specification.
+    // Only an absolute XDG_DATA_HOME counts; otherwise the XDG base-directory default.
     if (!QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return Path::dir(QDir::cleanPath(base + QStringLiteral("/velor")));
