@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages VELOR needs (only those missing), configures and builds,
-# then either starts the program ("start") or runs every test ("test").
+# then either starts the program ("start"), runs every test ("test") or only builds ("build").
 set -euo pipefail
 
 mode="${1:-start}"
@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 xdg-utils
   poppler-utils
+  dpkg-dev file
   clang libclang-rt-14-dev
 )
 
@@ -39,12 +40,14 @@ case "$mode" in
   start)
     exec "$build/bin/velor"
     ;;
+  build)
+    ;;
   test)
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs"
     ;;
   *)
-    echo "Aufruf: $0 start|test" >&2
+    echo "Aufruf: $0 start|test|build" >&2
     exit 2
     ;;
 esac

@@ -1,11 +1,13 @@
 #include "gui/app/TFInfo.h"
 #include "gui/app/TFMain.h"
 #include "gui/common/ErrorGuard.h"
+#include "gui/common/ProgramLogo.h"
 #include "gui/common/WidgetServices.h"
 #include "text/DocumentFormat.h"
 #include "text/RtfDocumentFormat.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -14,6 +16,12 @@ int main(int argc, char** argv)
     velor::VelorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELOR"));
     QApplication::setApplicationDisplayName(QStringLiteral("VELOR"));
+    // The desktop matches the windows to the menu entry velor.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velor"));
+    QIcon icon;
+    for (const int side : {16, 32, 48, 256})
+        icon.addPixmap(QPixmap::fromImage(velor::programIcon(side)));
+    QApplication::setWindowIcon(icon);
     velor::WidgetServices widgetServices;
     velor::installServices(&widgetServices);
     velor::installRichTextFormat(&velor::rtfDocumentFormat());

@@ -3,6 +3,7 @@
 #include "app/AppLocale.h"
 #include "app/PrgSettings.h"
 #include "app/SampleWorkSystem.h"
+#include "app/ShippedDefaults.h"
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/WriteError.h"
@@ -10,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+#include "worksystem/WorkSystemLifecycle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +92,10 @@ QString ProgramDirectoryFor(const QString& executablePath)
     const QString home = qEnvironmentVariable("VELOR_HOME");
     if (!home.isEmpty())
         return Path::dir(QDir::cleanPath(QDir(home).absolutePath()));
+    // An installed executable's directory is not the user's: the program directory is then
+    // the user's own copy of the shipped defaults.
+    if (!ShippedDataDirectoryFor(executablePath).isEmpty())
+        return UserProgramDirectory();
     const QFileInfo info(executablePath);
     return Path::dir(QDir::cleanPath(info.absolutePath()));
 }
@@ -121,6 +127,23 @@ void InitProgramPaths(const QString& executablePath)
     TPrgSettings& s = prg();
     s.prgpfad = ProgramDirectoryFor(executablePath);
     setExecutableName(QFileInfo(executablePath).completeBaseName());
+
+    // An installed program fills the program directory from the shipped defaults first,
+    // never replacing what the user has there.
+    const QString shipped = ShippedDataDirectoryFor(executablePath);
+    if (!shipped.isEmpty() && Path::dir(shipped) != s.prgpfad) {
+        if (!Fs::isDir(s.prgpfad) && (!Fs::makePath(s.prgpfad) || !Fs::isDir(s.prgpfad))) {
+            services().error(dirCreateFailed(QStringLiteral("Das Programmverzeichnis ") + s.prgpfad));
+        } else {
+            const ShippedUpdate update = UpdateFromShipped(shipped, s.prgpfad);
+            if (!update.failed.isEmpty())
+                services().error(QStringLiteral("Folgende mitgelieferte Dateien konnten nicht in das "
+                                                "Programmverzeichnis ") +
+                                 s.prgpfad + QStringLiteral(" kopiert werden:\r\n") +
+                                 update.failed.join(QStringLiteral("\r\n")) +
+                                 QStringLiteral("\r\n\r\nBitte wenden Sie sich an Ihren Systemadministrator."));
+        }
+    }
 
     // The debug file is written only when somebody created it; each start begins it afresh.
     const QString debugFile = DebugFile();
@@ -200,6 +223,20 @@ void ProcessCommandLine(const QStringList& arguments)
     for (const QString& arg : arguments)
         if (arg.toUpper() == QStringLiteral("MRL"))
             MethodChoiceLocked = false;
+}
+
+QString WorkSystemOfArguments(const QStringList& arguments)
+{
+    for (const QString& arg : arguments) {
+        const QFileInfo info(arg);
+        if (arg.isEmpty() || !info.exists())
+            continue;
+        const QString dir = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        if (IsWorkSystemDirName(Path::fileName(dir)) && Fs::isFile(Path::join(dir, QStringLiteral("apinfo.dat"))))
+            return Path::dir(dir);
+        return QString();
+    }
+    return QString();
 }
 
 void LoadProgramSettings()

@@ -6,7 +6,9 @@
 
 namespace velor {
 
-// Program directory: VELOR_HOME when set, else the directory of the executable; with "/".
+// Program directory: VELOR_HOME when set; for an installed program (defaults in
+// <prefix>/share/velor) the user's $XDG_DATA_HOME/velor/; else the directory of the
+// executable. With "/".
 QString ProgramDirectoryFor(const QString& executablePath);
 
 // First step of the start, before the main window is shown: program directory, debug file,
@@ -18,6 +20,12 @@ void InitProgramPaths(const QString& executablePath);
 // Command-line arguments (without the program name): an existing ".BEW" file as first
 // argument is announced; "MRL" in any case unlocks the choice of the assessment method.
 void ProcessCommandLine(const QStringList& arguments);
+
+// The work system a file handed over on the command line belongs to (the desktop's file
+// manager passes a work system's apinfo.dat or a file of one of its assessments): the
+// directory holding the first existing file argument when it has a five-digit name and holds
+// apinfo.dat, or such a directory given itself. Empty when there is none.
+QString WorkSystemOfArguments(const QStringList& arguments);
 
 // Second step: every other key of the settings file into TPrgSettings.
 void LoadProgramSettings();

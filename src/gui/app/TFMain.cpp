@@ -334,6 +334,11 @@ void TFMain::FormShow()
     runGuarded([&] { ApplyLanguage(*this, s.language); });
     // The status line is written even when one of the steps above failed.
     setLastStatusPanel(QStringLiteral(" Heimatverzeichnis: ") + s.prgpfad);
+    // Started from the file manager with a file of a work system: that work system is opened
+    // (one outside the data root is refused with the browser's message).
+    const QString handedOver = WorkSystemOfArguments(m_arguments);
+    if (!handedOver.isEmpty())
+        runGuarded([&] { openChosenWorkSystem(handedOver); });
 }
 
 void TFMain::FormClose()
