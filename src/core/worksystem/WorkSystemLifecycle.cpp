@@ -72,25 +72,61 @@ QString MethodLabel(int method)
     }
 }
 
+TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
+{
+    TBewertungZeile row;
+    row.kodierung = base.toLower();
+    const IniFile dat(Path::join(dir, base + QStringLiteral(".dat")));
+    const IniFile::ReadScope scope(dat);
+    const QString k = QStringLiteral("Kopfdaten");
+    row.beschreibung = dat.readString(k, QStringLiteral("beschreibung"));
+    if (row.beschreibung.isEmpty())
+        row.beschreibung = QStringLiteral("(Keine Beschreibung vorhanden)");
+    row.bewertung = MethodLabel(dat.readInteger(k, QStringLiteral("bewertung"), 0));
+    row.stand = dat.readString(k, QStringLiteral("datum"));
+    if (row.stand.size() < 5)
+        row.stand = QStringLiteral("(ohne Datum)");
+    return row;
+}
+
 std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 {
     QStringList trees = Fs::glob(workSystemDir, QStringLiteral("*.tre"));
     std::sort(trees.begin(), trees.end(),
               [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
     std::vector<TBewertungZeile> rows;
-    for (const QString& tre : trees) {
-        TBewertungZeile row;
-        const QString base = Path::baseName(tre);
-        row.kodierung = base.toLower();
-        const IniFile dat(Path::join(workSystemDir, base + QStringLiteral(".dat")));
-        const QString k = QStringLiteral("Kopfdaten");
-        row.beschreibung = dat.readString(k, QStringLiteral("beschreibung"));
-        if (row.beschreibung.isEmpty())
-            row.beschreibung = QStringLiteral("(Keine Beschreibung vorhanden)");
-        row.bewertung = MethodLabel(dat.readInteger(k, QStringLiteral("bewertung"), 0));
-        row.stand = dat.readString(k, QStringLiteral("datum"));
-        if (row.stand.size() < 5)
-            row.stand = QStringLiteral("(ohne Datum)");
+    for (const QString& tre : trees)
+        rows.push_back(AssessmentRowOf(workSystemDir, Path::baseName(tre)));
+    return rows;
+}
+
+std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir)
+{
+    std::vector<TArchivZeile> rows;
+    const QString ws = Fs::resolve(workSystemDir);
+    for (const QString& name : Fs::entries(ws)) {
+        if (!name.startsWith(u'_'))
+            continue;
+        const QString dir = Path::join(ws, name);
+        if (!Fs::isDir(dir))
+            continue;
+        TArchivZeile row;
+        row.archiv = name;
+        // The first ".tre" in sorted order names the archived assessment.
+        QStringList trees = Fs::glob(dir, QStringLiteral("*.tre"));
+        for (QString& tre : trees)
+            tre = tre.toLower();
+        std::sort(trees.begin(), trees.end());
+        const QString tre = trees.isEmpty() ? QStringLiteral("(Keine Bewertung") : trees.front();
+        row.bewertung = AssessmentRowOf(dir, tre.left(tre.size() - 4));
+        row.bewertung.kodierung = tre.left(tre.size() - 4);
+        const auto flag = Fs::readFile(Path::join(dir, QStringLiteral("archiv.flg")), 4096);
+        QString first;
+        if (flag.ok())
+            first = Cp1252::decode(flag.data).section(u'\n', 0, 0);
+        if (first.endsWith(u'\r'))
+            first.chop(1);
+        row.archiviert = first.size() < 5 ? QStringLiteral("(ohne Datum)") : first;
         rows.push_back(row);
     }
     return rows;
