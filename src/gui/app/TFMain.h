@@ -16,6 +16,7 @@ namespace velor {
 
 class TFInfo;
 class TFOpenBewertung;
+class TFSpeichernUnter;
 
 // How a command that works on an assessment behaves when the work system has none yet.
 struct TBewertungsBefehl {
@@ -103,6 +104,14 @@ public:
     QPushButton* BtnMerkzettelAdd;
     QPushButton* BtnMerkzettelLeeren;
 
+    // The archive panel: directory, key, description, assessment date, archiving date.
+    QLabel* PanelAVerzeichnis;
+    QLabel* PanelAKodierung;
+    QLabel* PanelABeschreibung;
+    QLabel* PanelAStand;
+    QLabel* PanelADatum;
+    QPushButton* BtnCloseArchiv;
+
     // The six panels of the status bar; only the last one is written.
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<size_t>(index)); }
     void setLastStatusPanel(const QString& text);
@@ -135,6 +144,8 @@ public:
     // Creates an assessment without opening the editor (new-assessment command); true when
     // one was created. Unset while that command does not exist.
     std::function<bool()> newAssessmentQuiet;
+    // Shows the save-as dialog; replaceable by tests.
+    std::function<int(TFSpeichernUnter&)> runSaveAsDialog;
 
 public Q_SLOTS:
     void DateiNeuItemClick();
@@ -142,6 +153,10 @@ public Q_SLOTS:
     void DateiSchliessenItemClick();
     void DateiLoeschenItemClick();
     void DateiBetriebItemClick();
+    void DateiSpeichernunterItemClick();
+    void ArchivEinstellenItemClick();
+    void ArchivOeffnenItemClick();
+    void ArchivSchliessenItemClick();
     void DateiBeendenItemClick();
     void BearbAusschneidenItemClick();
     void BearbKopierenItemClick();
@@ -170,11 +185,18 @@ private:
     void buildMenus();
     void buildToolPanel(QVBoxLayout* layout);
     QWidget* buildMerkzettel();
+    QWidget* buildArchivPanel();
+    void wireArchiv();
+    void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());
     void sendToFocus(const char* method);
-    // Leaves an open archive first (close, delete and exit work on the work system).
+public:
+    // Leaves an open archive (close, delete, save as copy, exit and switching work on the
+    // work system): the archive panel is emptied and the commands and title refreshed.
     void leaveArchive();
+
+private:
     // The work system has become the open one: picture directories, lock file, state.
     bool openWorkSystem(const QString& dir);
     // Opens a work system the user chose (empty: none) and refreshes the state.
