@@ -32,6 +32,7 @@ const char* kHelp =
     "                                      Protokoll einer Bewertung als PDF-Dateien\n"
     "  structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
     "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
+    "  archive list WS [--json]            Archive eines Arbeitssystems\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -94,6 +95,10 @@ const char* commandHelp(const QString& command)
                "Betrieb / Werk (BW), Betriebsbereich (BB), Arbeitsbereich (AB), Kostenstelle (KST);\n"
                "ohne die Option alle. DATEI - schreibt auf die Standardausgabe. Eine vorhandene\n"
                "Datei wird ersetzt.\n";
+    if (command == u"archive")
+        return "Aufruf: velor-cli archive list WS [--json]\n"
+               "Listet die Archive (Verzeichnisse \"_\" + fünf Ziffern) eines Arbeitssystems nach Namen.\n"
+               "Spalten: Archiv, Kodierung, Beschreibung, Bewertung, Stand, Archiviert am\n";
     return nullptr;
 }
 
@@ -189,6 +194,8 @@ int main(int argc, char** argv)
         rc = runProtocol(ctx);
     else if (command == u"structure")
         rc = runStructure(ctx);
+    else if (command == u"archive")
+        rc = runArchive(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);
