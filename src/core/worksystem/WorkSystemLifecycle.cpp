@@ -1,6 +1,7 @@
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include "app/FileHelpers.h"
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
@@ -72,20 +73,59 @@ QString MethodLabel(int method)
     }
 }
 
+namespace {
+
+bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = char(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
 {
     TBewertungZeile row;
     row.kodierung = base.toLower();
-    const IniFile dat(Path::join(dir, base + QStringLiteral(".dat")));
-    const IniFile::ReadScope scope(dat);
-    const QString k = QStringLiteral("Kopfdaten");
-    row.beschreibung = dat.readString(k, QStringLiteral("beschreibung"));
-    if (row.beschreibung.isEmpty())
-        row.beschreibung = QStringLiteral("(Keine Beschreibung vorhanden)");
-    row.bewertung = MethodLabel(dat.readInteger(k, QStringLiteral("bewertung"), 0));
-    row.stand = dat.readString(k, QStringLiteral("datum"));
-    if (row.stand.size() < 5)
-        row.stand = QStringLiteral("(ohne Datum)");
+    // One pass over the file by the rules of every keyed read (the first [Kopfdaten] section,
+    // the first entry of each key); it ends with that section, so a long file of ratings is
+    // read but never parsed as a whole.
+    QString values[3];
+    bool found[3] = {false, false, false};
+    static constexpr QByteArrayView keys[] = {"beschreibung", "bewertung", "datum"};
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, base + QStringLiteral(".dat")));
+    if (file.ok()) {
+        const char* section = nullptr;
+        IniDocument::forEachEntryOf(file.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+            if (sec.data() != section) {
+                if (section)
+                    return false;
+                if (!asciiEqualsNoCase(sec, "kopfdaten"))
+                    return true;
+                section = sec.data();
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (!found[i] && asciiEqualsNoCase(key, keys[i])) {
+                    found[i] = true;
+                    values[i] = IniDocument::unprotectValue(value.data(), value.size());
+                }
+            }
+            return !(found[0] && found[1] && found[2]);
+        });
+    }
+    row.beschreibung = values[0].isEmpty() ? QStringLiteral("(Keine Beschreibung vorhanden)") : values[0];
+    row.bewertung = MethodLabel(IniFile::parseInteger(values[1]).value_or(0));
+    row.stand = values[2].size() < 5 ? QStringLiteral("(ohne Datum)") : values[2];
     return row;
 }
 
