@@ -44,21 +44,21 @@ QWidget* TFMain::buildArchivPanel()
     box->setObjectName(QStringLiteral("PanelArchiv"));
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(QStringLiteral("Archiv:"), box));
-    auto panel = [&](const char* name, int stretch) {
+    auto panel = [&](const char* name, int stretch, int minWidth) {
         auto* p = new QLabel(box);
         p->setObjectName(QString::fromLatin1(name));
         p->setFrameShape(QFrame::StyledPanel);
         p->setAutoFillBackground(true);
-        p->setMinimumWidth(60);
+        p->setMinimumWidth(minWidth);
         setArchivPanelColour(p, false);
         row->addWidget(p, stretch);
         return p;
     };
-    PanelAVerzeichnis = panel("PanelAVerzeichnis", 1);
-    PanelAKodierung = panel("PanelAKodierung", 1);
-    PanelABeschreibung = panel("PanelABeschreibung", 3);
-    PanelAStand = panel("PanelAStand", 1);
-    PanelADatum = panel("PanelADatum", 1);
+    PanelAVerzeichnis = panel("PanelAVerzeichnis", 0, 60);
+    PanelAKodierung = panel("PanelAKodierung", 0, 80);
+    PanelABeschreibung = panel("PanelABeschreibung", 3, 120);
+    PanelAStand = panel("PanelAStand", 0, 90);
+    PanelADatum = panel("PanelADatum", 0, 120);
     BtnCloseArchiv = new QPushButton(QStringLiteral("Archiv schließen"), box);
     BtnCloseArchiv->setObjectName(QStringLiteral("BtnCloseArchiv"));
     BtnCloseArchiv->setEnabled(false);

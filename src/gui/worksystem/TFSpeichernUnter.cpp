@@ -35,11 +35,14 @@ TFSpeichernUnter::TFSpeichernUnter(QWidget* parent) : QDialog(parent)
         QStringLiteral("Eine komplette Kopie des aktuellen Arbeitssystems wird unter einem neuen Namen gespeichert."),
         this);
     sub->setObjectName(QStringLiteral("LabelUnterueberschrift"));
+    sub->setWordWrap(true);
     layout->addWidget(sub);
 
     auto* groupVerz = new QGroupBox(QStringLiteral("Nummer des neuen Verzeichnisses"), this);
     groupVerz->setObjectName(QStringLiteral("GroupBoxVerz"));
-    auto* gv = new QHBoxLayout(groupVerz);
+    auto* gvOuter = new QVBoxLayout(groupVerz);
+    auto* gv = new QHBoxLayout;
+    gvOuter->addLayout(gv);
     EditVerz = new QLineEdit(groupVerz);
     EditVerz->setObjectName(QStringLiteral("EditVerz"));
     EditVerz->setMaxLength(5);
@@ -70,9 +73,11 @@ TFSpeichernUnter::TFSpeichernUnter(QWidget* parent) : QDialog(parent)
     BtnNachLetztemVerz->setObjectName(QStringLiteral("BtnNachLetztemVerz"));
     BtnNachLetztemVerz->setAutoDefault(false);
     gv->addWidget(BtnNachLetztemVerz);
+    gv->addStretch(1);
     LabelHinweis = new QLabel(groupVerz);
     LabelHinweis->setObjectName(QStringLiteral("LabelHinweis"));
-    gv->addWidget(LabelHinweis, 1);
+    LabelHinweis->setWordWrap(true);
+    gvOuter->addWidget(LabelHinweis);
     layout->addWidget(groupVerz);
 
     auto* groupDaten = new QGroupBox(QStringLiteral("Angaben des neuen Arbeitssystems"), this);
@@ -138,7 +143,7 @@ TFSpeichernUnter::TFSpeichernUnter(QWidget* parent) : QDialog(parent)
     connect(BtnNachLetztemVerz, &QPushButton::clicked, this, &TFSpeichernUnter::BtnNachLetztemVerzClick);
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    setMinimumWidth(560);
+    setMinimumWidth(640);
 }
 
 std::array<QLineEdit*, 6> TFSpeichernUnter::fields() const
