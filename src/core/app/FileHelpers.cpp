@@ -466,7 +466,7 @@ void ClearReadOnlyFlags(const QString& dir)
 }
 
 bool CopyDirectoryTree(const QString& source, const QString& destination, const CopyProgress& progress,
-                       const CopyFilter& filter)
+                       const CopyFilter& filter, QStringList* failed)
 {
     const QString srcRoot = Fs::resolve(QDir::cleanPath(source));
     if (source.isEmpty() || destination.isEmpty() || !Fs::isDir(srcRoot))
@@ -474,8 +474,15 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     const QString dstRoot = Fs::resolve(QDir::cleanPath(destination));
     const QString srcCanon = canonicalLoose(srcRoot);
     const QString dstCanon = canonicalLoose(dstRoot);
-    if (within(dstCanon, srcCanon) || within(srcCanon, dstCanon))
+    if (within(srcCanon, dstCanon))
         return false;
+    if (within(dstCanon, srcCanon)) {
+        // A destination inside the source only when the filter leaves it out (an archive
+        // built inside its work system).
+        const QString rel = dstCanon.mid(srcCanon.size() + 1).section(u'/', 0, 0);
+        if (rel.isEmpty() || !filter || filter(rel, true))
+            return false;
+    }
 
     std::vector<CopyItem> items;
     qint64 total = 0;
@@ -507,11 +514,16 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     qint64 done = 0;
     bool cancelled = false;
     std::vector<std::pair<QString, QString>> dirTimes;
+    auto fail = [&](const CopyItem& item) {
+        ok = false;
+        if (failed)
+            failed->append(item.rel);
+    };
     for (const CopyItem& item : items) {
         const QString src = Path::join(srcRoot, item.rel);
         const QString dst = targetOf(item.rel);
         if (dst.isEmpty()) {
-            ok = false;
+            fail(item);
             continue;
         }
         struct stat dstStat;
@@ -519,11 +531,11 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
         switch (item.kind) {
         case CopyItem::Dir:
             if (dstExists && !S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             if (!dstExists && (Fs::writeFault(dst) != 0 || ::mkdir(native(dst).constData(), 0777) != 0)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             dstDirOf.insert(item.rel, dst);
@@ -531,19 +543,19 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
             break;
         case CopyItem::File:
             if (dstExists && S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             if (!copyRegular(src, dst, dstExists, done, total, progress, cancelled))
-                ok = false;
+                fail(item);
             break;
         case CopyItem::Link:
             if (dstExists && S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             if (!copyLink(src, dst))
-                ok = false;
+                fail(item);
             break;
         }
         if (cancelled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace velor {
@@ -44,8 +45,11 @@ using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 // The filter, when set, is asked for each entry (path below the source, "/"-separated);
 // false leaves the entry (and a directory's contents) out.
 using CopyFilter = std::function<bool(const QString& rel, bool isDir)>;
+// failed, when given, receives the paths below the source of the entries that could not be
+// copied (a directory first, then its entries).
 bool CopyDirectoryTree(const QString& source, const QString& destination,
-                       const CopyProgress& progress = {}, const CopyFilter& filter = {});
+                       const CopyProgress& progress = {}, const CopyFilter& filter = {},
+                       QStringList* failed = nullptr);
 
 // Files that never belong in a copy of a work system: the lock file, working copies ".~tr" /
 // ".~da" and the temporary files of interrupted writes (any case).

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cctype>
 #include <cerrno>
 #include <sys/stat.h>
@@ -101,30 +102,26 @@ TArchivErgebnis CreateArchive(const QString& workSystemDir, const QString& key, 
     const QStringList files = ArchiveFileChoice(ws, key);
     if (files.isEmpty())
         return abandon(TArchivErgebnis::NoFiles);
-    for (const QString& name : files)
-        if (!CopyFileKeepDate(Path::join(ws, name), Path::join(tmp, name)))
-            result.failed.append(name);
+    // One pass of the tree copy: the chosen files, the first-level sub-directories and the
+    // files directly inside them.
+    const QSet<QString> chosen(files.begin(), files.end());
+    const QSet<QString> dirs(subDirs.begin(), subDirs.end());
+    const CopyFilter filter = [&](const QString& rel, bool isDir) {
+        const qsizetype slash = rel.indexOf(u'/');
+        if (slash < 0)
+            return isDir ? dirs.contains(rel) : chosen.contains(rel);
+        return !isDir && rel.indexOf(u'/', slash + 1) < 0 && !IsTransientFileName(rel.mid(slash + 1));
+    };
+    QStringList failed;
+    CopyDirectoryTree(ws, tmp, {}, filter, &failed);
+    if (!failed.isEmpty() && dirs.contains(failed.front())) {
+        result.failed = {Path::join(target, failed.front())};
+        return abandon(TArchivErgebnis::SubDirFailed);
+    }
+    result.failed = failed;
     if (!Fs::writeAtomic(Path::join(tmp, QStringLiteral("archiv.flg")),
                          Cp1252::encode(ArchiveFlagText(when)) + QByteArrayLiteral("\r\n")))
         result.failed.append(QStringLiteral("archiv.flg"));
-    for (const QString& sub : subDirs) {
-        const QString from = Path::join(ws, sub);
-        const QString to = Path::join(tmp, sub);
-        if (Fs::makeDir(to) != 0) {
-            result.failed = {Path::join(target, sub)};
-            return abandon(TArchivErgebnis::SubDirFailed);
-        }
-        for (const QString& name : Fs::entries(from)) {
-            const QString path = Path::join(from, name);
-            struct stat st;
-            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
-                continue; // deeper directories are not archived
-            if (IsTransientFileName(name) || !S_ISREG(st.st_mode))
-                continue;
-            if (!CopyFileKeepDate(path, Path::join(to, name)))
-                result.failed.append(Path::join(sub, name));
-        }
-    }
     if (!result.failed.isEmpty())
         return abandon(TArchivErgebnis::FilesFailed);
     // Another user may have taken the name meanwhile: the next free one is used then.
