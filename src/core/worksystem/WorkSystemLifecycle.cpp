@@ -4,12 +4,14 @@
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "platform/Cp1252.h"
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "platform/TreeRemoval.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
@@ -93,7 +95,9 @@ bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
 
 } // namespace
 
-TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
+namespace {
+
+TBewertungZeile assessmentRowFrom(const QString& base, const QByteArray* dat)
 {
     TBewertungZeile row;
     row.kodierung = base.toLower();
@@ -103,10 +107,9 @@ TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
     QString values[3];
     bool found[3] = {false, false, false};
     static constexpr QByteArrayView keys[] = {"beschreibung", "bewertung", "datum"};
-    const Fs::ReadResult file = Fs::readFile(Path::join(dir, base + QStringLiteral(".dat")));
-    if (file.ok()) {
+    if (dat) {
         const char* section = nullptr;
-        IniDocument::forEachEntryOf(file.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+        IniDocument::forEachEntryOf(*dat, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
             if (sec.data() != section) {
                 if (section)
                     return false;
@@ -129,6 +132,14 @@ TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
     return row;
 }
 
+} // namespace
+
+TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
+{
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, base + QStringLiteral(".dat")));
+    return assessmentRowFrom(base, file.ok() ? &file.data : nullptr);
+}
+
 std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 {
     QStringList trees = Fs::glob(workSystemDir, QStringLiteral("*.tre"));
@@ -142,28 +153,47 @@ std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 
 std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir)
 {
+    // Each archive directory is opened once and its files read relative to it.
     std::vector<TArchivZeile> rows;
-    const QString ws = Fs::resolve(workSystemDir);
-    for (const QString& name : Fs::entries(ws)) {
-        if (!name.startsWith(u'_'))
+    const Fs::DirListing ws(Fs::resolve(workSystemDir));
+    QStringList archives;
+    ws.forEachName([&](QByteArrayView name) {
+        if (name.startsWith('_'))
+            archives.append(QFile::decodeName(name.toByteArray()));
+    });
+    archives.sort();
+    for (const QString& name : archives) {
+        const Fs::DirListing dir(ws, name);
+        if (!dir.isOpen())
             continue;
-        const QString dir = Path::join(ws, name);
-        if (!Fs::isDir(dir))
-            continue;
+        QStringList trees;
+        QHash<QString, QByteArray> byLowerName;
+        dir.forEachName([&](QByteArrayView raw) {
+            const QString lower = QFile::decodeName(raw.toByteArray()).toLower();
+            if (!byLowerName.contains(lower) || raw.toByteArray() < byLowerName.value(lower))
+                byLowerName.insert(lower, raw.toByteArray());
+            if (lower.size() > 4 && lower.endsWith(QStringLiteral(".tre")))
+                trees.append(lower);
+        });
+        std::sort(trees.begin(), trees.end());
+        trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
         TArchivZeile row;
         row.archiv = name;
         // The first ".tre" in sorted order names the archived assessment.
-        QStringList trees = Fs::glob(dir, QStringLiteral("*.tre"));
-        for (QString& tre : trees)
-            tre = tre.toLower();
-        std::sort(trees.begin(), trees.end());
         const QString tre = trees.isEmpty() ? QStringLiteral("(Keine Bewertung") : trees.front();
-        row.bewertung = AssessmentRowOf(dir, tre.left(tre.size() - 4));
-        row.bewertung.kodierung = tre.left(tre.size() - 4);
-        const auto flag = Fs::readFile(Path::join(dir, QStringLiteral("archiv.flg")), 4096);
+        const QString base = tre.left(tre.size() - 4);
+        const auto datName = byLowerName.constFind(base.toLower() + QStringLiteral(".dat"));
+        std::optional<QByteArray> dat;
+        if (datName != byLowerName.cend())
+            dat = dir.readFile(*datName);
+        row.bewertung = assessmentRowFrom(base, dat ? &*dat : nullptr);
+        row.bewertung.kodierung = base;
         QString first;
-        if (flag.ok())
-            first = Cp1252::decode(flag.data).section(u'\n', 0, 0);
+        const auto flagName = byLowerName.constFind(QStringLiteral("archiv.flg"));
+        if (flagName != byLowerName.cend()) {
+            if (const auto flag = dir.readFile(*flagName, 1 << 20))
+                first = Cp1252::decode(*flag).section(u'\n', 0, 0);
+        }
         if (first.endsWith(u'\r'))
             first.chop(1);
         row.archiviert = first.size() < 5 ? QStringLiteral("(ohne Datum)") : first;
