@@ -56,5 +56,6 @@ int runPictures(CliContext& ctx);
 int runProtocol(CliContext& ctx);
 int runStructure(CliContext& ctx);
 int runMeasures(CliContext& ctx);
+int runArchive(CliContext& ctx);
 
 } // namespace velor::cli

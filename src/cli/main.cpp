@@ -34,6 +34,7 @@ const char* kHelp =
     "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
     "  measures WS KEY [--open|--done|--due DATUM [--exact|--later]] [--export DATEI]\n"
     "                                      Maßnahmen einer Bewertung\n"
+    "  archive list WS [--json]            Archive eines Arbeitssystems\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -108,6 +109,10 @@ const char* commandHelp(const QString& command)
                "                   Tabellendatei (.xls: Tabulatortext, Windows-1252, CR LF;\n"
                "                   .xlsx: Excel-Arbeitsmappe)\n"
                "  --working-copy   liest die Arbeitskopien .~tr/.~da, wenn es sie gibt\n";
+    if (command == u"archive")
+        return "Aufruf: velor-cli archive list WS [--json]\n"
+               "Listet die Archive (Verzeichnisse \"_\" + fünf Ziffern) eines Arbeitssystems nach Namen.\n"
+               "Spalten: Archiv, Kodierung, Beschreibung, Bewertung, Stand, Archiviert am\n";
     return nullptr;
 }
 
@@ -205,6 +210,8 @@ int main(int argc, char** argv)
         rc = runStructure(ctx);
     else if (command == u"measures")
         rc = runMeasures(ctx);
+    else if (command == u"archive")
+        rc = runArchive(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/TemporaryFiles.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,7 +134,8 @@ struct CopyItem {
     qint64 size = 0;
 };
 
-bool collect(const QString& root, const QString& rel, std::vector<CopyItem>& out, qint64& total)
+bool collect(const QString& root, const QString& rel, std::vector<CopyItem>& out, qint64& total,
+             const CopyFilter& filter)
 {
     const QString dirPath = rel.isEmpty() ? root : Path::join(root, rel);
     DIR* d = ::opendir(native(dirPath).constData());
@@ -155,9 +158,11 @@ bool collect(const QString& root, const QString& rel, std::vector<CopyItem>& out
             ok = false;
             continue;
         }
+        if (filter && !filter(childRel, S_ISDIR(st.st_mode)))
+            continue;
         if (S_ISDIR(st.st_mode)) {
             out.push_back({CopyItem::Dir, childRel, 0});
-            ok = collect(root, childRel, out, total) && ok;
+            ok = collect(root, childRel, out, total, filter) && ok;
         } else if (S_ISLNK(st.st_mode)) {
             out.push_back({CopyItem::Link, childRel, 0});
         } else if (S_ISREG(st.st_mode)) {
@@ -179,6 +184,8 @@ QByteArray tempNameIn(const QString& dir)
 bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64& done, qint64 total,
                  const CopyProgress& progress, bool& cancelled)
 {
+    if (Fs::writeFault(dst) != 0)
+        return false;
     // Never wait on a FIFO that took the place of a file since the tree was listed.
     const int in = ::open(native(src).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
@@ -458,7 +465,8 @@ void ClearReadOnlyFlags(const QString& dir)
     }
 }
 
-bool CopyDirectoryTree(const QString& source, const QString& destination, const CopyProgress& progress)
+bool CopyDirectoryTree(const QString& source, const QString& destination, const CopyProgress& progress,
+                       const CopyFilter& filter, QStringList* failed)
 {
     const QString srcRoot = Fs::resolve(QDir::cleanPath(source));
     if (source.isEmpty() || destination.isEmpty() || !Fs::isDir(srcRoot))
@@ -466,12 +474,19 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     const QString dstRoot = Fs::resolve(QDir::cleanPath(destination));
     const QString srcCanon = canonicalLoose(srcRoot);
     const QString dstCanon = canonicalLoose(dstRoot);
-    if (within(dstCanon, srcCanon) || within(srcCanon, dstCanon))
+    if (within(srcCanon, dstCanon))
         return false;
+    if (within(dstCanon, srcCanon)) {
+        // A destination inside the source only when the filter leaves it out (an archive
+        // built inside its work system).
+        const QString rel = dstCanon.mid(srcCanon.size() + 1).section(u'/', 0, 0);
+        if (rel.isEmpty() || !filter || filter(rel, true))
+            return false;
+    }
 
     std::vector<CopyItem> items;
     qint64 total = 0;
-    bool ok = collect(srcRoot, QString(), items, total);
+    bool ok = collect(srcRoot, QString(), items, total, filter);
 
     if (!Fs::makePath(dstRoot) || !Fs::isDir(dstRoot))
         return false;
@@ -499,11 +514,16 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     qint64 done = 0;
     bool cancelled = false;
     std::vector<std::pair<QString, QString>> dirTimes;
+    auto fail = [&](const CopyItem& item) {
+        ok = false;
+        if (failed)
+            failed->append(item.rel);
+    };
     for (const CopyItem& item : items) {
         const QString src = Path::join(srcRoot, item.rel);
         const QString dst = targetOf(item.rel);
         if (dst.isEmpty()) {
-            ok = false;
+            fail(item);
             continue;
         }
         struct stat dstStat;
@@ -511,11 +531,11 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
         switch (item.kind) {
         case CopyItem::Dir:
             if (dstExists && !S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
-            if (!dstExists && ::mkdir(native(dst).constData(), 0777) != 0) {
-                ok = false;
+            if (!dstExists && (Fs::writeFault(dst) != 0 || ::mkdir(native(dst).constData(), 0777) != 0)) {
+                fail(item);
                 continue;
             }
             dstDirOf.insert(item.rel, dst);
@@ -523,19 +543,19 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
             break;
         case CopyItem::File:
             if (dstExists && S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             if (!copyRegular(src, dst, dstExists, done, total, progress, cancelled))
-                ok = false;
+                fail(item);
             break;
         case CopyItem::Link:
             if (dstExists && S_ISDIR(dstStat.st_mode)) {
-                ok = false;
+                fail(item);
                 continue;
             }
             if (!copyLink(src, dst))
-                ok = false;
+                fail(item);
             break;
         }
         if (cancelled)
@@ -551,6 +571,96 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     }
     if (progress && !progress(total, total))
         return false;
+    return ok;
+}
+
+bool IsTransientFileName(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower == QStringLiteral("gesperrt.flg") || lower.endsWith(QStringLiteral(".~tr")) ||
+           lower.endsWith(QStringLiteral(".~da")) || Fs::isTemporaryWriteName(name);
+}
+
+QString TemporarySiblingOf(const QString& path)
+{
+    // Letters only: no scan of numbered names (work systems, archives) takes it for one.
+    static std::mt19937_64 rng{std::random_device{}()};
+    QString dir = QDir::cleanPath(path);
+    const QString parent = Path::directoryOf(dir);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QString letters;
+        for (int i = 0; i < 10; ++i)
+            letters += QChar(u'a' + static_cast<char16_t>(rng() % 26));
+        const QString candidate = Path::join(parent, QLatin1String(Fs::kTemporaryPrefix) + QStringLiteral("neu") +
+                                                         letters + QLatin1String(Fs::kTemporarySuffix));
+        if (!Fs::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool IsEmptyDirectory(const QString& dir)
+{
+    return Fs::isDir(dir) && Fs::entries(dir).isEmpty();
+}
+
+bool RemoveTreeQuietly(const QString& dir)
+{
+    const QByteArray path = native(dir);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.constData()) == 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        Fs::removeContentsAt(fd, {});
+    return ::rmdir(path.constData()) == 0;
+}
+
+bool PublishDirectory(const QString& temporary, const QString& destination, bool mayReplaceEmpty)
+{
+    const QByteArray from = native(temporary);
+    const QByteArray to = native(destination);
+    if (mayReplaceEmpty) {
+        // rename() takes the place of an empty directory and refuses a filled one.
+        struct stat st;
+        if (::lstat(to.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return false;
+        return ::rename(from.constData(), to.constData()) == 0;
+    }
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+}
+
+bool CopyDirectoryTreeComplete(const QString& source, const QString& destination, const CopyProgress& progress,
+                               const std::function<bool(const QString&)>& beforePublish)
+{
+    const QString dst = Fs::resolve(QDir::cleanPath(destination));
+    if (source.isEmpty() || destination.isEmpty() || !Fs::isDir(Fs::resolve(QDir::cleanPath(source))))
+        return false;
+    if (Fs::exists(dst) && !IsEmptyDirectory(dst))
+        return false;
+    const QString tmp = TemporarySiblingOf(dst);
+    if (tmp.isEmpty() || Fs::writeFault(tmp) != 0 || ::mkdir(native(tmp).constData(), 0777) != 0)
+        return false;
+    const CopyFilter leaveOut = [](const QString& rel, bool isDir) {
+        const QString name = Path::fileName(rel);
+        return isDir ? !Fs::isTemporaryWriteName(name) : !IsTransientFileName(name);
+    };
+    bool ok = CopyDirectoryTree(source, tmp, progress, leaveOut);
+    if (ok && beforePublish)
+        ok = beforePublish(tmp);
+    if (ok) {
+        // The copy keeps the source directory's time, as every directory inside it does.
+        struct stat st;
+        if (::stat(native(Fs::resolve(QDir::cleanPath(source))).constData(), &st) == 0) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ::utimensat(AT_FDCWD, native(tmp).constData(), times, 0);
+        }
+        ok = Fs::writeFault(dst) == 0 && PublishDirectory(tmp, dst, true);
+    }
+    if (!ok)
+        RemoveTreeQuietly(tmp);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace velor {
@@ -41,7 +42,35 @@ using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 // file, hidden ones included, with its modification time; existing directories are merged,
 // existing files replaced atomically. A destination equal to or inside the source, or the
 // reverse, is refused. True only when every file was copied.
+// The filter, when set, is asked for each entry (path below the source, "/"-separated);
+// false leaves the entry (and a directory's contents) out.
+using CopyFilter = std::function<bool(const QString& rel, bool isDir)>;
+// failed, when given, receives the paths below the source of the entries that could not be
+// copied (a directory first, then its entries).
 bool CopyDirectoryTree(const QString& source, const QString& destination,
-                       const CopyProgress& progress = {});
+                       const CopyProgress& progress = {}, const CopyFilter& filter = {},
+                       QStringList* failed = nullptr);
+
+// Files that never belong in a copy of a work system: the lock file, working copies ".~tr" /
+// ".~da" and the temporary files of interrupted writes (any case).
+bool IsTransientFileName(const QString& name);
+
+// A free name beside path for a directory being built (letters only, so no scan of numbered
+// names counts it, and recognisable as a leftover of an interrupted write).
+QString TemporarySiblingOf(const QString& path);
+bool IsEmptyDirectory(const QString& dir);
+// Removes a directory with everything below it (links are removed, never followed), silently.
+bool RemoveTreeQuietly(const QString& dir);
+// Renames a finished directory into place. With mayReplaceEmpty an existing empty directory
+// is taken over; a filled one (or any existing name otherwise) is refused.
+bool PublishDirectory(const QString& temporary, const QString& destination, bool mayReplaceEmpty);
+
+// A copy that is complete or absent: the tree (without transient files, see above) is built
+// under a temporary sibling name, handed to beforePublish (which may write into it; false
+// abandons the copy) and renamed into place. The destination must not exist or be an empty
+// directory. On any failure or cancel nothing is left at the destination or beside it.
+bool CopyDirectoryTreeComplete(const QString& source, const QString& destination,
+                               const CopyProgress& progress = {},
+                               const std::function<bool(const QString& built)>& beforePublish = {});
 
 } // namespace velor

@@ -376,6 +376,8 @@ int makeDir(const QString& path)
 
 void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
 
+int writeFault(const QString& target) { return g_faultHook ? g_faultHook(target) : 0; }
+
 WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider)
 {
     return std::exchange(g_writeRoots, provider);

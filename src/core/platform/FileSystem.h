@@ -85,6 +85,9 @@ bool copyFileKeepDate(const QString& source, const QString& destination);
 // file stays untouched).
 using WriteFaultHook = int (*)(const QString& target);
 void setWriteFaultHook(WriteFaultHook hook);
+// Asks the hook (when set) about a write to target: 0 to go on, else the errno to fail with.
+// For writers outside this module (tree copies).
+int writeFault(const QString& target);
 
 // Fault injection for tests: when set, every file read asks the hook with the resolved path
 // and fails as unreadable with the returned errno when it is not 0.

@@ -1,14 +1,17 @@
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include "app/FileHelpers.h"
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "platform/Cp1252.h"
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "platform/TreeRemoval.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
@@ -72,25 +75,128 @@ QString MethodLabel(int method)
     }
 }
 
+namespace {
+
+bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = char(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+TBewertungZeile assessmentRowFrom(const QString& base, const QByteArray* dat)
+{
+    TBewertungZeile row;
+    row.kodierung = base.toLower();
+    // One pass over the file by the rules of every keyed read (the first [Kopfdaten] section,
+    // the first entry of each key); it ends with that section, so a long file of ratings is
+    // read but never parsed as a whole.
+    QString values[3];
+    bool found[3] = {false, false, false};
+    static constexpr QByteArrayView keys[] = {"beschreibung", "bewertung", "datum"};
+    if (dat) {
+        const char* section = nullptr;
+        IniDocument::forEachEntryOf(*dat, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+            if (sec.data() != section) {
+                if (section)
+                    return false;
+                if (!asciiEqualsNoCase(sec, "kopfdaten"))
+                    return true;
+                section = sec.data();
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (!found[i] && asciiEqualsNoCase(key, keys[i])) {
+                    found[i] = true;
+                    values[i] = IniDocument::unprotectValue(value.data(), value.size());
+                }
+            }
+            return !(found[0] && found[1] && found[2]);
+        });
+    }
+    row.beschreibung = values[0].isEmpty() ? QStringLiteral("(Keine Beschreibung vorhanden)") : values[0];
+    row.bewertung = MethodLabel(IniFile::parseInteger(values[1]).value_or(0));
+    row.stand = values[2].size() < 5 ? QStringLiteral("(ohne Datum)") : values[2];
+    return row;
+}
+
+} // namespace
+
+TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base)
+{
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, base + QStringLiteral(".dat")));
+    return assessmentRowFrom(base, file.ok() ? &file.data : nullptr);
+}
+
 std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
 {
     QStringList trees = Fs::glob(workSystemDir, QStringLiteral("*.tre"));
     std::sort(trees.begin(), trees.end(),
               [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
     std::vector<TBewertungZeile> rows;
-    for (const QString& tre : trees) {
-        TBewertungZeile row;
-        const QString base = Path::baseName(tre);
-        row.kodierung = base.toLower();
-        const IniFile dat(Path::join(workSystemDir, base + QStringLiteral(".dat")));
-        const QString k = QStringLiteral("Kopfdaten");
-        row.beschreibung = dat.readString(k, QStringLiteral("beschreibung"));
-        if (row.beschreibung.isEmpty())
-            row.beschreibung = QStringLiteral("(Keine Beschreibung vorhanden)");
-        row.bewertung = MethodLabel(dat.readInteger(k, QStringLiteral("bewertung"), 0));
-        row.stand = dat.readString(k, QStringLiteral("datum"));
-        if (row.stand.size() < 5)
-            row.stand = QStringLiteral("(ohne Datum)");
+    for (const QString& tre : trees)
+        rows.push_back(AssessmentRowOf(workSystemDir, Path::baseName(tre)));
+    return rows;
+}
+
+std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir)
+{
+    // Each archive directory is opened once and its files read relative to it.
+    std::vector<TArchivZeile> rows;
+    const Fs::DirListing ws(Fs::resolve(workSystemDir));
+    QStringList archives;
+    ws.forEachName([&](QByteArrayView name) {
+        if (name.startsWith('_'))
+            archives.append(QFile::decodeName(name.toByteArray()));
+    });
+    archives.sort();
+    for (const QString& name : archives) {
+        const Fs::DirListing dir(ws, name);
+        if (!dir.isOpen())
+            continue;
+        QStringList trees;
+        QHash<QString, QByteArray> byLowerName;
+        dir.forEachName([&](QByteArrayView raw) {
+            const QString lower = QFile::decodeName(raw.toByteArray()).toLower();
+            if (!byLowerName.contains(lower) || raw.toByteArray() < byLowerName.value(lower))
+                byLowerName.insert(lower, raw.toByteArray());
+            if (lower.size() > 4 && lower.endsWith(QStringLiteral(".tre")))
+                trees.append(lower);
+        });
+        std::sort(trees.begin(), trees.end());
+        trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
+        TArchivZeile row;
+        row.archiv = name;
+        // The first ".tre" in sorted order names the archived assessment.
+        const QString tre = trees.isEmpty() ? QStringLiteral("(Keine Bewertung") : trees.front();
+        const QString base = tre.left(tre.size() - 4);
+        const auto datName = byLowerName.constFind(base.toLower() + QStringLiteral(".dat"));
+        std::optional<QByteArray> dat;
+        if (datName != byLowerName.cend())
+            dat = dir.readFile(*datName);
+        row.bewertung = assessmentRowFrom(base, dat ? &*dat : nullptr);
+        row.bewertung.kodierung = base;
+        QString first;
+        const auto flagName = byLowerName.constFind(QStringLiteral("archiv.flg"));
+        if (flagName != byLowerName.cend()) {
+            if (const auto flag = dir.readFile(*flagName, 1 << 20))
+                first = Cp1252::decode(*flag).section(u'\n', 0, 0);
+        }
+        if (first.endsWith(u'\r'))
+            first.chop(1);
+        row.archiviert = first.size() < 5 ? QStringLiteral("(ohne Datum)") : first;
         rows.push_back(row);
     }
     return rows;

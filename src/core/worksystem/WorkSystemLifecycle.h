@@ -29,6 +29,17 @@ struct TBewertungZeile {
 };
 // Rows for every "*.tre" of the directory, sorted by file name in lower case.
 std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir);
+// One row of the archive chooser: the assessment row of the archive's first ".tre" (in sorted
+// order; "(Keine Bewer" when there is none) plus the archive's name and archiving date.
+struct TArchivZeile {
+    QString archiv;     // directory name ("_00001")
+    TBewertungZeile bewertung;
+    QString archiviert; // first line of archiv.flg, "(ohne Datum)" when missing or shorter than 5
+};
+// Rows for every directory of the work system whose name begins with "_", sorted by name.
+std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir);
+// The chooser row of one assessment: base is the file name without ".tre".
+TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base);
 // Method label of the chooser: "1" MRL, "2" Talvik, anything else Nohl.
 QString MethodLabel(int method);
 

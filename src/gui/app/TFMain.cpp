@@ -90,6 +90,7 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     outer->addLayout(tools);
     auto* right = new QVBoxLayout;
     right->addWidget(buildMerkzettel());
+    right->addWidget(buildArchivPanel());
     auto* logo = new QLabel(central);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setPixmap(programLogo(QSize(240, 200)));
@@ -114,6 +115,7 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     runChooser = [](TFOpenBewertung& dlg) { return dlg.exec(); };
     chooseTemplate = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::Templates); };
     newAssessmentQuiet = [this] { return !NewAssessment(false).isEmpty(); };
+    wireArchiv();
 
     FormCreate();
     UpdateMenuState();
@@ -346,6 +348,8 @@ void TFMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // The lock that goes at exit is the work system's, not the archive's.
+    runGuarded([&] { leaveArchive(); });
     runGuarded([&] { CloseProgram(); });
 }
 
@@ -383,6 +387,8 @@ void TFMain::UpdateMenuState()
                        BewertungLaufzettelItem, BewertungAlleMItem, BewertungOffeneMItem,
                        BewertungErledigteMItem, BewertungWiedervorlageItem})
         set(a, open);
+    // No assessment is ever created inside an archive.
+    set(BewertungNeuItem, open && !s.isarchiv);
     set(ArchivEinstellenItem, open && !s.isarchiv);
     set(ArchivOeffnenItem, open && !s.isarchiv);
     set(ArchivSchliessenItem, open && s.isarchiv);

@@ -16,6 +16,7 @@ namespace velor {
 
 class TFInfo;
 class TFOpenBewertung;
+class TFSpeichernUnter;
 
 // How a command that works on an assessment behaves when the work system has none yet.
 struct TBewertungsBefehl {
@@ -103,6 +104,14 @@ public:
     QPushButton* BtnMerkzettelAdd;
     QPushButton* BtnMerkzettelLeeren;
 
+    // The archive panel: directory, key, description, assessment date, archiving date.
+    QLabel* PanelAVerzeichnis;
+    QLabel* PanelAKodierung;
+    QLabel* PanelABeschreibung;
+    QLabel* PanelAStand;
+    QLabel* PanelADatum;
+    QPushButton* BtnCloseArchiv;
+
     // The six panels of the status bar; only the last one is written.
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<size_t>(index)); }
     void setLastStatusPanel(const QString& text);
@@ -141,6 +150,8 @@ public:
     // A new assessment in the open work system from a template the user picks; from the
     // menu it is then opened in the editor. Returns the new key, empty when none was made.
     QString NewAssessment(bool fromMenu);
+    // Shows the save-as dialog; replaceable by tests.
+    std::function<int(TFSpeichernUnter&)> runSaveAsDialog;
 
 public Q_SLOTS:
     void DateiNeuItemClick();
@@ -148,6 +159,10 @@ public Q_SLOTS:
     void DateiSchliessenItemClick();
     void DateiLoeschenItemClick();
     void DateiBetriebItemClick();
+    void DateiSpeichernunterItemClick();
+    void ArchivEinstellenItemClick();
+    void ArchivOeffnenItemClick();
+    void ArchivSchliessenItemClick();
     void DateiBeendenItemClick();
     void BearbAusschneidenItemClick();
     void BearbKopierenItemClick();
@@ -184,11 +199,18 @@ private:
     void showProfile(const QString& key, QWidget* owner);
     void buildToolPanel(QVBoxLayout* layout);
     QWidget* buildMerkzettel();
+    QWidget* buildArchivPanel();
+    void wireArchiv();
+    void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());
     void sendToFocus(const char* method);
-    // Leaves an open archive first (close, delete and exit work on the work system).
+public:
+    // Leaves an open archive (close, delete, save as copy, exit and switching work on the
+    // work system): the archive panel is emptied and the commands and title refreshed.
     void leaveArchive();
+
+private:
     // The work system has become the open one: picture directories, lock file, state.
     bool openWorkSystem(const QString& dir);
     // Opens a work system the user chose (empty: none) and refreshes the state.

@@ -47,7 +47,8 @@ QString TFMain::ChooseAssessment(const TBewertungsBefehl& befehl)
     const TPrgSettings& s = prg();
     QString key = DefaultAssessmentOf(s.aktprojekt);
     if (key.isEmpty()) {
-        if (!befehl.neueBewertung || !newAssessmentQuiet) {
+        // An archive is frozen: no assessment is created in it.
+        if (!befehl.neueBewertung || !newAssessmentQuiet || s.isarchiv) {
             services().information(befehl.fehlerMeldung);
             return QString();
         }
@@ -95,6 +96,8 @@ void TFMain::leaveArchive()
     s.aktprojekt = s.archivpfad;
     s.archivpfad.clear();
     s.isarchiv = false;
+    fillArchivPanel({});
+    UpdateMenuState();
 }
 
 void TFMain::workSystemClosed()

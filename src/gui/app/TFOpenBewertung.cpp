@@ -28,6 +28,7 @@ TFOpenBewertung::TFOpenBewertung(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" Bewertung öffnen"));
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Bitte wählen Sie Ihre Bewertung aus"), this);
+    m_heading = heading;
     heading->setObjectName(QStringLiteral("LabelUeberschrift"));
     QFont hf = heading->font();
     hf.setBold(true);
@@ -90,15 +91,38 @@ void TFOpenBewertung::loadList()
 {
     m_loaded = true;
     LabelStatus->setText(statusText);
-    const auto rows = AssessmentRows(projektpfad);
+    std::vector<QStringList> rows;
+    if (archivsuche) {
+        setWindowTitle(QStringLiteral(" Archiv öffnen"));
+        m_heading->setText(QStringLiteral("  Bitte wählen Sie Ihr Archiv aus:"));
+        BtnMerkzettel->setEnabled(false);
+        StringGrid1->setColumnCount(6);
+        StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Archiv"), QStringLiteral("Kodierung"),
+                                                QStringLiteral("Beschreibung"), QStringLiteral("Bewertung"),
+                                                QStringLiteral("Stand"), QStringLiteral("Archiviert am")});
+        for (const TArchivZeile& z : ArchiveRows(projektpfad))
+            rows.push_back({z.archiv, z.bewertung.kodierung, z.bewertung.beschreibung, z.bewertung.bewertung,
+                            z.bewertung.stand, z.archiviert});
+    } else {
+        for (const TBewertungZeile& z : AssessmentRows(projektpfad))
+            rows.push_back({z.kodierung, z.beschreibung, z.bewertung, z.stand});
+    }
     StringGrid1->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const TBewertungZeile& z = rows[static_cast<size_t>(r)];
-        const QStringList cells = {z.kodierung, z.beschreibung, z.bewertung, z.stand};
+        const QStringList& cells = rows[static_cast<size_t>(r)];
         for (int c = 0; c < cells.size(); ++c)
             StringGrid1->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
     FitGridColumns(StringGrid1);
+    if (rows.empty() && archivsuche) {
+        StringGrid1->setEnabled(false);
+        BtnOK->setEnabled(false);
+        BtnDrucken->setEnabled(false);
+        BtnKopieren->setEnabled(false);
+        LabelStatus->setText(QStringLiteral(" Keine Archive gefunden."));
+        services().information(QStringLiteral("Dieses Arbeitssystem hat keine Archive."));
+        return;
+    }
     if (rows.empty()) {
         StringGrid1->setEnabled(false);
         BtnOK->setEnabled(false);
@@ -140,7 +164,14 @@ void TFOpenBewertung::BtnKopierenClick()
 void TFOpenBewertung::done(int result)
 {
     const int row = StringGrid1->currentRow();
-    if (row >= 0 && StringGrid1->isEnabled() && StringGrid1->item(row, 0)) {
+    if (archivsuche && row >= 0 && StringGrid1->isEnabled() && StringGrid1->item(row, 5)) {
+        auswahl = StringGrid1->item(row, 0)->text();
+        abeschr = StringGrid1->item(row, 1)->text();
+        archivbeschr = StringGrid1->item(row, 2)->text();
+        astand = StringGrid1->item(row, 3)->text();
+        archivstand = StringGrid1->item(row, 4)->text();
+        archivdatum = StringGrid1->item(row, 5)->text();
+    } else if (!archivsuche && row >= 0 && StringGrid1->isEnabled() && StringGrid1->item(row, 0)) {
         auswahl = StringGrid1->item(row, 0)->text();
         abeschr = StringGrid1->item(row, 1)->text();
         astand = StringGrid1->item(row, 3)->text();

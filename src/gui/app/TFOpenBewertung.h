@@ -19,11 +19,17 @@ public:
     // Inputs, set before showing.
     QString projektpfad; // the work-system directory
     QString statusText;  // " Arbeitssystem: " + name
+    // Archive mode (" Archiv öffnen"): one row per archive directory "_..." of projektpfad.
+    bool archivsuche = false;
 
     // Outputs.
     QString auswahl; // key
     QString abeschr; // description
-    QString astand;  // date
+    QString astand;  // date (archive mode: the method label)
+    // Archive mode: auswahl is the archive directory, abeschr the key.
+    QString archivbeschr; // description
+    QString archivstand;  // assessment date
+    QString archivdatum;  // archiving date
 
     QTableWidget* StringGrid1;
     QLabel* LabelStatus;
@@ -47,6 +53,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    QLabel* m_heading = nullptr;
 };
 
 } // namespace velor
