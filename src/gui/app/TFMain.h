@@ -151,6 +151,8 @@ public Q_SLOTS:
     void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
+    void BewertungGefStoffeItemClick();
+    void BewertungPSAItemClick();
     void BewertungProtokollDruckItemClick();
     void BewertungProtokollPDFItemClick();
     void BewertungOeffnenItemClick();
