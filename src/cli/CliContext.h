@@ -55,5 +55,6 @@ int runCheck(CliContext& ctx);
 int runPictures(CliContext& ctx);
 int runProtocol(CliContext& ctx);
 int runStructure(CliContext& ctx);
+int runSubstances(CliContext& ctx);
 
 } // namespace velor::cli

@@ -32,6 +32,8 @@ const char* kHelp =
     "                                      Protokoll einer Bewertung als PDF-Dateien\n"
     "  structure (--txt|--xls|--csv) DATEI [--columns AP,BW,BB,AB,KST]\n"
     "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
+    "  substances [WS ...] [--export DATEI]\n"
+    "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -94,6 +96,13 @@ const char* commandHelp(const QString& command)
                "Betrieb / Werk (BW), Betriebsbereich (BB), Arbeitsbereich (AB), Kostenstelle (KST);\n"
                "ohne die Option alle. DATEI - schreibt auf die Standardausgabe. Eine vorhandene\n"
                "Datei wird ersetzt.\n";
+    if (command == u"substances")
+        return "Aufruf: velor-cli substances [WS ...] [--export DATEI]\n"
+               "Listet jede gespeicherte Zeile der Gefahrstofftabellen aller Bewertungen der\n"
+               "genannten Arbeitssysteme (ohne WS: aller Arbeitssysteme des Datenverzeichnisses):\n"
+               "AS-Verzeichnis, Arbeitsplatz, Bewertungs-ID, Beschreibung der Bewertung und die\n"
+               "29 Spalten der Tabelle, tabulatorgetrennt. --export schreibt dieselbe Tabelle als\n"
+               "\".xls\"-Datei (Windows-1252, jede Zelle gefolgt von einem Tabulator, CR LF).\n";
     return nullptr;
 }
 
@@ -189,6 +198,8 @@ int main(int argc, char** argv)
         rc = runProtocol(ctx);
     else if (command == u"structure")
         rc = runStructure(ctx);
+    else if (command == u"substances")
+        rc = runSubstances(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);
