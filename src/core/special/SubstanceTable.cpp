@@ -16,16 +16,22 @@ namespace {
 
 const QString kLines = QStringLiteral("Lines");
 
-// Upper-case key prefix -> cell index.
-const QHash<QByteArray, int>& prefixIndex()
+// Column index by the one or two letters after "Zelle" (1..26 each, 0 for none); -1 when
+// the letters name no column.
+const std::array<int, 27 * 27>& columnOfLetters()
 {
-    static const QHash<QByteArray, int> index = [] {
-        QHash<QByteArray, int> h;
-        for (int c = 0; c < kSubstanceColumnCount; ++c)
-            h.insert(QByteArray(SubstanceColumns()[static_cast<size_t>(c)].key).toUpper(), c);
-        return h;
+    static const std::array<int, 27 * 27> table = [] {
+        std::array<int, 27 * 27> t;
+        t.fill(-1);
+        for (int c = 0; c < kSubstanceColumnCount; ++c) {
+            const char* key = SubstanceColumns()[static_cast<size_t>(c)].key + 5;
+            const int first = key[0] - 'A' + 1;
+            const int second = key[1] ? key[1] - 'A' + 1 : 0;
+            t[static_cast<size_t>(first * 27 + second)] = c;
+        }
+        return t;
     }();
-    return index;
+    return table;
 }
 
 QString prefix(int c)
@@ -44,58 +50,69 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
 {
     TGefStoffTabelle t;
     const IniFile::ReadScope scope(file);
+    // Cells by row while the section is read; which (row, column) pairs were seen, so that
+    // the first of repeated keys wins as a read would.
+    std::vector<std::uint8_t> seen;
+    std::array<bool, kSubstanceColumnCount> visSeen{};
     struct Cell {
         int row;
         int column;
-        QByteArrayView raw;
+        QString text;
     };
-    std::vector<std::pair<int, std::pair<int, QString>>> cells;
-    QHash<qint64, bool> seen; // first match of a key wins
+    std::vector<Cell> cells; // only the non-empty ones: bounded by the file's size
     int stored = 0;
     bool haveLines = false;
     int highest = -1;
-    const auto& index = prefixIndex();
     file.forEachEntry(kSubstanceSection, [&](QByteArrayView key, QByteArrayView value) {
         if (key.size() > 5 && qstrnicmp(key.data(), "Zelle", 5) == 0) {
+            // One or two letters after "Zelle" name the column.
             qsizetype i = 5;
-            while (i < key.size() && ((key[i] >= 'A' && key[i] <= 'Z') || (key[i] >= 'a' && key[i] <= 'z')))
+            int letters[2] = {0, 0};
+            while (i < key.size() && i < 7) {
+                const char ch = static_cast<char>(key[i] & ~0x20);
+                if (ch < 'A' || ch > 'Z')
+                    break;
+                letters[i - 5] = ch - 'A' + 1;
                 ++i;
-            const QByteArray pre = key.first(i).toByteArray().toUpper();
+            }
+            if (i == 5)
+                return;
+            const int c = columnOfLetters()[static_cast<size_t>(letters[0] * 27 + letters[1])];
+            if (c < 0)
+                return;
             const QByteArrayView suffix = key.sliced(i);
             if (suffix.compare(QByteArrayView("_vis"), Qt::CaseInsensitive) == 0) {
-                const auto it = index.find(pre);
-                if (it != index.end() && !seen.contains(-1 - it.value())) {
-                    seen.insert(-1 - it.value(), true);
-                    const QString v = IniFile::decodeValue(value);
-                    if (const auto n = IniFile::parseInteger(v))
-                        t.visible[static_cast<size_t>(it.value())] = *n != 0;
+                if (!visSeen[static_cast<size_t>(c)]) {
+                    visSeen[static_cast<size_t>(c)] = true;
+                    if (const auto n = IniFile::parseInteger(IniFile::decodeValue(value)))
+                        t.visible[static_cast<size_t>(c)] = *n != 0;
                 }
                 return;
             }
-            const auto it = index.find(pre);
-            if (it == index.end())
-                return;
             const int n = LineList::itemIndex(suffix);
             if (n < 1 || n > LineList::kMaxItems)
                 return;
-            const qint64 id = qint64(n) * 64 + it.value();
-            if (seen.contains(id))
+            const size_t cell = static_cast<size_t>(n - 1) * kSubstanceColumnCount + static_cast<size_t>(c);
+            if (cell >= seen.size())
+                seen.resize(std::max(cell + 1, seen.size() * 2), 0);
+            if (seen[cell])
                 return;
-            seen.insert(id, true);
+            seen[cell] = 1;
             highest = std::max(highest, n);
-            if (!value.isEmpty())
-                cells.push_back({n, {it.value(), IniFile::decodeValue(value)}});
+            if (value.isEmpty())
+                return;
+            cells.push_back({n, c, IniFile::decodeValue(value)});
         } else if (!haveLines && key.compare(QByteArrayView("Lines"), Qt::CaseInsensitive) == 0) {
             haveLines = true;
             stored = IniFile::parseInteger(IniFile::decodeValue(value)).value_or(0);
         }
     });
-    const int rows = LineList::countedItems(stored, highest, 1);
-    t.rows.resize(static_cast<size_t>(std::max(0, rows)));
-    for (auto& [n, cell] : cells)
-        if (n <= rows)
-            t.rows[static_cast<size_t>(n - 1)].zellen[static_cast<size_t>(cell.first)] =
-                std::move(cell.second);
+    const int count = LineList::countedItems(stored, highest, 1);
+    t.rows.resize(static_cast<size_t>(std::max(0, count)));
+    for (Cell& cell : cells)
+        if (cell.row <= count)
+            t.rows[static_cast<size_t>(cell.row - 1)].zellen[static_cast<size_t>(cell.column)] =
+                std::move(cell.text);
     return t;
 }
 
@@ -110,12 +127,12 @@ void WriteSubstanceVisibility(IniFile& file, const SubstanceVisibility& visible)
 
 int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
 {
-    IniFile::Batch batch(file);
-    file.eraseSection(kSubstanceSection);
+    std::vector<std::pair<QString, QString>> entries;
+    entries.reserve(table.rows.size() * kSubstanceColumnCount + kSubstanceColumnCount + 1);
     for (int c = 0; c < kSubstanceColumnCount; ++c)
-        file.writeString(kSubstanceSection, prefix(c) + QStringLiteral("_vis"),
-                         table.visible[static_cast<size_t>(c)] ? QStringLiteral("1")
-                                                                : QStringLiteral("0"));
+        entries.emplace_back(prefix(c) + QStringLiteral("_vis"),
+                             table.visible[static_cast<size_t>(c)] ? QStringLiteral("1")
+                                                                    : QStringLiteral("0"));
     QStringList prefixes;
     for (int c = 0; c < kSubstanceColumnCount; ++c)
         prefixes << prefix(c);
@@ -126,10 +143,11 @@ int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
         ++n;
         const QString num = QString::number(n);
         for (int c = 0; c < kSubstanceColumnCount; ++c)
-            file.writeString(kSubstanceSection, prefixes[c] + num, row.zellen[static_cast<size_t>(c)]);
+            entries.emplace_back(prefixes[c] + num, row.zellen[static_cast<size_t>(c)]);
     }
-    file.writeInteger(kSubstanceSection, kLines, n);
-    batch.commit();
+    entries.emplace_back(kLines, QString::number(n));
+    // One rewrite of the file, the section built in one pass.
+    file.replaceSection(kSubstanceSection, entries);
     return n;
 }
 
