@@ -57,5 +57,6 @@ int runProtocol(CliContext& ctx);
 int runStructure(CliContext& ctx);
 int runMeasures(CliContext& ctx);
 int runArchive(CliContext& ctx);
+int runSubstances(CliContext& ctx);
 
 } // namespace velor::cli

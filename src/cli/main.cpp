@@ -35,6 +35,8 @@ const char* kHelp =
     "  measures WS KEY [--open|--done|--due DATUM [--exact|--later]] [--export DATEI]\n"
     "                                      Maßnahmen einer Bewertung\n"
     "  archive list WS [--json]            Archive eines Arbeitssystems\n"
+    "  substances [WS ...] [--export DATEI]\n"
+    "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -113,6 +115,13 @@ const char* commandHelp(const QString& command)
         return "Aufruf: velor-cli archive list WS [--json]\n"
                "Listet die Archive (Verzeichnisse \"_\" + fünf Ziffern) eines Arbeitssystems nach Namen.\n"
                "Spalten: Archiv, Kodierung, Beschreibung, Bewertung, Stand, Archiviert am\n";
+    if (command == u"substances")
+        return "Aufruf: velor-cli substances [WS ...] [--export DATEI]\n"
+               "Listet jede gespeicherte Zeile der Gefahrstofftabellen aller Bewertungen der\n"
+               "genannten Arbeitssysteme (ohne WS: aller Arbeitssysteme des Datenverzeichnisses):\n"
+               "AS-Verzeichnis, Arbeitsplatz, Bewertungs-ID, Beschreibung der Bewertung und die\n"
+               "29 Spalten der Tabelle, tabulatorgetrennt. --export schreibt dieselbe Tabelle als\n"
+               "\".xls\"-Datei (Windows-1252, jede Zelle gefolgt von einem Tabulator, CR LF).\n";
     return nullptr;
 }
 
@@ -212,6 +221,8 @@ int main(int argc, char** argv)
         rc = runMeasures(ctx);
     else if (command == u"archive")
         rc = runArchive(ctx);
+    else if (command == u"substances")
+        rc = runSubstances(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -599,9 +599,12 @@ void IniDocument::indexInsertedLine(qint32 at)
             ++sec.end;
         }
     }
-    for (Slot& slot : m_keySlots)
-        if (slot.index >= at)
-            ++slot.index;
+    // A line appended at the end of the document moves no indexed line: writing a long
+    // section (thousands of keys) stays linear.
+    if (at != static_cast<qint32>(m_lines.size()) - 1)
+        for (Slot& slot : m_keySlots)
+            if (slot.index >= at)
+                ++slot.index;
     if (header) {
         if (static_cast<qsizetype>(m_sections.size() + 1) * 2 > static_cast<qsizetype>(m_sectionSlots.size())) {
             m_indexValid = false;
@@ -696,6 +699,24 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
     }
     insertLine(at, Cp1252::encode(key) + '=' + protectedValue);
     return true;
+}
+
+void IniDocument::replaceSection(QStringView section,
+                                 const std::vector<std::pair<QString, QString>>& entries)
+{
+    removeSection(section);
+    if (entries.empty())
+        return;
+    QByteArray bytes = serialize();
+    bytes.reserve(bytes.size() + static_cast<qsizetype>(entries.size()) * 48);
+    bytes += '[' + Cp1252::encode(section) + "]\r\n";
+    for (const auto& [key, value] : entries) {
+        Cp1252::encodeAppend(key, bytes);
+        bytes += '=';
+        bytes += protectValue(value);
+        bytes += "\r\n";
+    }
+    *this = IniDocument(std::move(bytes));
 }
 
 bool IniDocument::removeKey(QStringView section, QStringView key)

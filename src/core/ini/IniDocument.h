@@ -50,6 +50,10 @@ public:
     bool set(QStringView section, QStringView key, QStringView value);
     bool removeKey(QStringView section, QStringView key);
     bool removeSection(QStringView section);
+    // Erases the section and writes it anew at the end with the entries in order (keys
+    // distinct without regard to case): the same bytes as removeSection followed by one
+    // set() per entry, built in one pass for sections of thousands of keys.
+    void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& entries);
 
     // CR LF after every line.
     QByteArray serialize();

@@ -386,6 +386,17 @@ void IniFile::eraseSection(const QString& section)
     }
 }
 
+void IniFile::replaceSection(const QString& section,
+                             const std::vector<std::pair<QString, QString>>& entries)
+{
+    IniCacheEntry& e = entry();
+    if (e.stamp.isDir)
+        throw WriteError(m_path);
+    refuseUnreadable(e);
+    e.doc->replaceSection(section, entries);
+    afterChange(e, true);
+}
+
 IniFile::Batch::Batch(IniFile& file)
     : m_file(file), m_uncaught(std::uncaught_exceptions())
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velor {
 
@@ -72,6 +73,9 @@ public:
     void writeDateTime(const QString& section, const QString& key, const QDateTime& value);
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
+    // Erases the section and writes the entries (distinct keys) as a new section at the end
+    // of the file: the bytes of eraseSection plus one writeString per entry, in one step.
+    void replaceSection(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
     // Collects the writes made through any IniFile of the same path while it lives and
     // writes the file once at the end (same bytes as key-by-key writing). commit() writes

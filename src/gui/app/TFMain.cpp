@@ -56,7 +56,7 @@ const ToolSpec kTools[] = {
     {"SBtnEinstufen", "BewertungOeffnenItem", "Gefährdungen einstufen", "Gefährdungsfaktoren einstufen"},
     {"SBtnHUT", "BewertungHUTItem", "Leitmerkmalmethode", "Lastensituation nach der LMM bewerten|"},
     {"SBtnGefStoffe", "BewertungGefStoffeItem", "Gefahrstoffe", "Gefahrstoffe erfassen|"},
-    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung festlegen|"},
+    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung dokumentieren|"},
     {"SBtnBericht", "BewertungBerichtItem", "SiTe. Bewertung",
      "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen|"},
     {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen", "Profil der bewerteten Gefährdungen ausgeben|"},
@@ -238,6 +238,8 @@ void TFMain::buildMenus()
     wire(BearbAufloesungItem, &TFMain::BearbAufloesungItemClick);
     wire(BearbTBSVerwaltenItem, &TFMain::BearbTBSVerwaltenItemClick);
     wire(BewertungHUTItem, &TFMain::BewertungHUTItemClick);
+    wire(BewertungGefStoffeItem, &TFMain::BewertungGefStoffeItemClick);
+    wire(BewertungPSAItem, &TFMain::BewertungPSAItemClick);
     wire(BewertungProtokollDruckItem, &TFMain::BewertungProtokollDruckItemClick);
     wire(BewertungProtokollPDFItem, &TFMain::BewertungProtokollPDFItemClick);
     wire(BewertungOeffnenItem, &TFMain::BewertungOeffnenItemClick);

@@ -172,6 +172,8 @@ public Q_SLOTS:
     void BearbAufloesungItemClick();
     void BearbTBSVerwaltenItemClick();
     void BewertungHUTItemClick();
+    void BewertungGefStoffeItemClick();
+    void BewertungPSAItemClick();
     void BewertungProtokollDruckItemClick();
     void BewertungProtokollPDFItemClick();
     void BewertungOeffnenItemClick();

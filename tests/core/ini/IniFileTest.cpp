@@ -299,3 +299,29 @@ TEST_F(IniFileTest, ByteOrderMarkIsSkippedAndKeptAndUtf16IsNeverRewritten)
     EXPECT_EQ(fileByteOrderMark(dir.write("plain.dat", "[S]\r\n")), ByteOrderMark::None);
     EXPECT_EQ(fileByteOrderMark(dir.file("missing.dat")), ByteOrderMark::None);
 }
+
+// Rewriting a whole section in one step gives the bytes of erasing it and writing key by key.
+TEST_F(IniFileTest, ReplaceSectionMatchesEraseAndKeyByKeyWrites)
+{
+    const QByteArray start = "\xEF\xBB\xBF[A]\r\nx=1\r\n[T]\r\nalt=1\r\nk2=z\r\n[B]\r\ny=2\r\n\r\n";
+    const std::vector<std::pair<QString, QString>> entries = {
+        {QStringLiteral("K1"), QStringLiteral(" Rand ")},
+        {QStringLiteral("k2"), QStringLiteral("Zeile\r\numbruch")},
+        {QStringLiteral("Größe"), QStringLiteral("ä\"")}};
+    const QString a = dir.write(QStringLiteral("a.ini"), start);
+    const QString b = dir.write(QStringLiteral("b.ini"), start);
+    {
+        IniFile f(a);
+        IniFile::Batch batch(f);
+        f.eraseSection(QStringLiteral("t"));
+        for (const auto& [k, v] : entries)
+            f.writeString(QStringLiteral("T"), k, v);
+        batch.commit();
+    }
+    IniFile g(b);
+    g.replaceSection(QStringLiteral("T"), entries);
+    EXPECT_EQ(dir.read(QStringLiteral("b.ini")), dir.read(QStringLiteral("a.ini")));
+    EXPECT_EQ(g.readString(QStringLiteral("t"), QStringLiteral("k1")), QStringLiteral(" Rand "));
+    g.replaceSection(QStringLiteral("T"), {});
+    EXPECT_FALSE(IniFile(b).sectionExists(QStringLiteral("T")));
+}
