@@ -161,6 +161,80 @@ void IniDocument::forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& f
     });
 }
 
+void IniDocument::forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn)
+{
+    // A header is a line whose first non-blank byte is "[". Lines start at the content start
+    // and after every CR and every LF (a CR LF pair ends one line), so a "[" preceded by
+    // blanks back to such a place starts a header; only the "[" bytes are visited.
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    const qsizetype start = contentStart(bytes);
+    qsizetype pos = start;
+    while (pos < n) {
+        const char* b = static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
+        if (!b)
+            return;
+        const qsizetype at = b - d;
+        qsizetype lineStart = at;
+        while (lineStart > start && isBlank(d[lineStart - 1]))
+            --lineStart;
+        if (lineStart > start && d[lineStart - 1] != '\n' && d[lineStart - 1] != '\r') {
+            pos = at + 1;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < n && d[end] != '\n' && d[end] != '\r')
+            ++end;
+        qsizetype s = at + 1;
+        qsizetype e = s;
+        while (e < end && d[e] != ']')
+            ++e;
+        while (s < e && isBlank(d[s]))
+            ++s;
+        while (e > s && isBlank(d[e - 1]))
+            --e;
+        fn(lineStart, QByteArrayView(d + s, e - s));
+        pos = end;
+    }
+}
+
+bool IniDocument::hasOnlyCrLfLines(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return true;
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (n < 2 || d[n - 2] != '\r' || d[n - 1] != '\n')
+        return false;
+    // Eight bytes at a time: the LF bytes must be exactly the bytes after the CR bytes.
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+    auto marks = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t t = word ^ pattern;
+        return ~(((t & kLow) + kLow) | t | kLow); // high bit of each byte equal to the pattern
+    };
+    constexpr std::uint64_t kCr = 0x0D0D0D0D0D0D0D0Dull;
+    constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull;
+    std::uint64_t carry = 0; // a CR in the last byte of the previous word
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, d + i, 8);
+        const std::uint64_t cr = marks(w, kCr);
+        const std::uint64_t lf = marks(w, kLf);
+        if (((cr << 8) | carry) != lf)
+            return false;
+        carry = (cr >> 56) & 0x80;
+    }
+    bool pendingCr = carry != 0;
+    for (; i < n; ++i) {
+        const bool isLf = d[i] == '\n';
+        if (isLf != pendingCr)
+            return false;
+        pendingCr = d[i] == '\r';
+    }
+    return !pendingCr;
+}
+
 const char* IniDocument::lineData(const Line& l) const
 {
     return l.own >= 0 ? m_owned[static_cast<size_t>(l.own)].constData() : m_buf.constData() + l.off;
