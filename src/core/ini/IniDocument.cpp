@@ -161,6 +161,22 @@ void IniDocument::forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& f
     });
 }
 
+void IniDocument::forEachSectionOf(QByteArrayView bytes, const SectionFn& onSection, const EntryFn& onEntry)
+{
+    const char* data = bytes.data();
+    bool inSection = false;
+    splitLines(data, bytes.size(), contentStart(bytes), [&](const Line& l) {
+        const char* p = data + l.off;
+        if (l.kind == Header) {
+            onSection(QByteArrayView(p + l.keyOff, l.keyLen));
+            inSection = true;
+        } else if (l.kind == Entry && inSection) {
+            onEntry(QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+        }
+        return true;
+    });
+}
+
 void IniDocument::forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn)
 {
     // A header is a line whose first non-blank byte is "[". Lines start at the content start

@@ -43,6 +43,8 @@ public:
     // false. For a reader that wants a few values of one file once.
     using StoppableEntryFn = std::function<bool(QByteArrayView section, QByteArrayView key, QByteArrayView value)>;
     static void forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& fn);
+    // forEachSection over bytes that are not kept (no document, no index).
+    static void forEachSectionOf(QByteArrayView bytes, const SectionFn& onSection, const EntryFn& onEntry);
     // Every section header of bytes that are not kept, in file order: the offset where its
     // line starts and its name as a keyed read compares it (blanks trimmed). These are the
     // lines a document of the same bytes takes for headers; the other lines are not split.
