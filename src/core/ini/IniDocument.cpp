@@ -4,6 +4,9 @@
 #include "platform/Cp1252.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velor {
 namespace {
@@ -222,25 +225,25 @@ bool IniDocument::hasOnlyCrLfLines(QByteArrayView bytes)
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
     if (n < 2 || d[n - 2] != '\r' || d[n - 1] != '\n')
         return false;
-    // Eight bytes at a time: the LF bytes must be exactly the bytes after the CR bytes.
-    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
-    auto marks = [](std::uint64_t word, std::uint64_t pattern) {
-        const std::uint64_t t = word ^ pattern;
-        return ~(((t & kLow) + kLow) | t | kLow); // high bit of each byte equal to the pattern
-    };
-    constexpr std::uint64_t kCr = 0x0D0D0D0D0D0D0D0Dull;
-    constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull;
-    std::uint64_t carry = 0; // a CR in the last byte of the previous word
+    // The LF bytes must be exactly the bytes after the CR bytes; 64 bytes at a time.
+    std::uint64_t carry = 0; // a CR in the last byte of the previous block
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, d + i, 8);
-        const std::uint64_t cr = marks(w, kCr);
-        const std::uint64_t lf = marks(w, kLf);
-        if (((cr << 8) | carry) != lf)
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
+            cr |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+            lf |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+        }
+        if (((cr << 1) | carry) != lf)
             return false;
-        carry = (cr >> 56) & 0x80;
+        carry = cr >> 63;
     }
+#endif
     bool pendingCr = carry != 0;
     for (; i < n; ++i) {
         const bool isLf = d[i] == '\n';

@@ -107,20 +107,17 @@ AssignmentStatus StatusOfDirectory(const QString& dir)
     return AssignmentStatus::Ok;
 }
 
-std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
+namespace {
+
+ApInfoValues apInfoValuesOf(const QByteArray& bytes)
 {
-    if (dir.isEmpty())
-        return std::nullopt;
-    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
-    if (!file.ok())
-        return std::nullopt;
     static const std::array<QByteArrayView, kAssignmentValueCount> folded = {
         "aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
     ApInfoValues result;
     // The first section of the name wins, and in it the first entry of each key.
     const char* section = nullptr;
     IniDocument::forEachEntryOf(
-        file.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+        bytes, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
             if (section && sec.data() != section)
                 return false;
             if (!section) {
@@ -135,6 +132,46 @@ std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
             return true;
         });
     return result;
+}
+
+} // namespace
+
+std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
+{
+    if (dir.isEmpty())
+        return std::nullopt;
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
+    if (!file.ok())
+        return std::nullopt;
+    return apInfoValuesOf(file.data);
+}
+
+WorkSystemProbe ProbeWorkSystem(const QString& dir)
+{
+    WorkSystemProbe probe;
+    probe.status = AssignmentStatus::Missing;
+    if (dir.isEmpty())
+        return probe;
+    // One listing answers for both names, whatever their case.
+    static const QStringList names = {QStringLiteral("apinfo.dat"), QStringLiteral("gesperrt.flg")};
+    bool listed = false;
+    const std::vector<Fs::NameInDir> found = Fs::resolveInDir(Fs::resolve(dir), names, &listed);
+    if (listed && !found[0].seen)
+        return probe;
+    const Fs::ReadResult file = Fs::readFile(found[0].path);
+    if (file.status == Fs::ReadStatus::Missing)
+        return probe;
+    if (file.status == Fs::ReadStatus::Unreadable) {
+        // Not readable, yet possibly a file (a FIFO, no permission): still no missing one.
+        const Fs::FileStamp s = Fs::stamp(found[0].path);
+        if (!s.exists || s.isDir)
+            return probe;
+    } else {
+        probe.values = apInfoValuesOf(file.data);
+    }
+    const bool locked = (!listed || found[1].seen) && Fs::stamp(found[1].path).exists;
+    probe.status = locked ? AssignmentStatus::InUse : AssignmentStatus::Ok;
+    return probe;
 }
 
 WorkSystemValues WorkSystemValuesOf(const QString& dir)

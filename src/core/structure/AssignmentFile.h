@@ -48,6 +48,14 @@ struct ApInfoValues {
     std::array<std::optional<QString>, kAssignmentValueCount> values;
 };
 std::optional<ApInfoValues> ReadApInfoValues(const QString& dir);
+// Status and apinfo.dat values of a work-system directory from one listing of it and one
+// read of its apinfo.dat: the status of StatusOfDirectory and, unless the status is Missing,
+// the values of ReadApInfoValues.
+struct WorkSystemProbe {
+    AssignmentStatus status = AssignmentStatus::Missing;
+    std::optional<ApInfoValues> values;
+};
+WorkSystemProbe ProbeWorkSystem(const QString& dir);
 // The values as the assignment window shows them: missing file or keys give empty texts.
 WorkSystemValues WorkSystemValuesOf(const QString& dir);
 
