@@ -155,15 +155,15 @@ bool asciiCaseEqual(QByteArrayView a, QByteArrayView b)
 }
 
 // The case variants of names in one directory, found in one listing: for every wanted name
-// the exact entry when it is there, else the first case-insensitive match in sorted order.
-// Names that are plain ASCII on both sides are compared as bytes; any other pair as text.
-// False when the directory cannot be listed.
+// whether the exact entry is there and the first case-insensitive match in sorted order (the
+// exact entry included). Names that are plain ASCII on both sides are compared as bytes; any
+// other pair as text. False when the directory cannot be listed.
 struct WantedName {
     QString name;
     QByteArray native;
     bool ascii = false;
     bool exact = false;
-    QString best; // first case variant in sorted order
+    QString best; // first case-insensitive match in sorted order
 };
 
 bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
