@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -168,6 +169,23 @@ QString indexEntry(const TreeIndex& index, int i)
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
+// An index entry whose stored value is a plain decimal number (at most nine digits, as the
+// program writes ids) names its section by these very bytes and reads as that number; the
+// general rule (decoded, trimmed, "0" when empty) gives the same for them.
+bool plainId(QByteArrayView raw, int* id)
+{
+    if (raw.isEmpty() || raw.size() > 9)
+        return false;
+    int v = 0;
+    for (const char c : raw) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    *id = v;
+    return true;
+}
+
 std::vector<int> idsOf(const TreeIndex& index)
 {
     std::vector<int> ids;
@@ -208,8 +226,8 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
         return tree;
     ProgressReporter progress(progressFn);
     progress(kLoadText, 0);
-    const IniFile ini(path);
-    const SectionTable table(ini);
+    Fs::ReadResult file = Fs::readFile(path);
+    const SectionTable table(file.ok() ? std::move(file.data) : QByteArray());
     const TreeIndex index = readIndex(table);
     const int count = index.count;
     if (count <= 0)
@@ -219,14 +237,23 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     std::vector<HazardNode*> latestAtDepth;
     HazardNode* firstNode = nullptr;
     for (int i = 0; i < count; ++i) {
-        const QString entry = indexEntry(index, i);
         auto record = std::make_unique<TKnoten>();
-        record->schluessel = IniFile::parseInteger(entry).value_or(0);
+        std::span<const RawEntry> entries;
+        const auto raw = index.entries.constFind(i);
+        int plain = 0;
+        if (raw != index.entries.cend() && plainId(*raw, &plain)) {
+            record->schluessel = plain;
+            entries = table.findFolded(std::string_view(raw->data(), static_cast<size_t>(raw->size())));
+        } else {
+            const QString entry = indexEntry(index, i);
+            record->schluessel = IniFile::parseInteger(entry).value_or(0);
+            entries = table.find(entry);
+        }
 
         std::optional<QByteArrayView> captionValue;
         std::optional<QByteArrayView> levelValue;
         std::array<std::array<bool, 8>, 3> pieceSeen{};
-        for (const RawEntry& e : table.find(entry)) {
+        for (const RawEntry& e : entries) {
             int kind = 0;
             int piece = 0;
             if (keyEquals(e.key, "caption")) {
@@ -335,12 +362,108 @@ std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,
     return ids;
 }
 
-QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& fileIds,
-                               const ProgressFn& progressFn, const QString& progressText,
-                               int progressSpan)
+namespace {
+
+// Appends a value as a keyed write stores it (see IniDocument::protectValue).
+void appendProtected(QByteArray& out, QStringView value)
 {
-    ProgressReporter progress(progressFn);
-    const auto& nodes = tree.nodes();
+    const qsizetype start = out.size();
+    Cp1252::encodeAppend(value, out);
+    const qsizetype end = out.size();
+    if (start == end)
+        return;
+    char* p = out.data();
+    for (qsizetype i = start; i < end; ++i)
+        if (p[i] == '\r' || p[i] == '\n')
+            p[i] = ' ';
+    auto edge = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+    if (edge(p[start]) || edge(p[end - 1])) {
+        out.insert(start, '"');
+        out.append('"');
+    }
+}
+
+// The file of a tree whose ids are all different: every node has a section of its own, so
+// the sections are written out in order with no key written twice.
+QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::vector<int>& fileIds,
+                             ProgressReporter& progress, const QString& progressText,
+                             int progressSpan)
+{
+    static const std::array<std::array<QByteArray, 8>, 3> hintKeys = [] {
+        std::array<std::array<QByteArray, 8>, 3> keys;
+        for (int kind = 0; kind < 3; ++kind)
+            for (int piece = 1; piece <= 8; ++piece)
+                keys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)] =
+                    hintKey(kind, piece).toLatin1();
+        return keys;
+    }();
+    const int n = static_cast<int>(nodes.size());
+    QByteArray out;
+    qsizetype estimate = 40 + qsizetype(n) * 24;
+    for (const HazardNode* node : nodes)
+        estimate += node->caption.size() + 48;
+    out.reserve(estimate);
+    out += '[';
+    out += Cp1252::encode(kTreeIndexSection);
+    out += "]\r\nanzahl=";
+    out += QByteArray::number(n);
+    out += "\r\n";
+    char number[16];
+    auto appendNumber = [&](qint64 v) {
+        const auto r = std::to_chars(number, number + sizeof number, v);
+        out.append(number, r.ptr - number);
+    };
+    for (int i = 0; i < n; ++i) {
+        appendNumber(i);
+        out += '=';
+        appendNumber(fileIds[static_cast<size_t>(i)]);
+        out += "\r\n";
+    }
+    for (int i = 0; i < n; ++i) {
+        const HazardNode* node = nodes[static_cast<size_t>(i)];
+        out += '[';
+        appendNumber(fileIds[static_cast<size_t>(i)]);
+        out += "]\r\n";
+        if (node->data) {
+            for (int piece = 1; piece <= 8; ++piece)
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    if (text.isEmpty())
+                        continue;
+                    out += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
+                    out += '=';
+                    appendProtected(out, text);
+                    out += "\r\n";
+                }
+        }
+        out += "caption=";
+        appendProtected(out, node->caption);
+        out += "\r\nlevel=";
+        appendNumber(node->level());
+        out += "\r\nparent=";
+        const HazardNode* before = i > 0 ? nodes[static_cast<size_t>(i - 1)] : nullptr;
+        appendNumber(before && before->data ? before->data->schluessel : -1);
+        out += "\r\n";
+        if (progress)
+            progress(progressText, progressPosition(i, n, progressSpan));
+    }
+    return out;
+}
+
+bool allDistinct(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+} // namespace
+
+namespace {
+
+QByteArray serializeShared(const std::vector<HazardNode*>& nodes, const std::vector<int>& fileIds,
+                           ProgressReporter& progress, const QString& progressText,
+                           int progressSpan)
+{
     const int n = static_cast<int>(nodes.size());
     FileBuilder file(n);
     static const QByteArray caption = "caption";
@@ -380,6 +503,19 @@ QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& f
             progress(progressText, progressPosition(i, n, progressSpan));
     }
     return file.bytes();
+}
+
+} // namespace
+
+QByteArray SerializeHazardTree(const HazardTree& tree, const std::vector<int>& fileIds,
+                               const ProgressFn& progressFn, const QString& progressText,
+                               int progressSpan)
+{
+    ProgressReporter progress(progressFn);
+    const auto& nodes = tree.nodes();
+    if (allDistinct(fileIds))
+        return serializeDistinct(nodes, fileIds, progress, progressText, progressSpan);
+    return serializeShared(nodes, fileIds, progress, progressText, progressSpan);
 }
 
 bool SaveHazardTree(const HazardTree& tree, const QString& path, const QString& assessmentPath,

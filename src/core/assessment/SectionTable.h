@@ -3,8 +3,11 @@
 #include "ini/IniFile.h"
 
 #include <QByteArrayView>
-#include <QHash>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velor {
@@ -22,15 +25,30 @@ struct RawEntry {
 class SectionTable {
 public:
     explicit SectionTable(const IniFile& file);
+    // The same over the bytes of a keyed file read once (a loader that reads the file
+    // whole needs no cached document); the table keeps the bytes.
+    explicit SectionTable(QByteArray bytes);
     // Only the named sections, each looked up directly (for reading a few sections).
     SectionTable(const IniFile& file, const QStringList& sections);
     // Entries in file order (a repeated key is included; readers take the first).
     std::span<const RawEntry> find(QStringView section) const;
 
+    // The same by a folded name (bytes as foldedName gives them).
+    std::span<const RawEntry> findFolded(std::string_view foldedName) const;
+
 private:
-    IniFile::ReadScope m_scope;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Takes the sections of one pass in file order; the first section of a name wins.
+    class Builder;
+
+    std::optional<IniFile::ReadScope> m_scope;
+    QByteArray m_bytes;
     std::vector<RawEntry> m_entries;
-    QHash<QByteArray, std::pair<qsizetype, qsizetype>> m_ranges; // folded name -> [begin, end)
+    // folded name -> [begin, end)
+    std::unordered_map<std::string, std::pair<qsizetype, qsizetype>, NameHash, std::equal_to<>> m_ranges;
 };
 
 // Case-insensitive comparison of a stored key with a name in lower case ASCII.

@@ -4,6 +4,9 @@
 #include "platform/Cp1252.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velor {
 namespace {
@@ -159,6 +162,96 @@ void IniDocument::forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& f
         }
         return true;
     });
+}
+
+void IniDocument::forEachSectionOf(QByteArrayView bytes, const SectionFn& onSection, const EntryFn& onEntry)
+{
+    const char* data = bytes.data();
+    bool inSection = false;
+    splitLines(data, bytes.size(), contentStart(bytes), [&](const Line& l) {
+        const char* p = data + l.off;
+        if (l.kind == Header) {
+            onSection(QByteArrayView(p + l.keyOff, l.keyLen));
+            inSection = true;
+        } else if (l.kind == Entry && inSection) {
+            onEntry(QByteArrayView(p + l.keyOff, l.keyLen), QByteArrayView(p + l.valOff, l.valLen));
+        }
+        return true;
+    });
+}
+
+void IniDocument::forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn)
+{
+    // A header is a line whose first non-blank byte is "[". Lines start at the content start
+    // and after every CR and every LF (a CR LF pair ends one line), so a "[" preceded by
+    // blanks back to such a place starts a header; only the "[" bytes are visited.
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    const qsizetype start = contentStart(bytes);
+    qsizetype pos = start;
+    while (pos < n) {
+        const char* b = static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
+        if (!b)
+            return;
+        const qsizetype at = b - d;
+        qsizetype lineStart = at;
+        while (lineStart > start && isBlank(d[lineStart - 1]))
+            --lineStart;
+        if (lineStart > start && d[lineStart - 1] != '\n' && d[lineStart - 1] != '\r') {
+            pos = at + 1;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < n && d[end] != '\n' && d[end] != '\r')
+            ++end;
+        qsizetype s = at + 1;
+        qsizetype e = s;
+        while (e < end && d[e] != ']')
+            ++e;
+        while (s < e && isBlank(d[s]))
+            ++s;
+        while (e > s && isBlank(d[e - 1]))
+            --e;
+        fn(lineStart, QByteArrayView(d + s, e - s));
+        pos = end;
+    }
+}
+
+bool IniDocument::hasOnlyCrLfLines(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return true;
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (n < 2 || d[n - 2] != '\r' || d[n - 1] != '\n')
+        return false;
+    // The LF bytes must be exactly the bytes after the CR bytes; 64 bytes at a time.
+    std::uint64_t carry = 0; // a CR in the last byte of the previous block
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
+            cr |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+            lf |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+        }
+        if (((cr << 1) | carry) != lf)
+            return false;
+        carry = cr >> 63;
+    }
+#endif
+    bool pendingCr = carry != 0;
+    for (; i < n; ++i) {
+        const bool isLf = d[i] == '\n';
+        if (isLf != pendingCr)
+            return false;
+        pendingCr = d[i] == '\r';
+    }
+    return !pendingCr;
 }
 
 const char* IniDocument::lineData(const Line& l) const

@@ -43,6 +43,16 @@ public:
     // false. For a reader that wants a few values of one file once.
     using StoppableEntryFn = std::function<bool(QByteArrayView section, QByteArrayView key, QByteArrayView value)>;
     static void forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& fn);
+    // forEachSection over bytes that are not kept (no document, no index).
+    static void forEachSectionOf(QByteArrayView bytes, const SectionFn& onSection, const EntryFn& onEntry);
+    // Every section header of bytes that are not kept, in file order: the offset where its
+    // line starts and its name as a keyed read compares it (blanks trimmed). These are the
+    // lines a document of the same bytes takes for headers; the other lines are not split.
+    using HeaderFn = std::function<void(qsizetype lineStart, QByteArrayView name)>;
+    static void forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn);
+    // True when every line ends in CR LF (the last one included) and no other CR or LF
+    // occurs: a document of these bytes, serialised unchanged, gives the same bytes.
+    static bool hasOnlyCrLfLines(QByteArrayView bytes);
     // Key and raw value of every entry of the first matching section, in file order.
     std::vector<std::pair<QByteArray, QByteArray>> entries(QStringView section) const;
 

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/DirListing.h"
 #include "platform/Path.h"
 #include "platform/TemporaryFiles.h"
 
@@ -128,7 +129,95 @@ bool staysInItsTree(const QString& lexical, const QString& real)
     return !inAnyTree;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool asciiCaseEqual(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The case variants of names in one directory, found in one listing: for every wanted name
+// whether the exact entry is there and the first case-insensitive match in sorted order (the
+// exact entry included). Names that are plain ASCII on both sides are compared as bytes; any
+// other pair as text. False when the directory cannot be listed.
+struct WantedName {
+    QString name;
+    QByteArray native;
+    bool ascii = false;
+    bool exact = false;
+    QString best; // first case-insensitive match in sorted order
+};
+
+bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
+{
+    const DirListing listing(dir.isEmpty() ? QStringLiteral(".") : dir);
+    if (!listing.isOpen())
+        return false;
+    for (WantedName& w : wanted) {
+        w.native = native(w.name);
+        w.ascii = isAscii(w.native);
+    }
+    listing.forEachName([&](QByteArrayView entry) {
+        const bool asciiEntry = isAscii(entry);
+        QString decoded;
+        for (WantedName& w : wanted) {
+            if (entry == QByteArrayView(w.native))
+                w.exact = true;
+            if (w.ascii && asciiEntry) {
+                if (!asciiCaseEqual(entry, w.native))
+                    continue;
+                if (decoded.isNull())
+                    decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
+            } else {
+                if (decoded.isNull())
+                    decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
+                if (decoded.compare(w.name, Qt::CaseInsensitive) != 0)
+                    continue;
+            }
+            if (w.best.isNull() || decoded < w.best)
+                w.best = decoded;
+        }
+    });
+    return true;
+}
+
 } // namespace
+
+std::vector<NameInDir> resolveInDir(const QString& dir, const QStringList& names, bool* listed)
+{
+    std::vector<WantedName> wanted;
+    wanted.reserve(static_cast<size_t>(names.size()));
+    for (const QString& n : names)
+        wanted.push_back({n, {}, false, false, {}});
+    const bool ok = matchInDirectory(dir, wanted);
+    if (listed)
+        *listed = ok;
+    std::vector<NameInDir> out;
+    out.reserve(wanted.size());
+    for (const WantedName& w : wanted) {
+        const bool variant = !w.exact && !w.best.isNull();
+        out.push_back({Path::join(dir, variant ? w.best : w.name), !w.best.isNull()});
+    }
+    return out;
+}
 
 QString resolve(const QString& path)
 {
@@ -142,7 +231,19 @@ QString resolve(const QString& path)
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     QString current = absolute ? QStringLiteral("/") : QString();
     bool missing = false;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    qsizetype first = 0;
+    // Mostly only the last name is missing: when its directory exists as spelled, every
+    // component before it would be found as spelled too, so the walk starts at the last one.
+    if (parts.size() >= 2) {
+        QString parent = current;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            parent = Path::join(parent, parts.at(i));
+        if (lstatPath(native(parent), st)) {
+            current = parent;
+            first = parts.size() - 1;
+        }
+    }
+    for (qsizetype i = first; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         const QString exact = Path::join(current, part);
         if (missing || part == u"." || part == u"..") {
@@ -153,13 +254,9 @@ QString resolve(const QString& path)
             current = exact;
             continue;
         }
-        QString found;
-        for (const QString& name : listDir(current, false, false)) {
-            if (name.compare(part, Qt::CaseInsensitive) == 0) {
-                found = name;
-                break;
-            }
-        }
+        std::vector<WantedName> wanted{{part, {}, false, false, {}}};
+        matchInDirectory(current, wanted);
+        const QString found = wanted.front().best;
         if (found.isEmpty()) {
             missing = true;
             current = exact;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 #include <sys/types.h>
 
 namespace velor::Fs {
@@ -26,6 +27,18 @@ struct FileStamp {
 // among several, the first in sorted order). Components that match nothing keep the given
 // spelling, so a new file is created with the program's own spelling.
 QString resolve(const QString& path);
+
+// Several names inside one resolved directory, answered by one listing of it with the rule
+// of resolve for a path's last name: per name its path (the exact spelling when the entry is
+// there or nothing matches, else the first case variant in sorted order) and whether the
+// listing saw an entry of that name. listed (when given) is false when the directory could
+// not be listed; every name then keeps its spelling and is not seen.
+struct NameInDir {
+    QString path;
+    bool seen = false;
+};
+std::vector<NameInDir> resolveInDir(const QString& dir, const QStringList& names,
+                                    bool* listed = nullptr);
 
 FileStamp stamp(const QString& resolvedPath);
 bool exists(const QString& path);

@@ -6,9 +6,13 @@
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
 #include "ini/WriteError.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace velor {
 
@@ -103,20 +107,17 @@ AssignmentStatus StatusOfDirectory(const QString& dir)
     return AssignmentStatus::Ok;
 }
 
-std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
+namespace {
+
+ApInfoValues apInfoValuesOf(const QByteArray& bytes)
 {
-    if (dir.isEmpty())
-        return std::nullopt;
-    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
-    if (!file.ok())
-        return std::nullopt;
     static const std::array<QByteArrayView, kAssignmentValueCount> folded = {
         "aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
     ApInfoValues result;
     // The first section of the name wins, and in it the first entry of each key.
     const char* section = nullptr;
     IniDocument::forEachEntryOf(
-        file.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+        bytes, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
             if (section && sec.data() != section)
                 return false;
             if (!section) {
@@ -133,6 +134,46 @@ std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
     return result;
 }
 
+} // namespace
+
+std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
+{
+    if (dir.isEmpty())
+        return std::nullopt;
+    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
+    if (!file.ok())
+        return std::nullopt;
+    return apInfoValuesOf(file.data);
+}
+
+WorkSystemProbe ProbeWorkSystem(const QString& dir)
+{
+    WorkSystemProbe probe;
+    probe.status = AssignmentStatus::Missing;
+    if (dir.isEmpty())
+        return probe;
+    // One listing answers for both names, whatever their case.
+    static const QStringList names = {QStringLiteral("apinfo.dat"), QStringLiteral("gesperrt.flg")};
+    bool listed = false;
+    const std::vector<Fs::NameInDir> found = Fs::resolveInDir(Fs::resolve(dir), names, &listed);
+    if (listed && !found[0].seen)
+        return probe;
+    const Fs::ReadResult file = Fs::readFile(found[0].path);
+    if (file.status == Fs::ReadStatus::Missing)
+        return probe;
+    if (file.status == Fs::ReadStatus::Unreadable) {
+        // Not readable, yet possibly a file (a FIFO, no permission): still no missing one.
+        const Fs::FileStamp s = Fs::stamp(found[0].path);
+        if (!s.exists || s.isDir)
+            return probe;
+    } else {
+        probe.values = apInfoValuesOf(file.data);
+    }
+    const bool locked = (!listed || found[1].seen) && Fs::stamp(found[1].path).exists;
+    probe.status = locked ? AssignmentStatus::InUse : AssignmentStatus::Ok;
+    return probe;
+}
+
 WorkSystemValues WorkSystemValuesOf(const QString& dir)
 {
     WorkSystemValues out;
@@ -147,16 +188,36 @@ namespace {
 
 const std::vector<Assignment> kNoEntries;
 
-// Decimal id of a section name as this program writes it; nullopt for any other name.
+// A section name that is an int in the form QByteArray::number writes it; nullopt for any
+// other name.
+std::optional<int> canonicalInt(QByteArrayView name)
+{
+    qsizetype i = 0;
+    const bool negative = !name.isEmpty() && name.front() == '-';
+    if (negative)
+        ++i;
+    if (i >= name.size() || name.size() - i > 10 || (name[i] == '0' && (negative || name.size() > 1)))
+        return std::nullopt;
+    qint64 v = 0;
+    for (; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (name[i] - '0');
+    }
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// Decimal id of a section name as this program writes it (at most ten characters); nullopt
+// for any other name.
 std::optional<int> sectionId(QByteArrayView name)
 {
     if (name.isEmpty() || name.size() > 10)
         return std::nullopt;
-    bool ok = false;
-    const int id = QByteArray(name.data(), name.size()).toInt(&ok);
-    if (!ok || QByteArray::number(id) != QByteArray(name.data(), name.size()))
-        return std::nullopt;
-    return id;
+    return canonicalInt(name);
 }
 
 // The numbered keys of a section: "datei" and the five stored values.
@@ -241,65 +302,180 @@ AssignmentFile AssignmentFile::load(const QString& path)
     AssignmentFile result;
     if (!Fs::isFile(path))
         return result;
-    const IniFile ini(path);
-    const IniFile::ReadScope scope(ini);
-    std::optional<int> current;
-    std::vector<RawEntry> raw;
-    NumberedValues values;
-    auto finish = [&] {
-        if (current && !result.m_sections.contains(*current))
-            result.m_sections.emplace(*current, entriesOf(raw, values));
-        raw.clear();
-        current.reset();
-    };
-    ini.forEachSection(
-        [&](QByteArrayView section) {
-            finish();
-            current = sectionId(section);
-        },
-        [&](QByteArrayView key, QByteArrayView value) {
-            if (current)
-                raw.push_back({key, value});
-        });
-    finish();
+    // The identity is taken before the read: a file replaced after it never passes for the
+    // bytes held.
+    result.m_resolved = Fs::resolve(path);
+    const Fs::FileStamp stamp = Fs::stamp(result.m_resolved);
+    Fs::ReadResult file = Fs::readFile(result.m_resolved);
+    if (!file.ok())
+        return result;
+    result.m_raw = std::move(file.data);
+    result.m_size = stamp.size;
+    result.m_mtimeSec = stamp.mtimeSec;
+    result.m_mtimeNsec = stamp.mtimeNsec;
+    result.m_inode = stamp.inode;
+    // Every section reaches to the next header; the first section of an id is the one read.
+    std::vector<RawSection>& index = result.m_index;
+    std::vector<size_t> open; // sections whose end is the next header
+    IniDocument::forEachHeaderOf(result.m_raw, [&](qsizetype at, QByteArrayView name) {
+        for (size_t i : open)
+            index[i].end = at;
+        open.clear();
+        if (const auto id = sectionId(name)) {
+            index.push_back({*id, at, -1});
+            open.push_back(index.size() - 1);
+        }
+    });
+    for (size_t i : open)
+        index[i].end = result.m_raw.size();
+    std::stable_sort(index.begin(), index.end(),
+                     [](const RawSection& a, const RawSection& b) { return a.id < b.id; });
+    index.erase(std::unique(index.begin(), index.end(),
+                            [](const RawSection& a, const RawSection& b) { return a.id == b.id; }),
+                index.end());
     return result;
+}
+
+const AssignmentFile::RawSection* AssignmentFile::rawSection(int nodeId) const
+{
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), nodeId,
+                                     [](const RawSection& s, int id) { return s.id < id; });
+    return it != m_index.end() && it->id == nodeId ? &*it : nullptr;
 }
 
 const std::vector<Assignment>& AssignmentFile::list(int nodeId) const
 {
     const auto it = m_sections.find(nodeId);
-    return it == m_sections.end() ? kNoEntries : it->second;
+    if (it != m_sections.end())
+        return it->second;
+    const RawSection* raw = rawSection(nodeId);
+    if (!raw)
+        return kNoEntries;
+    std::vector<RawEntry> entries;
+    IniDocument::forEachEntryOf(QByteArrayView(m_raw).sliced(raw->begin, raw->end - raw->begin),
+                                [&](QByteArrayView, QByteArrayView key, QByteArrayView value) {
+                                    entries.push_back({key, value});
+                                    return true;
+                                });
+    NumberedValues values;
+    return m_sections.emplace(nodeId, entriesOf(entries, values)).first->second;
 }
 
 bool AssignmentFile::hasSection(int nodeId) const
 {
-    return m_sections.contains(nodeId);
+    return m_sections.contains(nodeId) || rawSection(nodeId);
 }
 
 std::vector<int> AssignmentFile::sectionIds() const
 {
     std::vector<int> ids;
-    ids.reserve(m_sections.size());
+    ids.reserve(m_index.size() + m_sections.size());
+    for (const RawSection& s : m_index)
+        ids.push_back(s.id);
     for (const auto& [id, entries] : m_sections)
         ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
 int AssignmentFile::entryCount() const
 {
     size_t n = 0;
-    for (const auto& [id, entries] : m_sections)
-        n += entries.size();
+    for (const int id : sectionIds())
+        n += list(id).size();
     return static_cast<int>(n);
 }
 
 void AssignmentFile::setList(int nodeId, std::vector<Assignment> entries)
 {
-    const auto it = m_sections.find(nodeId);
-    if (it != m_sections.end() && it->second == entries)
+    if (hasSection(nodeId) && list(nodeId) == entries)
         return;
     m_sections[nodeId] = std::move(entries);
     m_dirty[nodeId] = true;
+}
+
+namespace {
+
+// The keyed writes of one unit's list, applied to a document (the whole file or one section).
+template <typename Writer>
+void writeList(Writer&& set, int id, const std::vector<Assignment>& entries)
+{
+    const auto& keys = AssignmentValueKeys();
+    const QString section = QString::number(id);
+    set(section, QStringLiteral("anzahl"), std::optional<QString>(QString::number(entries.size())));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QString number = QString::number(i + 1);
+        const Assignment& a = entries[i];
+        set(section, QStringLiteral("datei") + number, std::optional<QString>(a.datei));
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            set(section, keys[static_cast<size_t>(k)] + number, a.werte[static_cast<size_t>(k)]);
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, bool* changed) const
+{
+    const Fs::FileStamp stamp = Fs::stamp(resolved);
+    if (!stamp.exists || stamp.isDir)
+        return std::nullopt;
+    QByteArray bytes;
+    if (resolved == m_resolved && stamp.size == m_size && stamp.mtimeSec == m_mtimeSec &&
+        stamp.mtimeNsec == m_mtimeNsec && stamp.inode == m_inode) {
+        bytes = m_raw;
+    } else {
+        Fs::ReadResult file = Fs::readFile(resolved);
+        if (!file.ok())
+            return std::nullopt;
+        bytes = std::move(file.data);
+    }
+    if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf16 || !IniDocument::hasOnlyCrLfLines(bytes))
+        return std::nullopt;
+    // The first header named by each changed id, as a keyed write finds its section.
+    std::vector<qsizetype> headers;
+    std::map<int, size_t> firstHeader;
+    IniDocument::forEachHeaderOf(bytes, [&](qsizetype at, QByteArrayView name) {
+        headers.push_back(at);
+        if (const auto id = canonicalInt(name); id && m_dirty.contains(*id))
+            firstHeader.try_emplace(*id, headers.size() - 1);
+    });
+    auto applyTo = [](IniDocument& doc) {
+        return [&doc](const QString& section, const QString& key, const std::optional<QString>& v) {
+            if (v)
+                doc.set(section, key, *v);
+            else
+                doc.removeKey(section, key);
+        };
+    };
+    // Sections in file order are edited in place; sections not in the file are appended
+    // in ascending id order, as the keyed writes add them.
+    std::vector<std::pair<size_t, int>> inPlace;
+    for (const auto& [id, header] : firstHeader)
+        inPlace.emplace_back(header, id);
+    std::sort(inPlace.begin(), inPlace.end());
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 1024);
+    qsizetype copied = 0;
+    for (const auto& [header, id] : inPlace) {
+        const qsizetype begin = headers[header];
+        const qsizetype end = header + 1 < headers.size() ? headers[header + 1] : bytes.size();
+        out.append(bytes.constData() + copied, begin - copied);
+        IniDocument section(bytes.mid(begin, end - begin));
+        writeList(applyTo(section), id, list(id));
+        out += section.serialize();
+        copied = end;
+    }
+    out.append(bytes.constData() + copied, bytes.size() - copied);
+    for (const auto& [id, dirty] : m_dirty) {
+        if (firstHeader.contains(id))
+            continue;
+        IniDocument section;
+        writeList(applyTo(section), id, list(id));
+        out += section.serialize();
+    }
+    *changed = out != bytes;
+    return out;
 }
 
 bool AssignmentFile::save(const QString& path)
@@ -308,27 +484,37 @@ bool AssignmentFile::save(const QString& path)
         return true;
     if (!ensureKeyedFile(path, kAssignmentFileHeader, kAssignmentCannotCreateMessage))
         return false;
-    const auto& keys = AssignmentValueKeys();
+    const QString resolved = Fs::resolve(path);
+    bool changed = false;
+    const std::optional<QByteArray> bytes = splicedFile(resolved, &changed);
+    if (!bytes)
+        return saveKeyed(path);
+    // Writes that leave every byte as it was do not touch the file.
+    if (changed) {
+        QString why;
+        if (!Fs::writeAtomic(resolved, *bytes, &why)) {
+            services().error(WriteError(path, why).text());
+            return false;
+        }
+    }
+    m_dirty.clear();
+    return true;
+}
+
+bool AssignmentFile::saveKeyed(const QString& path)
+{
     try {
         IniFile ini(path);
         IniFile::Batch batch(ini);
-        for (const auto& [id, dirty] : m_dirty) {
-            const QString section = QString::number(id);
-            const std::vector<Assignment>& entries = list(id);
-            ini.writeInteger(section, QStringLiteral("anzahl"), static_cast<int>(entries.size()));
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const QString number = QString::number(i + 1);
-                const Assignment& a = entries[i];
-                ini.writeString(section, QStringLiteral("datei") + number, a.datei);
-                for (int k = 0; k < kAssignmentValueCount; ++k) {
-                    const QString key = keys[static_cast<size_t>(k)] + number;
-                    if (const auto& v = a.werte[static_cast<size_t>(k)])
+        for (const auto& [id, dirty] : m_dirty)
+            writeList(
+                [&ini](const QString& section, const QString& key, const std::optional<QString>& v) {
+                    if (v)
                         ini.writeString(section, key, *v);
                     else
                         ini.deleteKey(section, key);
-                }
-            }
-        }
+                },
+                id, list(id));
         batch.commit();
     } catch (const WriteError& e) {
         services().error(e.text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <map>
@@ -47,12 +48,22 @@ struct ApInfoValues {
     std::array<std::optional<QString>, kAssignmentValueCount> values;
 };
 std::optional<ApInfoValues> ReadApInfoValues(const QString& dir);
+// Status and apinfo.dat values of a work-system directory from one listing of it and one
+// read of its apinfo.dat: the status of StatusOfDirectory and, unless the status is Missing,
+// the values of ReadApInfoValues.
+struct WorkSystemProbe {
+    AssignmentStatus status = AssignmentStatus::Missing;
+    std::optional<ApInfoValues> values;
+};
+WorkSystemProbe ProbeWorkSystem(const QString& dir);
 // The values as the assignment window shows them: missing file or keys give empty texts.
 WorkSystemValues WorkSystemValuesOf(const QString& dir);
 
 // The assignment file "betrieb.amo" (and its working copy): per unit id a section with
 // "anzahl", "datei" + i and the five stored values + i. Loaded once, edited in memory,
-// written back in one rewrite of the file.
+// written back in one rewrite of the file. Loading keeps the file's bytes and finds its
+// sections in one scan; a section's entries are decoded when they are first asked for, and
+// a save rewrites only the changed sections, copying the others as they stand.
 class AssignmentFile {
 public:
     AssignmentFile() = default;
@@ -86,7 +97,27 @@ public:
     bool save(const QString& path);
 
 private:
-    std::map<int, std::vector<Assignment>> m_sections;
+    // Where a section of the loaded bytes lies: from its header line to the next header.
+    struct RawSection {
+        int id;
+        qsizetype begin;
+        qsizetype end;
+    };
+    const RawSection* rawSection(int nodeId) const;
+    // The file as a keyed rewrite would leave it after the changed sections were written;
+    // nullopt when the bytes on disk are not plain CR LF lines (the keyed writer then does it).
+    std::optional<QByteArray> splicedFile(const QString& resolved, bool* changed) const;
+    bool saveKeyed(const QString& path);
+
+    // The bytes as loaded and the identity of their file.
+    QByteArray m_raw;
+    QString m_resolved;
+    qint64 m_size = -1, m_mtimeSec = 0, m_mtimeNsec = 0;
+    quint64 m_inode = 0;
+    // The first section of each id a load reads, ascending by id.
+    std::vector<RawSection> m_index;
+    // Decoded lists (filled on demand) and lists replaced by setList.
+    mutable std::map<int, std::vector<Assignment>> m_sections;
     std::map<int, bool> m_dirty;
 };
 

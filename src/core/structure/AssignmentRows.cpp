@@ -9,9 +9,13 @@ TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const QString& projekt
     TZuordnungsZeile row;
     row.eintrag = entry;
     row.verzeichnis = AssignedDirectory(entry.datei, projektpfad);
-    row.status = StatusOfDirectory(row.verzeichnis);
+    const WorkSystemProbe probe = ProbeWorkSystem(row.verzeichnis);
+    row.status = probe.status;
     if (row.status != AssignmentStatus::Missing) {
-        row.werte = WorkSystemValuesOf(row.verzeichnis);
+        if (probe.values)
+            for (int k = 0; k < kAssignmentValueCount; ++k)
+                row.werte[static_cast<size_t>(k)] =
+                    probe.values->values[static_cast<size_t>(k)].value_or(QString());
         return row;
     }
     for (int i = 0; i < kAssignmentValueCount; ++i)

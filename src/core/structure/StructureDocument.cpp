@@ -4,9 +4,10 @@
 #include "platform/Cp1252.h"
 #include "structure/StructureFile.h"
 
-#include <QHash>
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace velor {
 
@@ -31,6 +32,16 @@ namespace {
 
 const QString kNotFound = QStringLiteral("(Arbeitssystem nicht gefunden)");
 
+// Directory texts are hashed as their UTF-16 code units (cheaper here than Qt's own hash).
+struct TextHash {
+    size_t operator()(const QString& text) const
+    {
+        return std::hash<std::u16string_view>{}(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                static_cast<size_t>(text.size())));
+    }
+};
+
 // Tabs and line breaks would split a cell or a line of the exports.
 QString cleanCell(QString text)
 {
@@ -53,12 +64,8 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
     // apinfo.dat values per resolved directory: each file is read once. The stored texts
     // repeat (a work system assigned to several units), so they are looked up first.
     std::vector<std::optional<ApInfoValues>> infos;
-    QHash<QString, size_t> byDir;
-    QHash<QString, size_t> byStored;
-    const qsizetype total = assignments.entryCount();
-    byDir.reserve(total);
-    byStored.reserve(total);
-    infos.reserve(static_cast<size_t>(total));
+    std::unordered_map<QString, size_t, TextHash> byDir;
+    std::unordered_map<QString, size_t, TextHash> byStored;
     for (const HazardNode* node : tree.nodes()) {
         if (!node->data)
             continue;
@@ -69,17 +76,17 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
         unit.title = cleanCell(StructureTitle(node));
         unit.rows.reserve(entries.size());
         for (const Assignment& a : entries) {
-            auto stored = byStored.constFind(a.datei);
-            if (stored == byStored.cend()) {
+            auto stored = byStored.find(a.datei);
+            if (stored == byStored.end()) {
                 const QString dir = AssignedDirectory(a.datei, projektpfad);
-                auto it = byDir.constFind(dir);
-                if (it == byDir.cend()) {
+                auto it = byDir.find(dir);
+                if (it == byDir.end()) {
                     infos.push_back(ReadApInfoValues(dir));
-                    it = byDir.insert(dir, infos.size() - 1);
+                    it = byDir.emplace(dir, infos.size() - 1).first;
                 }
-                stored = byStored.insert(a.datei, *it);
+                stored = byStored.emplace(a.datei, it->second).first;
             }
-            const std::optional<ApInfoValues>& info = infos[*stored];
+            const std::optional<ApInfoValues>& info = infos[stored->second];
             WorkSystemValues row;
             QString place = a.werte[0].value_or(QString());
             if (place.isEmpty())

@@ -5,7 +5,11 @@
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 
+#include "ini/IniDocument.h"
+
+#include <array>
 #include <climits>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -266,4 +270,57 @@ TEST_F(HazardTreeFileTest, IndexIdsFollowTheReadRules)
         EXPECT_EQ(ReadTreeIndexIds(dir.write("i.tre", c.file)), c.ids) << c.file;
     }
     EXPECT_TRUE(ReadTreeIndexIds(dir.file("missing.tre")).empty());
+}
+
+// The file of a tree is the one keyed writes of its sections give, whether its ids are all
+// different (written in one pass) or shared by several nodes.
+TEST(HazardTreeFileSerializeTest, MatchesKeyedWrites)
+{
+    std::mt19937 rng(81279);
+    const std::vector<QString> texts = {"Werk", "", " Rand", "\"zitiert\"", QString::fromUtf8("Gefährdung"),
+                                        "zwei\r\nZeilen", "Tab\t"};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        HazardTree tree;
+        std::vector<HazardNode*> built;
+        const int n = std::uniform_int_distribution<int>(0, 30)(rng);
+        for (int i = 0; i < n; ++i) {
+            const QString caption = texts[rng() % texts.size()];
+            HazardNode* parent = built.empty() || rng() % 4 == 0 ? nullptr : built[rng() % built.size()];
+            HazardNode* node = parent ? tree.appendChild(parent, caption) : tree.appendTopLevel(caption);
+            if (rng() % 8 != 0) {
+                node->data = std::make_unique<TKnoten>();
+                node->data->schluessel = static_cast<int>(rng() % 100000);
+                for (int k = 0; k < 3; ++k)
+                    if (rng() % 3 == 0)
+                        (k == 0 ? node->data->erlaeuterung : k == 1 ? node->data->einstufung : node->data->erschwernis)
+                            [rng() % 8] = texts[rng() % texts.size()];
+            }
+            built.push_back(node);
+        }
+        const auto& nodes = tree.nodes();
+        std::vector<int> ids;
+        const bool shared = round % 2 == 0;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ids.push_back(shared ? static_cast<int>(rng() % 6) + 1 : static_cast<int>(i) + 1);
+        IniDocument doc;
+        doc.set(u"~Baumknoten", u"anzahl", QString::number(nodes.size()));
+        static const std::array<QString, 3> hintNames = {"erlaeuterung", "einstufung", "erschwernis"};
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const QString section = QString::number(ids[i]);
+            if (const TKnoten* k = nodes[i]->data.get())
+                for (int piece = 1; piece <= 8; ++piece)
+                    for (int kind = 0; kind < 3; ++kind) {
+                        const QString& text = (kind == 0 ? k->erlaeuterung : kind == 1 ? k->einstufung : k->erschwernis)[piece - 1];
+                        if (!text.isEmpty())
+                            doc.set(section, piece == 1 ? hintNames[kind] : hintNames[kind] + QString::number(piece), text);
+                    }
+            doc.set(u"~Baumknoten", QString::number(i), QString::number(ids[i]));
+            doc.set(section, u"caption", nodes[i]->caption);
+            doc.set(section, u"level", QString::number(nodes[i]->level()));
+            const HazardNode* before = i > 0 ? nodes[i - 1] : nullptr;
+            doc.set(section, u"parent", QString::number(before && before->data ? before->data->schluessel : -1));
+        }
+        EXPECT_EQ(SerializeHazardTree(tree, ids), doc.serialize());
+    }
 }

@@ -191,3 +191,49 @@ TEST(IniDocumentTest, SectionEditsGiveTheSameBytesAsInPlaceChanges)
     EXPECT_EQ(edited.serialize(), inPlace.serialize());
     IniDocument::setSectionEditThreshold(saved);
 }
+
+// The byte-level passes (headers found by their "[" alone, the CR LF check, the section pass
+// without a document) agree with a document of the same bytes.
+TEST(IniDocumentTest, BytePassesMatchADocument)
+{
+    std::mt19937 rng(1312);
+    const QByteArray alphabet = "[] \t\r\n=a5\"";
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray bytes;
+        const int n = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 400 : 40)(rng);
+        for (int i = 0; i < n; ++i) {
+            // Mostly CR LF line ends, so that long clean runs occur.
+            if (rng() % 6 == 0)
+                bytes += "\r\n";
+            else
+                bytes += alphabet[static_cast<qsizetype>(rng() % static_cast<unsigned>(alphabet.size()))];
+        }
+        if (rng() % 2 == 0 && !bytes.endsWith("\r\n"))
+            bytes += "\r\n";
+        IniDocument doc(bytes);
+        QList<QByteArray> docHeaders;
+        QList<QByteArray> docEntries;
+        doc.forEachSection([&](QByteArrayView s) { docHeaders.append(s.toByteArray()); },
+                           [&](QByteArrayView k, QByteArrayView v) { docEntries.append(k.toByteArray() + '=' + v.toByteArray()); });
+        QList<QByteArray> headers;
+        IniDocument::forEachHeaderOf(bytes, [&](qsizetype at, QByteArrayView name) {
+            headers.append(name.toByteArray());
+            const QByteArray line = bytes.mid(at);
+            qsizetype i = 0;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            EXPECT_TRUE(i < line.size() && line[i] == '[');
+            EXPECT_TRUE(at == 0 || bytes[at - 1] == '\r' || bytes[at - 1] == '\n');
+        });
+        EXPECT_EQ(headers, docHeaders);
+        QList<QByteArray> passHeaders;
+        QList<QByteArray> passEntries;
+        IniDocument::forEachSectionOf(
+            bytes, [&](QByteArrayView s) { passHeaders.append(s.toByteArray()); },
+            [&](QByteArrayView k, QByteArrayView v) { passEntries.append(k.toByteArray() + '=' + v.toByteArray()); });
+        EXPECT_EQ(passHeaders, docHeaders);
+        EXPECT_EQ(passEntries, docEntries);
+        EXPECT_EQ(IniDocument::hasOnlyCrLfLines(bytes), doc.serialize() == bytes);
+    }
+}

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <random>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -224,4 +225,44 @@ TEST(FileSystemTest, WritesFollowLinksOnlyWithinTheirTree)
     // Paths outside every tree of the program (an export the user chose) are not judged.
     EXPECT_TRUE(Fs::writeAtomic(dir.file("outside/export.txt"), "x"));
     Fs::setWriteRootsProvider(programRoots);
+}
+
+// The resolver's listing (names compared as bytes where both are ASCII, one listing for
+// several names) finds what a sorted listing compared as text finds.
+TEST(FileSystemTest, ResolverMatchesASortedTextListing)
+{
+    TempDir dir;
+    std::mt19937 rng(1209);
+    const QStringList pool = {"apinfo.dat", "APINFO.DAT", "ApInfo.dat", "gesperrt.flg",
+                              "GESPERRT.FLG", QString::fromUtf8("geſperrt.flg"),
+                              QString::fromUtf8("Prüfer.txt"), QString::fromUtf8("PRÜFER.TXT"), "x"};
+    const QStringList wanted = {"apinfo.dat", "gesperrt.flg", QString::fromUtf8("prüfer.txt"), "y",
+                                "APINFO.dat"};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const QString sub = Path::join(dir.path(), QString::number(round));
+        QDir().mkpath(sub);
+        for (const QString& name : pool)
+            if (rng() % 2 == 0)
+                QFile(Path::join(sub, name)).open(QIODevice::WriteOnly);
+        QStringList listing = QDir(sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        std::sort(listing.begin(), listing.end());
+        bool listed = false;
+        const std::vector<Fs::NameInDir> found = Fs::resolveInDir(sub, wanted, &listed);
+        EXPECT_TRUE(listed);
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            QString expected = wanted[i];
+            bool seen = listing.contains(wanted[i]);
+            if (!seen)
+                for (const QString& name : listing)
+                    if (name.compare(wanted[i], Qt::CaseInsensitive) == 0) {
+                        expected = name;
+                        seen = true;
+                        break;
+                    }
+            EXPECT_EQ(found[static_cast<size_t>(i)].path, Path::join(sub, expected)) << wanted[i].toStdString();
+            EXPECT_EQ(found[static_cast<size_t>(i)].seen, seen) << wanted[i].toStdString();
+            EXPECT_EQ(Fs::resolve(Path::join(sub, wanted[i])), Path::join(sub, expected)) << wanted[i].toStdString();
+        }
+    }
 }
