@@ -1,5 +1,5 @@
 // One program instance for the two-instance test, driven line by line over stdin:
-//   open PATH                  working copy of a committed file (as an editing dialog opens)
+//   open PATH [COPY]           working copy of a committed file (as an editing dialog opens)
 //   write SECTION KEY VALUE    keyed write into the open working copy
 //   commit yes|no              commit; the question about a file changed meanwhile is
 //                              answered as given
@@ -46,8 +46,8 @@ int main(int argc, char** argv)
         services.asked = false;
         bool ok = false;
         try {
-            if (words.value(0) == u"open" && words.size() == 2) {
-                copy = std::make_unique<WorkingCopy>(words[1]);
+            if (words.value(0) == u"open" && (words.size() == 2 || words.size() == 3)) {
+                copy = std::make_unique<WorkingCopy>(words[1], words.value(2));
                 ok = copy->open();
             } else if (words.value(0) == u"write" && words.size() == 4 && copy) {
                 ok = copy->ensurePresent();

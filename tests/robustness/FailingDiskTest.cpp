@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "WritePaths.h"
 #include "ini/IniFile.h"
+#include "ini/WriteError.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 #include "platform/TemporaryFiles.h"
@@ -47,6 +48,12 @@ private:
     Services* m_previous = nullptr;
 };
 
+bool tellsUser(const std::string& path)
+{
+    return path == "keyed write" || path == "keyed batch" || path == "tree save" || path == "node rating" ||
+           path == "tree with duplicates" || path == "ratings of duplicates" || path == "duplicate repair";
+}
+
 QMap<QString, QByteArray> snapshot(const QString& dir)
 {
     QMap<QString, QByteArray> files;
@@ -84,7 +91,14 @@ TEST(FailingDisk, EveryFailedStepKeepsTheOldFilesAndIsReported)
             g_failed = false;
             Fs::setWriteStepHook(failNth);
             IniFile::dropCache();
-            const bool ok = paths[i].run(dir, 2);
+            bool ok = false;
+            QString error;
+            try {
+                ok = paths[i].run(dir, 2);
+            } catch (const WriteError& e) {
+                // A refused keyed write ends the command through the error handler.
+                error = e.text();
+            }
             Fs::setWriteStepHook(nullptr);
             if (!g_failed) {
                 EXPECT_TRUE(ok);
@@ -93,6 +107,11 @@ TEST(FailingDisk, EveryFailedStepKeepsTheOldFilesAndIsReported)
             }
             SCOPED_TRACE(g_failAt);
             EXPECT_FALSE(ok) << "a failed write reported success";
+            // Paths that tell the user themselves show a message or raise WriteError; the
+            // others (working copy, picture, text module) return false to the dialog that
+            // tells the user.
+            EXPECT_TRUE(!error.isEmpty() || !services.messages.isEmpty() || !tellsUser(paths[i].name))
+                << "the failure reached nobody";
             const QMap<QString, QByteArray> after = snapshot(dir);
             EXPECT_EQ(before.keys(), after.keys());
             for (auto it = before.begin(); it != before.end(); ++it)

@@ -61,21 +61,23 @@ TEST(TwoInstances, DifferentAssessmentsOfOneWorkSystem)
     EXPECT_EQ(valueIn(b, "2", "zeile"), "2");
 }
 
+// Each instance works on a working copy of its own (two editors of one assessment would
+// share the fixed working-copy name; that case is not covered here).
 TEST(TwoInstances, SameFileTheSecondCommitIsAsked)
 {
     test::TempDir root;
     const QString file = root.write("00001/AAAAAAAA.dat", "[Kopfdaten]\r\nbeschreibung=a\r\n");
     Instance first, second;
-    EXPECT_EQ(first("open " + file), "ok");
-    EXPECT_EQ(second("open " + file), "ok");
+    EXPECT_EQ(first("open " + file + " " + file + ".first"), "ok");
+    EXPECT_EQ(second("open " + file + " " + file + ".second"), "ok");
     EXPECT_EQ(first("write 1 zeile erster"), "ok");
     EXPECT_EQ(second("write 1 zeile zweiter"), "ok");
     EXPECT_EQ(first("commit no"), "ok");
     EXPECT_EQ(second("commit no"), "failed asked");
     EXPECT_EQ(valueIn(file, "1", "zeile"), "erster");
     // Yes overwrites on purpose.
-    EXPECT_EQ(second("open " + file), "ok");
-    EXPECT_EQ(first("open " + file), "ok");
+    EXPECT_EQ(second("open " + file + " " + file + ".second"), "ok");
+    EXPECT_EQ(first("open " + file + " " + file + ".first"), "ok");
     EXPECT_EQ(second("write 1 zeile zweiter"), "ok");
     EXPECT_EQ(second("commit no"), "ok");
     EXPECT_EQ(first("write 2 zeile erster"), "ok");

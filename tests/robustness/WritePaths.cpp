@@ -47,16 +47,12 @@ QByteArray jpegOfWidth(int width)
 
 QString in(const QString& dir, const char* name) { return dir + u'/' + QLatin1String(name); }
 
-// Keyed writes report a refused write by WriteError.
+// Keyed writes report a refused write by WriteError, which the caller sees.
 template <typename F>
 bool keyed(F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const WriteError&) {
-        return false;
-    }
+    f();
+    return true;
 }
 
 } // namespace
