@@ -24,6 +24,18 @@ namespace {
 std::atomic<bool> g_syncWrites{true};
 WriteFaultHook g_faultHook = nullptr;
 ReadFaultHook g_readFaultHook = nullptr;
+WriteStepHook g_stepHook = nullptr;
+
+// errno the step hook asks for (0: go on); sets errno so the caller's error path runs.
+int stepFault(WriteStep step, const QString& target)
+{
+    if (!g_stepHook)
+        return 0;
+    const int err = g_stepHook(step, target);
+    if (err)
+        errno = err;
+    return err;
+}
 WriteRootsProvider g_writeRoots = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -452,6 +464,8 @@ bool makePath(const QString& path)
         }
         if (g_faultHook && g_faultHook(current) != 0)
             return false;
+        if (stepFault(WriteStep::MakeDir, current))
+            return false;
         if (::mkdir(p.constData(), 0777) != 0 && errno != EEXIST)
             return false;
     }
@@ -468,10 +482,13 @@ int makeDir(const QString& path)
         if (const int err = g_faultHook(target))
             return err;
     }
+    if (const int err = stepFault(WriteStep::MakeDir, target))
+        return err;
     return ::mkdir(native(target).constData(), 0777) == 0 ? 0 : errno;
 }
 
 void setWriteFaultHook(WriteFaultHook hook) { g_faultHook = hook; }
+void setWriteStepHook(WriteStepHook hook) { g_stepHook = hook; }
 
 int writeFault(const QString& target) { return g_faultHook ? g_faultHook(target) : 0; }
 
@@ -540,7 +557,9 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = native(dirPart) + kTemporaryPrefix + QByteArray::number(rng() & 0xFFFFFFFFFFull, 16) +
               kTemporarySuffix;
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = stepFault(WriteStep::Create, target)
+                 ? -1
+                 : ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -555,7 +574,9 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
     const char* p = data.constData();
     qint64 left = data.size();
     while (left > 0) {
-        const ssize_t w = ::write(fd, p, static_cast<size_t>(left));
+        const ssize_t w = stepFault(WriteStep::Write, target)
+                              ? -1
+                              : ::write(fd, p, static_cast<size_t>(left));
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -574,14 +595,15 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
         times[1].tv_nsec = mtimeFrom->mtimeNsec;
         ::futimens(fd, times);
     }
-    if (g_syncWrites && ::fdatasync(fd) != 0 && errno != EINVAL)
+    if (g_syncWrites && (stepFault(WriteStep::Sync, target) || ::fdatasync(fd) != 0) &&
+        errno != EINVAL)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
         return fail(errnoText(err));
     }
-    if (::rename(tmp.constData(), nt.constData()) != 0) {
+    if (stepFault(WriteStep::Rename, target) || ::rename(tmp.constData(), nt.constData()) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
         return fail(errnoText(err));
@@ -618,7 +640,8 @@ bool replaceFile(const QString& source, const QString& target, QString* errorTex
         // temporary file it was written as.
         return fail(errno);
     }
-    if (::rename(src.constData(), dst.constData()) != 0)
+    if (stepFault(WriteStep::Rename, QFile::decodeName(dst)) ||
+        ::rename(src.constData(), dst.constData()) != 0)
         return fail(errno);
     return true;
 }

@@ -102,6 +102,14 @@ void setWriteFaultHook(WriteFaultHook hook);
 // For writers outside this module (tree copies).
 int writeFault(const QString& target);
 
+// Finer fault injection for tests: when set, each system call of a write (creating the
+// temporary file, each write of data, the flush, the rename, each directory creation) asks
+// the hook first and fails with the returned errno when it is not 0, as the call itself
+// would have failed.
+enum class WriteStep { Create, Write, Sync, Rename, MakeDir };
+using WriteStepHook = int (*)(WriteStep step, const QString& target);
+void setWriteStepHook(WriteStepHook hook);
+
 // Fault injection for tests: when set, every file read asks the hook with the resolved path
 // and fails as unreadable with the returned errno when it is not 0.
 using ReadFaultHook = int (*)(const QString& path);
