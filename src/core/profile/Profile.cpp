@@ -398,6 +398,10 @@ void ApplyTableBounds(TProfil& p, const std::vector<TableBound>& bounds)
         AggregateAllFolders(p);
 }
 
+namespace {
+constexpr int kMaxIndentLevel = 20;
+}
+
 void BuildProfileRows(TProfil& p)
 {
     p.FaktorenListe.clear();
@@ -411,7 +415,10 @@ void BuildProfileRows(TProfil& p)
         if (!row)
             continue;
         const HazardNode* node = p.tree.at(i);
-        p.FaktorenListe << QString(3 * node->level(), QLatin1Char(' ')) + node->caption;
+        // Three blanks per level; a crafted tree of thousands of levels must not make the
+        // list grow with the square of its depth.
+        p.FaktorenListe << QString(3 * std::min(node->level(), kMaxIndentLevel), QLatin1Char(' ')) +
+                               node->caption;
         p.rowNodes.push_back(i);
         if (node->hasChildren()) {
             p.Bewertungsliste << QString::number(n.gm);

@@ -367,3 +367,28 @@ TEST(ProfileTest, TableFilterFiles)
     EXPECT_TRUE(Fs::isFile(dir.file(QStringLiteral("leer.tbf"))));
     EXPECT_TRUE(dir.read(QStringLiteral("leer.tbf")).isEmpty());
 }
+
+TEST(ProfileTest, DeepTreesKeepTheRowIndentationBounded)
+{
+    // A crafted chain of 20,000 levels: indenting every row by its full depth would need
+    // hundreds of millions of characters.
+    IniFile::dropCache();
+    TempDir dir;
+    constexpr int kLevels = 20000;
+    QByteArray tre = "[~Baumknoten]\r\nanzahl=" + QByteArray::number(kLevels) + "\r\n";
+    for (int i = 0; i < kLevels; ++i)
+        tre += QByteArray::number(i) + '=' + QByteArray::number(i + 1) + "\r\n";
+    for (int i = 0; i < kLevels; ++i)
+        tre += '[' + QByteArray::number(i + 1) + "]\r\ncaption=n\r\nlevel=" + QByteArray::number(i) + "\r\n";
+    dir.write(QStringLiteral("KEY.tre"), tre);
+    dir.write(QStringLiteral("KEY.dat"), "[Kopfdaten]\r\n");
+    TProfil p = BaueProfilAuf(dir.path(), QStringLiteral("KEY"));
+    MarkEveryNode(p, InProfile);
+    BuildProfileRows(p);
+    ASSERT_EQ(p.FaktorenListe.size(), kLevels);
+    EXPECT_EQ(p.FaktorenListe[1], QStringLiteral("   n"));
+    qsizetype longest = 0;
+    for (const QString& row : p.FaktorenListe)
+        longest = std::max(longest, row.size());
+    EXPECT_LE(longest, 61);
+}
