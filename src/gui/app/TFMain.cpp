@@ -13,6 +13,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ProgramLogo.h"
+#include "gui/common/ScreenSize.h"
 #include "gui/text/RunDialog.h"
 #include "gui/text/TFRTFEdit.h"
 #include "gui/text/TFTBSOpenDlg.h"
@@ -21,7 +22,6 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-#include "gui/common/ScreenSize.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,19 +50,28 @@ struct ToolSpec {
 };
 const ToolSpec kTools[] = {
     {"SBtnNeu", "DateiNeuItem", "Neues Arbeitssystem", "Neues Arbeitssystem anlegen|"},
-    {"SBtnOeffnen", "DateiOeffnenItem", "Arbeitssystem öffnen ...", "Vorhandenes Arbeitssystem öffnen|"},
-    {"SBtnAPDaten", "BearbAPDatenItem", "Daten des Arbeitssystems", "Daten des Arbeitssystems bearbeiten|"},
-    {"SBtnAblaeufe", "BearbAblaeufeItem", "Arbeitsabläufe", "Allgemeine Beschreibung der Arbeitsabläufe|"},
-    {"SBtnEinstufen", "BewertungOeffnenItem", "Gefährdungen einstufen", "Gefährdungsfaktoren einstufen"},
+    {"SBtnOeffnen", "DateiOeffnenItem", "Arbeitssystem öffnen ...",
+     "Vorhandenes Arbeitssystem öffnen|"},
+    {"SBtnAPDaten", "BearbAPDatenItem", "Daten des Arbeitssystems",
+     "Daten des Arbeitssystems bearbeiten|"},
+    {"SBtnAblaeufe", "BearbAblaeufeItem", "Arbeitsabläufe",
+     "Allgemeine Beschreibung der Arbeitsabläufe|"},
+    {"SBtnEinstufen", "BewertungOeffnenItem", "Gefährdungen einstufen",
+     "Gefährdungsfaktoren einstufen"},
     {"SBtnHUT", "BewertungHUTItem", "Leitmerkmalmethode", "Lastensituation nach der LMM bewerten|"},
     {"SBtnGefStoffe", "BewertungGefStoffeItem", "Gefahrstoffe", "Gefahrstoffe erfassen|"},
-    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung", "Persönliche Schutzausrüstung dokumentieren|"},
+    {"SBtnPSA", "BewertungPSAItem", "Pers. Schutzausrüstung",
+     "Persönliche Schutzausrüstung dokumentieren|"},
     {"SBtnBericht", "BewertungBerichtItem", "SiTe. Bewertung",
      "Sicherheitstechnische Bewertung und Folgemaßnahmen erfassen|"},
-    {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen", "Profil der bewerteten Gefährdungen ausgeben|"},
-    {"SBtnProtokollDrucker", "BewertungProtokollDruckItem", "Protokoll drucken", "Protokoll ausdrucken|"},
-    {"SBtnProtokollPDF", "BewertungProtokollPDFItem", "Protokoll als PDF-Datei", "Protokoll als PDF-Datei ausgeben|"},
-    {"SBtnAPSchliessen", "DateiSchliessenItem", "Arbeitssystem schließen", "Aktuelles Arbeitssystem schließen|"},
+    {"SBtnProfil", "BewertungProfilItem", "Profil der Gefährdungen",
+     "Profil der bewerteten Gefährdungen ausgeben|"},
+    {"SBtnProtokollDrucker", "BewertungProtokollDruckItem", "Protokoll drucken",
+     "Protokoll ausdrucken|"},
+    {"SBtnProtokollPDF", "BewertungProtokollPDFItem", "Protokoll als PDF-Datei",
+     "Protokoll als PDF-Datei ausgeben|"},
+    {"SBtnAPSchliessen", "DateiSchliessenItem", "Arbeitssystem schließen",
+     "Aktuelles Arbeitssystem schließen|"},
 };
 
 void setPanelFilled(QLabel* panel, bool filled)
@@ -75,8 +84,10 @@ void setPanelFilled(QLabel* panel, bool filled)
 
 } // namespace
 
-TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFInfo* info, QWidget* parent)
-    : QMainWindow(parent), longtitle(kLongTitle), m_executable(executablePath), m_arguments(arguments), m_info(info)
+TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFInfo* info,
+               QWidget* parent)
+    : QMainWindow(parent), longtitle(kLongTitle), m_executable(executablePath),
+      m_arguments(arguments), m_info(info)
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(kStartTitle);
@@ -134,7 +145,8 @@ QAction* TFMain::addCommand(QMenu* menu, const char* name, const QString& captio
 void TFMain::wire(QAction* action, void (TFMain::*slot)())
 {
     m_wired[action] = true;
-    connect(action, &QAction::triggered, this, [this, slot] { runGuarded([&] { (this->*slot)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, slot] { runGuarded([&] { (this->*slot)(); }); });
 }
 
 bool TFMain::isWired(const QAction* action) const
@@ -152,73 +164,107 @@ void TFMain::buildMenus()
         return m;
     };
     DateiMenu = menu("DateiMenu", QStringLiteral("&Datei"));
-    DateiNeuItem = addCommand(DateiMenu, "DateiNeuItem", QStringLiteral("&Neues Arbeitssystem anlegen"));
-    DateiOeffnenItem = addCommand(DateiMenu, "DateiOeffnenItem", QStringLiteral("Arbeitssystem &öffnen..."));
-    DateiSpeichernItem = addCommand(DateiMenu, "DateiSpeichernItem", QStringLiteral("Arbeitssystem &speichern"));
-    DateiSpeichernunterItem =
-        addCommand(DateiMenu, "DateiSpeichernunterItem", QStringLiteral("Arbeitssystem speichern &unter..."));
-    DateiLoeschenItem = addCommand(DateiMenu, "DateiLoeschenItem", QStringLiteral("Arbeitssystem löschen"));
-    DateiSchliessenItem = addCommand(DateiMenu, "DateiSchliessenItem", QStringLiteral("Arbeitssystem schlie&ßen"));
+    DateiNeuItem =
+        addCommand(DateiMenu, "DateiNeuItem", QStringLiteral("&Neues Arbeitssystem anlegen"));
+    DateiOeffnenItem =
+        addCommand(DateiMenu, "DateiOeffnenItem", QStringLiteral("Arbeitssystem &öffnen..."));
+    DateiSpeichernItem =
+        addCommand(DateiMenu, "DateiSpeichernItem", QStringLiteral("Arbeitssystem &speichern"));
+    DateiSpeichernunterItem = addCommand(DateiMenu, "DateiSpeichernunterItem",
+                                         QStringLiteral("Arbeitssystem speichern &unter..."));
+    DateiLoeschenItem =
+        addCommand(DateiMenu, "DateiLoeschenItem", QStringLiteral("Arbeitssystem löschen"));
+    DateiSchliessenItem =
+        addCommand(DateiMenu, "DateiSchliessenItem", QStringLiteral("Arbeitssystem schlie&ßen"));
     DateiMenu->addSeparator();
-    DateiMassnItem = addCommand(DateiMenu, "DateiMassnItem", QStringLiteral("Maßnahmen-Übersicht mehrerer Bewertungen"));
-    DateiLaufzettelItem = addCommand(DateiMenu, "DateiLaufzettelItem", QStringLiteral("Laufzettel aller Projekte auflisten"));
-    DateiBetriebItem = addCommand(DateiMenu, "DateiBetriebItem", QStringLiteral("Betriebsstruktur"));
+    DateiMassnItem = addCommand(DateiMenu, "DateiMassnItem",
+                                QStringLiteral("Maßnahmen-Übersicht mehrerer Bewertungen"));
+    DateiLaufzettelItem = addCommand(DateiMenu, "DateiLaufzettelItem",
+                                     QStringLiteral("Laufzettel aller Projekte auflisten"));
+    DateiBetriebItem =
+        addCommand(DateiMenu, "DateiBetriebItem", QStringLiteral("Betriebsstruktur"));
     DateiBackupItem = addCommand(DateiMenu, "DateiBackupItem", QStringLiteral("Datensicherung"));
     DateiMenu->addSeparator();
     DateiBeendenItem = addCommand(DateiMenu, "DateiBeendenItem", QStringLiteral("VELOR &beenden"));
 
     BearbeitenMenu = menu("BearbeitenMenu", QStringLiteral("&Bearbeiten"));
     BearbRueckgItem = addCommand(BearbeitenMenu, "BearbRueckgItem", QStringLiteral("&Rückgängig"));
-    BearbWiderrufenItem = addCommand(BearbeitenMenu, "BearbWiderrufenItem", QStringLiteral("&Widerrufen"));
+    BearbWiderrufenItem =
+        addCommand(BearbeitenMenu, "BearbWiderrufenItem", QStringLiteral("&Widerrufen"));
     BearbeitenMenu->addSeparator();
-    BearbAusschneidenItem = addCommand(BearbeitenMenu, "BearbAusschneidenItem", QStringLiteral("A&usschneiden"));
-    BearbKopierenItem = addCommand(BearbeitenMenu, "BearbKopierenItem", QStringLiteral("&Kopieren"));
-    BearbEinfuegenItem = addCommand(BearbeitenMenu, "BearbEinfuegenItem", QStringLiteral("&Einfügen"));
+    BearbAusschneidenItem =
+        addCommand(BearbeitenMenu, "BearbAusschneidenItem", QStringLiteral("A&usschneiden"));
+    BearbKopierenItem =
+        addCommand(BearbeitenMenu, "BearbKopierenItem", QStringLiteral("&Kopieren"));
+    BearbEinfuegenItem =
+        addCommand(BearbeitenMenu, "BearbEinfuegenItem", QStringLiteral("&Einfügen"));
     BearbLoeschenItem = addCommand(BearbeitenMenu, "BearbLoeschenItem", QStringLiteral("&Löschen"));
     BearbeitenMenu->addSeparator();
-    BearbAPDatenItem = addCommand(BearbeitenMenu, "BearbAPDatenItem", QStringLiteral("&Daten des Arbeitssystems"));
-    BearbAblaeufeItem = addCommand(BearbeitenMenu, "BearbAblaeufeItem", QStringLiteral("&Beschreibung der Arbeitsabläufe"));
-    BearbAufloesungItem =
-        addCommand(BearbeitenMenu, "BearbAufloesungItem", QStringLiteral("Bild&qualität für den Druck einstellen"));
-    BearbTBSVerwaltenItem = addCommand(BearbeitenMenu, "BearbTBSVerwaltenItem", QStringLiteral("Textbausteine verwalten"));
+    BearbAPDatenItem =
+        addCommand(BearbeitenMenu, "BearbAPDatenItem", QStringLiteral("&Daten des Arbeitssystems"));
+    BearbAblaeufeItem = addCommand(BearbeitenMenu, "BearbAblaeufeItem",
+                                   QStringLiteral("&Beschreibung der Arbeitsabläufe"));
+    BearbAufloesungItem = addCommand(BearbeitenMenu, "BearbAufloesungItem",
+                                     QStringLiteral("Bild&qualität für den Druck einstellen"));
+    BearbTBSVerwaltenItem = addCommand(BearbeitenMenu, "BearbTBSVerwaltenItem",
+                                       QStringLiteral("Textbausteine verwalten"));
 
     BewertenMenu = menu("BewertenMenu", QStringLiteral("Be&wertung"));
-    BewertungNeuItem = addCommand(BewertenMenu, "BewertungNeuItem", QStringLiteral("&Neue Bewertung anlegen..."));
+    BewertungNeuItem =
+        addCommand(BewertenMenu, "BewertungNeuItem", QStringLiteral("&Neue Bewertung anlegen..."));
     BewertenMenu->addSeparator();
-    BewertungOeffnenItem = addCommand(BewertenMenu, "BewertungOeffnenItem", QStringLiteral("&Einstufen der Gefährdungen"));
-    BewertungHUTItem = addCommand(BewertenMenu, "BewertungHUTItem", QStringLiteral("&Leitmerkmalmethode"));
-    BewertungGefStoffeItem = addCommand(BewertenMenu, "BewertungGefStoffeItem", QStringLiteral("&Gefahrstoffe"));
-    BewertungPSAItem = addCommand(BewertenMenu, "BewertungPSAItem", QStringLiteral("Pe&rs. Schutzausüstung"));
-    BewertungBerichtItem = addCommand(BewertenMenu, "BewertungBerichtItem", QStringLiteral("&Sicherheitstechn. Bewertung"));
-    BewertungProfilItem = addCommand(BewertenMenu, "BewertungProfilItem", QStringLiteral("&Profil der Gefährdungen"));
+    BewertungOeffnenItem = addCommand(BewertenMenu, "BewertungOeffnenItem",
+                                      QStringLiteral("&Einstufen der Gefährdungen"));
+    BewertungHUTItem =
+        addCommand(BewertenMenu, "BewertungHUTItem", QStringLiteral("&Leitmerkmalmethode"));
+    BewertungGefStoffeItem =
+        addCommand(BewertenMenu, "BewertungGefStoffeItem", QStringLiteral("&Gefahrstoffe"));
+    BewertungPSAItem =
+        addCommand(BewertenMenu, "BewertungPSAItem", QStringLiteral("Pe&rs. Schutzausüstung"));
+    BewertungBerichtItem = addCommand(BewertenMenu, "BewertungBerichtItem",
+                                      QStringLiteral("&Sicherheitstechn. Bewertung"));
+    BewertungProfilItem =
+        addCommand(BewertenMenu, "BewertungProfilItem", QStringLiteral("&Profil der Gefährdungen"));
     BewertenMenu->addSeparator();
-    BewertungProtokollDruckItem =
-        addCommand(BewertenMenu, "BewertungProtokollDruckItem", QStringLiteral("Protokoll &drucken..."));
-    BewertungProtokollPDFItem =
-        addCommand(BewertenMenu, "BewertungProtokollPDFItem", QStringLiteral("Protokoll als PDF-Datei ausgeben"));
-    BewertungLaufzettelItem = addCommand(BewertenMenu, "BewertungLaufzettelItem", QStringLiteral("La&ufzettel"));
+    BewertungProtokollDruckItem = addCommand(BewertenMenu, "BewertungProtokollDruckItem",
+                                             QStringLiteral("Protokoll &drucken..."));
+    BewertungProtokollPDFItem = addCommand(BewertenMenu, "BewertungProtokollPDFItem",
+                                           QStringLiteral("Protokoll als PDF-Datei ausgeben"));
+    BewertungLaufzettelItem =
+        addCommand(BewertenMenu, "BewertungLaufzettelItem", QStringLiteral("La&ufzettel"));
     BewertenMenu->addSeparator();
-    BewertungAlleMItem = addCommand(BewertenMenu, "BewertungAlleMItem", QStringLiteral("&Alle Maßnahmen"));
-    BewertungOffeneMItem = addCommand(BewertenMenu, "BewertungOffeneMItem", QStringLiteral("&Offene Maßnahmen"));
-    BewertungErledigteMItem = addCommand(BewertenMenu, "BewertungErledigteMItem", QStringLiteral("Erledigte &Maßnahmen"));
-    BewertungWiedervorlageItem = addCommand(BewertenMenu, "BewertungWiedervorlageItem", QStringLiteral("&Wiedervorlage"));
+    BewertungAlleMItem =
+        addCommand(BewertenMenu, "BewertungAlleMItem", QStringLiteral("&Alle Maßnahmen"));
+    BewertungOffeneMItem =
+        addCommand(BewertenMenu, "BewertungOffeneMItem", QStringLiteral("&Offene Maßnahmen"));
+    BewertungErledigteMItem =
+        addCommand(BewertenMenu, "BewertungErledigteMItem", QStringLiteral("Erledigte &Maßnahmen"));
+    BewertungWiedervorlageItem =
+        addCommand(BewertenMenu, "BewertungWiedervorlageItem", QStringLiteral("&Wiedervorlage"));
 
     ArchivMenu = menu("ArchivMenu", QStringLiteral("&Archiv"));
-    ArchivEinstellenItem = addCommand(ArchivMenu, "ArchivEinstellenItem", QStringLiteral("Bewertung &archivieren..."));
-    ArchivOeffnenItem = addCommand(ArchivMenu, "ArchivOeffnenItem", QStringLiteral("Archiv &öffnen..."));
-    ArchivSchliessenItem = addCommand(ArchivMenu, "ArchivSchliessenItem", QStringLiteral("Archiv &schließen"));
+    ArchivEinstellenItem =
+        addCommand(ArchivMenu, "ArchivEinstellenItem", QStringLiteral("Bewertung &archivieren..."));
+    ArchivOeffnenItem =
+        addCommand(ArchivMenu, "ArchivOeffnenItem", QStringLiteral("Archiv &öffnen..."));
+    ArchivSchliessenItem =
+        addCommand(ArchivMenu, "ArchivSchliessenItem", QStringLiteral("Archiv &schließen"));
 
     VorlagenMenu = menu("VorlagenMenu", QStringLiteral("&Vorlagen"));
-    VorlageBearbeitenItem = addCommand(VorlagenMenu, "VorlageBearbeitenItem", QStringLiteral("Vorlage &bearbeiten"));
-    VorlageLoeschenItem = addCommand(VorlagenMenu, "VorlageLoeschenItem", QStringLiteral("Vorlage &löschen"));
+    VorlageBearbeitenItem =
+        addCommand(VorlagenMenu, "VorlageBearbeitenItem", QStringLiteral("Vorlage &bearbeiten"));
+    VorlageLoeschenItem =
+        addCommand(VorlagenMenu, "VorlageLoeschenItem", QStringLiteral("Vorlage &löschen"));
 
     EinstellungenMenu = menu("EinstellungenMenu", QStringLiteral("&Einstellungen"));
-    EinstProgrammItem = addCommand(EinstellungenMenu, "EinstProgrammItem", QStringLiteral("&Programmoptionen"));
+    EinstProgrammItem =
+        addCommand(EinstellungenMenu, "EinstProgrammItem", QStringLiteral("&Programmoptionen"));
 
     HilfeMenu = menu("HilfeMenu", QStringLiteral("&Hilfe"));
     HilfeThemenItem = addCommand(HilfeMenu, "HilfeThemenItem", QStringLiteral("&Hilfethemen"));
     HilfeThemenItem->setShortcut(QKeySequence::HelpContents);
-    HilfeVerwendenItem = addCommand(HilfeMenu, "HilfeVerwendenItem", QStringLiteral("Hilfe &verwenden"));
+    HilfeVerwendenItem =
+        addCommand(HilfeMenu, "HilfeVerwendenItem", QStringLiteral("Hilfe &verwenden"));
     HilfeMenu->addSeparator();
     HilfeInfoItem = addCommand(HilfeMenu, "HilfeInfoItem", QStringLiteral("Inf&o..."));
 
@@ -309,7 +355,8 @@ QWidget* TFMain::buildMerkzettel()
     BtnMerkzettelLeeren->setEnabled(false);
     grid->addWidget(BtnMerkzettelAdd);
     grid->addWidget(BtnMerkzettelLeeren);
-    connect(BtnMerkzettelAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { BtnMerkzettelAddClick(); }); });
+    connect(BtnMerkzettelAdd, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { BtnMerkzettelAddClick(); }); });
     connect(BtnMerkzettelLeeren, &QPushButton::clicked, this, &TFMain::BtnMerkzettelLeerenClick);
     return box;
 }
@@ -320,7 +367,10 @@ QPushButton* TFMain::toolButton(const QString& name) const
     return it == m_toolButtons.end() ? nullptr : it->second;
 }
 
-void TFMain::setLastStatusPanel(const QString& text) { m_panels.back()->setText(text); }
+void TFMain::setLastStatusPanel(const QString& text)
+{
+    m_panels.back()->setText(text);
+}
 
 void TFMain::FormCreate()
 {
@@ -372,7 +422,10 @@ void TFMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QString TFMain::workSystemTitle() const { return WorkSystemName(prg().aktprojekt); }
+QString TFMain::workSystemTitle() const
+{
+    return WorkSystemName(prg().aktprojekt);
+}
 
 void TFMain::UpdateMenuState()
 {
@@ -381,13 +434,15 @@ void TFMain::UpdateMenuState()
     auto set = [this](QAction* a, bool on) { a->setEnabled(on && isWired(a)); };
     for (QAction* a : {DateiNeuItem, DateiOeffnenItem, DateiBackupItem})
         set(a, !open);
-    for (QAction* a : {DateiSpeichernItem, DateiSpeichernunterItem, DateiLoeschenItem, DateiSchliessenItem,
-                       BearbAusschneidenItem, BearbKopierenItem, BearbEinfuegenItem, BearbAPDatenItem,
-                       BearbAblaeufeItem, BearbAufloesungItem, BewertungNeuItem, BewertungOeffnenItem,
-                       BewertungHUTItem, BewertungGefStoffeItem, BewertungPSAItem, BewertungBerichtItem,
-                       BewertungProfilItem, BewertungProtokollDruckItem, BewertungProtokollPDFItem,
-                       BewertungLaufzettelItem, BewertungAlleMItem, BewertungOffeneMItem,
-                       BewertungErledigteMItem, BewertungWiedervorlageItem})
+    for (QAction* a :
+         {DateiSpeichernItem,        DateiSpeichernunterItem, DateiLoeschenItem,
+          DateiSchliessenItem,       BearbAusschneidenItem,   BearbKopierenItem,
+          BearbEinfuegenItem,        BearbAPDatenItem,        BearbAblaeufeItem,
+          BearbAufloesungItem,       BewertungNeuItem,        BewertungOeffnenItem,
+          BewertungHUTItem,          BewertungGefStoffeItem,  BewertungPSAItem,
+          BewertungBerichtItem,      BewertungProfilItem,     BewertungProtokollDruckItem,
+          BewertungProtokollPDFItem, BewertungLaufzettelItem, BewertungAlleMItem,
+          BewertungOffeneMItem,      BewertungErledigteMItem, BewertungWiedervorlageItem})
         set(a, open);
     // No assessment is ever created inside an archive.
     set(BewertungNeuItem, open && !s.isarchiv);
@@ -398,8 +453,8 @@ void TFMain::UpdateMenuState()
     for (QAction* a : {DateiMassnItem, DateiLaufzettelItem, DateiBetriebItem, BearbTBSVerwaltenItem,
                        EinstProgrammItem})
         set(a, true);
-    for (QAction* a : {BearbRueckgItem, BearbWiderrufenItem, BearbLoeschenItem, VorlageBearbeitenItem,
-                       VorlageLoeschenItem})
+    for (QAction* a : {BearbRueckgItem, BearbWiderrufenItem, BearbLoeschenItem,
+                       VorlageBearbeitenItem, VorlageLoeschenItem})
         a->setEnabled(false);
 
     if (open) {
@@ -432,7 +487,10 @@ void TFMain::clearMerkzettel()
     BtnMerkzettelLeeren->setEnabled(false);
 }
 
-void TFMain::BtnMerkzettelLeerenClick() { clearMerkzettel(); }
+void TFMain::BtnMerkzettelLeerenClick()
+{
+    clearMerkzettel();
+}
 
 void TFMain::sendToFocus(const char* method)
 {
@@ -440,9 +498,18 @@ void TFMain::sendToFocus(const char* method)
         QMetaObject::invokeMethod(w, method);
 }
 
-void TFMain::BearbAusschneidenItemClick() { sendToFocus("cut"); }
-void TFMain::BearbKopierenItemClick() { sendToFocus("copy"); }
-void TFMain::BearbEinfuegenItemClick() { sendToFocus("paste"); }
+void TFMain::BearbAusschneidenItemClick()
+{
+    sendToFocus("cut");
+}
+void TFMain::BearbKopierenItemClick()
+{
+    sendToFocus("copy");
+}
+void TFMain::BearbEinfuegenItemClick()
+{
+    sendToFocus("paste");
+}
 
 void TFMain::BearbAPDatenItemClick()
 {
@@ -463,8 +530,9 @@ void TFMain::BearbAblaeufeItemClick()
 void TFMain::BearbAufloesungItemClick()
 {
     TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nEs sind keine "
-                                          "Bilder zum Bearbeiten vorhanden.");
+    befehl.fehlerMeldung =
+        QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nEs sind keine "
+                       "Bilder zum Bearbeiten vorhanden.");
     befehl.dublettenPruefung = true;
     const QString key = ChooseAssessment(befehl);
     if (key.isEmpty())
@@ -474,7 +542,10 @@ void TFMain::BearbAufloesungItemClick()
     runDialog(dlg);
 }
 
-void TFMain::BearbTBSVerwaltenItemClick() { ManageTextModules(this); }
+void TFMain::BearbTBSVerwaltenItemClick()
+{
+    ManageTextModules(this);
+}
 
 void TFMain::EinstProgrammItemClick()
 {
@@ -486,12 +557,20 @@ void TFMain::EinstProgrammItemClick()
     ApplyLanguage(*this, prg().language);
 }
 
+TBewertungsBefehl TBewertungsBefehl::standard(bool weiter, bool dublettenPruefung)
+{
+    TBewertungsBefehl befehl;
+    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
+                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
+    befehl.neueBewertung = true;
+    befehl.weiter = weiter;
+    befehl.dublettenPruefung = dublettenPruefung;
+    return befehl;
+}
+
 void TFMain::BewertungBerichtItemClick()
 {
-    const TBewertungsBefehl befehl{
-        QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. \r\n\r\nBitte legen Sie erst eine Bewertung an."),
-        true, false, true};
-    const QString key = ChooseAssessment(befehl);
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(false, true));
     if (key.isEmpty())
         return;
     TFBewBericht dlg(this);
@@ -499,11 +578,20 @@ void TFMain::BewertungBerichtItemClick()
     runDialog(dlg);
 }
 
-void TFMain::DateiBeendenItemClick() { close(); }
+void TFMain::DateiBeendenItemClick()
+{
+    close();
+}
 
-void TFMain::HilfeThemenItemClick() { OpenHelp(); }
+void TFMain::HilfeThemenItemClick()
+{
+    OpenHelp();
+}
 
-void TFMain::HilfeVerwendenItemClick() { OpenHelp(QStringLiteral("hilfe")); }
+void TFMain::HilfeVerwendenItemClick()
+{
+    OpenHelp(QStringLiteral("hilfe"));
+}
 
 void TFMain::HilfeInfoItemClick()
 {

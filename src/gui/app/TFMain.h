@@ -20,10 +20,14 @@ class TFSpeichernUnter;
 
 // How a command that works on an assessment behaves when the work system has none yet.
 struct TBewertungsBefehl {
-    QString fehlerMeldung; // shown when there is no assessment
+    QString fehlerMeldung;      // shown when there is no assessment
     bool neueBewertung = false; // first create one quietly (when that command exists)
     bool weiter = false;        // and go on with it
     bool dublettenPruefung = false;
+
+    // A command on an assessment of the open work system: "no assessment yet" message, one
+    // is created first when there is none, and used at once when `weiter`.
+    static TBewertungsBefehl standard(bool weiter, bool dublettenPruefung);
 };
 
 // The main window: the hub of the program. It holds at most one open work system
@@ -207,6 +211,7 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());
     void sendToFocus(const char* method);
+
 public:
     // Leaves an open archive (close, delete, save as copy, exit and switching work on the
     // work system): the archive panel is emptied and the commands and title refreshed.

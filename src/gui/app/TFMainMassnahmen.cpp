@@ -9,23 +9,9 @@
 
 namespace velor {
 
-namespace {
-
-TBewertungsBefehl measuresCommand()
-{
-    TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
-                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
-    befehl.neueBewertung = true;
-    befehl.weiter = false;
-    return befehl;
-}
-
-} // namespace
-
 void TFMain::showMeasures(const QString& caption, bool offene, bool erledigte, bool followUp)
 {
-    const QString key = ChooseAssessment(measuresCommand());
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(false, false));
     if (key.isEmpty())
         return;
     int datum = 0;

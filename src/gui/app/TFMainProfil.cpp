@@ -7,12 +7,7 @@ namespace velor {
 
 void TFMain::BewertungProfilItemClick()
 {
-    TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
-                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
-    befehl.neueBewertung = true;
-    befehl.weiter = true;
-    befehl.dublettenPruefung = true;
+    const TBewertungsBefehl befehl = TBewertungsBefehl::standard(true, true);
     const QString key = ChooseAssessment(befehl);
     if (key.isEmpty())
         return;

@@ -11,17 +11,6 @@ namespace velor {
 
 namespace {
 
-TBewertungsBefehl protocolCommand()
-{
-    TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
-                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
-    befehl.neueBewertung = true;
-    befehl.weiter = true;
-    befehl.dublettenPruefung = true;
-    return befehl;
-}
-
 void showProtocolDialog(QWidget* parent, const QString& key, bool pdf)
 {
     TFProtokollDlg dlg(parent);
@@ -34,7 +23,7 @@ void showProtocolDialog(QWidget* parent, const QString& key, bool pdf)
 
 void TFMain::BewertungProtokollDruckItemClick()
 {
-    const QString key = ChooseAssessment(protocolCommand());
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(true, true));
     if (key.isEmpty())
         return;
     showProtocolDialog(this, key, false);
@@ -42,7 +31,7 @@ void TFMain::BewertungProtokollDruckItemClick()
 
 void TFMain::BewertungProtokollPDFItemClick()
 {
-    const QString key = ChooseAssessment(protocolCommand());
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(true, true));
     if (key.isEmpty())
         return;
     // The PDF folder of the work system (an open archive's PDFs go to its work system).

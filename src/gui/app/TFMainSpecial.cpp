@@ -5,24 +5,9 @@
 #include "gui/text/RunDialog.h"
 
 namespace velor {
-namespace {
-
-TBewertungsBefehl specialCommand()
-{
-    TBewertungsBefehl befehl;
-    befehl.fehlerMeldung = QStringLiteral("Dieses Arbeitssystem hat noch keine Bewertung. "
-                                          "\r\n\r\nBitte legen Sie erst eine Bewertung an.");
-    befehl.neueBewertung = true;
-    befehl.weiter = true;
-    befehl.dublettenPruefung = true;
-    return befehl;
-}
-
-} // namespace
-
 void TFMain::BewertungGefStoffeItemClick()
 {
-    const QString key = ChooseAssessment(specialCommand());
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(true, true));
     if (key.isEmpty())
         return;
     TFGefStoffTabelle dlg(this);
@@ -32,7 +17,7 @@ void TFMain::BewertungGefStoffeItemClick()
 
 void TFMain::BewertungPSAItemClick()
 {
-    const QString key = ChooseAssessment(specialCommand());
+    const QString key = ChooseAssessment(TBewertungsBefehl::standard(true, true));
     if (key.isEmpty())
         return;
     TFPSAMaennchen dlg(this);
