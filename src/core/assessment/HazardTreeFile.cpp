@@ -364,25 +364,6 @@ std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,
 
 namespace {
 
-// Appends a value as a keyed write stores it (see IniDocument::protectValue).
-void appendProtected(QByteArray& out, QStringView value)
-{
-    const qsizetype start = out.size();
-    Cp1252::encodeAppend(value, out);
-    const qsizetype end = out.size();
-    if (start == end)
-        return;
-    char* p = out.data();
-    for (qsizetype i = start; i < end; ++i)
-        if (p[i] == '\r' || p[i] == '\n')
-            p[i] = ' ';
-    auto edge = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
-    if (edge(p[start]) || edge(p[end - 1])) {
-        out.insert(start, '"');
-        out.append('"');
-    }
-}
-
 // The file of a tree whose ids are all different: every node has a section of its own, so
 // the sections are written out in order with no key written twice.
 QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::vector<int>& fileIds,
@@ -432,12 +413,12 @@ QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::v
                         continue;
                     out += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
                     out += '=';
-                    appendProtected(out, text);
+                    IniDocument::protectValueAppend(text, out);
                     out += "\r\n";
                 }
         }
         out += "caption=";
-        appendProtected(out, node->caption);
+        IniDocument::protectValueAppend(node->caption, out);
         out += "\r\nlevel=";
         appendNumber(node->level());
         out += "\r\nparent=";

@@ -628,17 +628,28 @@ void IniDocument::forEachEntry(const FileEntryFn& fn) const
 
 QByteArray IniDocument::protectValue(QStringView value)
 {
-    QByteArray v = Cp1252::encode(value);
-    for (char& c : v)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    if (!v.isEmpty()) {
-        const char first = v.front();
-        const char last = v.back();
-        if (isBlank(first) || isBlank(last) || first == '"' || last == '"')
-            v = '"' + v + '"';
-    }
+    QByteArray v;
+    protectValueAppend(value, v);
     return v;
+}
+
+void IniDocument::protectValueAppend(QStringView value, QByteArray& out)
+{
+    const qsizetype start = out.size();
+    Cp1252::encodeAppend(value, out);
+    char* d = out.data();
+    const qsizetype end = out.size();
+    for (qsizetype i = start; i < end; ++i)
+        if (d[i] == '\r' || d[i] == '\n')
+            d[i] = ' ';
+    if (end > start) {
+        const char first = d[start];
+        const char last = d[end - 1];
+        if (isBlank(first) || isBlank(last) || first == '"' || last == '"') {
+            out.insert(start, '"');
+            out.append('"');
+        }
+    }
 }
 
 QString IniDocument::unprotectValue(const char* raw, qsizetype len)
@@ -806,7 +817,7 @@ void IniDocument::replaceSection(QStringView section,
     for (const auto& [key, value] : entries) {
         Cp1252::encodeAppend(key, bytes);
         bytes += '=';
-        bytes += protectValue(value);
+        protectValueAppend(value, bytes);
         bytes += "\r\n";
     }
     *this = IniDocument(std::move(bytes));

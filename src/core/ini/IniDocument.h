@@ -82,6 +82,8 @@ public:
     // Value text as a writer protects it: CR and LF become blanks, a value with an edge
     // blank or double quote is enclosed in one pair of double quotes.
     static QByteArray protectValue(QStringView value);
+    // The same appended to out (no value of its own).
+    static void protectValueAppend(QStringView value, QByteArray& out);
     // Reader side: one enclosing pair of double quotes removed, cut at 2047 characters.
     static QString unprotectValue(const QByteArray& raw) { return unprotectValue(raw.constData(), raw.size()); }
     static QString unprotectValue(const char* raw, qsizetype size);
