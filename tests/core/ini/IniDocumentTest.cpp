@@ -237,3 +237,24 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
         EXPECT_EQ(IniDocument::hasOnlyCrLfLines(bytes), doc.serialize() == bytes);
     }
 }
+
+// A value appended to a buffer is protected as a write stores it, whatever precedes it.
+TEST(IniDocumentTest, ProtectedValueAppendedAfterOtherBytes)
+{
+    const std::vector<std::pair<QString, QByteArray>> cases = {
+        {QString(), ""},
+        {QStringLiteral("Aceton"), "Aceton"},
+        {QStringLiteral(" rand"), "\" rand\""},
+        {QStringLiteral("rand\t"), "\"rand\t\""},
+        {QStringLiteral("\"zitiert\""), "\"\"zitiert\"\""},
+        {QStringLiteral("a\r\nb"), "a  b"},
+        {QStringLiteral("\nx"), "\" x\""},
+        {QStringLiteral("Lösemittel €"), "L\xf6semittel \x80"},
+    };
+    for (const auto& [value, stored] : cases) {
+        QByteArray out = "Key=";
+        IniDocument::protectValueAppend(value, out);
+        EXPECT_EQ(out, "Key=" + stored) << value.toStdString();
+        EXPECT_EQ(IniDocument::protectValue(value), stored);
+    }
+}

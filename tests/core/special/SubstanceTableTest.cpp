@@ -2,8 +2,10 @@
 
 #include "TempDir.h"
 #include "ini/IniFile.h"
+#include "ini/LineList.h"
 
 #include <QLocale>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -68,6 +70,53 @@ TEST_F(SubstanceTableTest, ReadingClampsTheCountAndTakesTheFirstOfRepeatedKeys)
     EXPECT_EQ(t.rows[2].zellen[26], QStringLiteral("bio"));
     EXPECT_TRUE(t.rows[2].zellen[0].isEmpty());
     EXPECT_FALSE(t.visible[4]);
+}
+
+// The one-pass read gives what key-by-key reads give: random sections with gaps, repeated
+// keys in other case, empty cells, stray keys and stored counts above and below the rows.
+TEST_F(SubstanceTableTest, OnePassReadEqualsKeyByKeyReads)
+{
+    std::mt19937 rng(2424);
+    for (int round = 0; round < 60; ++round) {
+        IniFile::dropCache();
+        QByteArray text = "[Kopf]\r\nZelleA1=fremd\r\n[GStoffTabelle]\r\n";
+        int highest = -1;
+        const int entries = static_cast<int>(rng() % 120);
+        for (int e = 0; e < entries; ++e) {
+            const int c = static_cast<int>(rng() % kSubstanceColumnCount);
+            QByteArray key = SubstanceColumns()[static_cast<size_t>(c)].key;
+            if (rng() % 3 == 0)
+                key = key.toLower();
+            const int kind = static_cast<int>(rng() % 10);
+            if (kind == 0) {
+                text += key + "_vis=" + QByteArray(rng() % 3 == 0 ? "x" : rng() % 2 ? "0" : "1") + "\r\n";
+            } else if (kind == 1) {
+                text += "Lines=" + QByteArray::number(static_cast<int>(rng() % 14)) + "\r\n";
+            } else if (kind == 2) {
+                text += "ZelleZZ" + QByteArray::number(static_cast<int>(rng() % 5)) + "=x\r\n";
+            } else {
+                const int n = 1 + static_cast<int>(rng() % 10);
+                highest = std::max(highest, n);
+                const QByteArray value = rng() % 4 == 0 ? QByteArray() : "v" + QByteArray::number(e) + " \xe4";
+                text += key + QByteArray::number(n) + "= " + value + "\r\n";
+            }
+        }
+        const QString dat = dir.write(QStringLiteral("r.dat"), text);
+        IniFile f(dat);
+        const TGefStoffTabelle t = ReadSubstanceTable(f);
+        const int stored = f.readInteger(kSubstanceSection, QStringLiteral("Lines"), 0);
+        const int count = LineList::countedItems(stored, highest, 1);
+        ASSERT_EQ(static_cast<int>(t.rows.size()), std::max(0, count)) << text.constData();
+        for (int c = 0; c < kSubstanceColumnCount; ++c) {
+            const QString prefix = QString::fromLatin1(SubstanceColumns()[static_cast<size_t>(c)].key);
+            EXPECT_EQ(t.visible[static_cast<size_t>(c)],
+                      f.readInteger(kSubstanceSection, prefix + QStringLiteral("_vis"), 1) != 0);
+            for (int r = 1; r <= count; ++r)
+                EXPECT_EQ(t.rows[static_cast<size_t>(r - 1)].zellen[static_cast<size_t>(c)],
+                          f.readString(kSubstanceSection, prefix + QString::number(r)))
+                    << text.constData();
+        }
+    }
 }
 
 // No row with any text is lost by insert, delete, sort or save; a hidden column's values
