@@ -54,21 +54,17 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
     // the first of repeated keys wins as a read would.
     std::vector<std::uint8_t> seen;
     std::array<bool, kSubstanceColumnCount> visSeen{};
-    // Cells go straight into their rows (grown as higher rows appear); rows past the
-    // counted ones are dropped at the end.
-    SubstanceRows& rows = t.rows;
+    struct Cell {
+        int row;
+        int column;
+        QString text;
+    };
+    std::vector<Cell> cells; // only the non-empty ones: bounded by the file's size
     int stored = 0;
     bool haveLines = false;
     int highest = -1;
-    const auto isZelle = [](QByteArrayView key) {
-        if (key.size() <= 5)
-            return false;
-        const char* p = key.data();
-        return (p[0] | 0x20) == 'z' && (p[1] | 0x20) == 'e' && (p[2] | 0x20) == 'l' &&
-               (p[3] | 0x20) == 'l' && (p[4] | 0x20) == 'e';
-    };
     file.forEachEntry(kSubstanceSection, [&](QByteArrayView key, QByteArrayView value) {
-        if (isZelle(key)) {
+        if (key.size() > 5 && qstrnicmp(key.data(), "Zelle", 5) == 0) {
             // One or two letters after "Zelle" name the column.
             qsizetype i = 5;
             int letters[2] = {0, 0};
@@ -105,16 +101,18 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
             highest = std::max(highest, n);
             if (value.isEmpty())
                 return;
-            if (static_cast<size_t>(n) > rows.size())
-                rows.resize(std::max(static_cast<size_t>(n), rows.size() * 2));
-            rows[static_cast<size_t>(n - 1)].zellen[static_cast<size_t>(c)] = IniFile::decodeValue(value);
+            cells.push_back({n, c, IniFile::decodeValue(value)});
         } else if (!haveLines && key.compare(QByteArrayView("Lines"), Qt::CaseInsensitive) == 0) {
             haveLines = true;
             stored = IniFile::parseInteger(IniFile::decodeValue(value)).value_or(0);
         }
     });
     const int count = LineList::countedItems(stored, highest, 1);
-    rows.resize(static_cast<size_t>(std::max(0, count)));
+    t.rows.resize(static_cast<size_t>(std::max(0, count)));
+    for (Cell& cell : cells)
+        if (cell.row <= count)
+            t.rows[static_cast<size_t>(cell.row - 1)].zellen[static_cast<size_t>(cell.column)] =
+                std::move(cell.text);
     return t;
 }
 
