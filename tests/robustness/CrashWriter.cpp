@@ -85,6 +85,12 @@ int main(int argc, char** argv)
     Fs::setSyncWrites(false); // a killed process keeps its written pages; only the order matters here
 
     const QString scratch = dir + QStringLiteral(".scratch");
+    // A missing assessment file is first created holding only its header and then rewritten
+    // with the rating: two commits, the first a valid empty assessment. The file is made here,
+    // before the journal's starting state, so each journal record stands for one rewrite.
+    const QString assessment = dir + QStringLiteral("/baum.dat");
+    if (!QFile::exists(assessment))
+        Fs::writeAtomic(assessment, QByteArrayLiteral("[Kopfdaten]\r\n"));
     const int fd = ::open((dir + QStringLiteral("/journal")).toLocal8Bit().constData(),
                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
