@@ -3,9 +3,10 @@
 //   write SECTION KEY VALUE    keyed write into the open working copy
 //   commit yes|no              commit; the question about a file changed meanwhile is
 //                              answered as given
+//   close                      close the working copy without committing
 //   set PATH SECTION KEY VALUE keyed write straight into a file
 // Each command answers one line: "ok" or "failed", followed by " asked" when the user
-// was asked.
+// was asked and " busy" when another dialog holds the working copy.
 #include "ini/IniFile.h"
 #include "ini/WorkingCopy.h"
 #include "ini/WriteError.h"
@@ -51,12 +52,17 @@ int main(int argc, char** argv)
                 ok = copy->open();
             } else if (words.value(0) == u"write" && words.size() == 4 && copy) {
                 ok = copy->ensurePresent();
-                IniFile(copy->path()).writeString(words[1], words[2], words[3]);
+                if (ok)
+                    IniFile(copy->path()).writeString(words[1], words[2], words[3]);
             } else if (words.value(0) == u"commit" && words.size() == 2 && copy) {
                 services.answer = words[1] == u"yes" ? mrYes : mrNo;
                 ok = copy->commit();
                 copy->close();
                 copy.reset();
+            } else if (words.value(0) == u"close" && words.size() == 1 && copy) {
+                copy->close();
+                copy.reset();
+                ok = true;
             } else if (words.value(0) == u"set" && words.size() == 5) {
                 IniFile(words[1]).writeString(words[2], words[3], words[4]);
                 ok = true;
@@ -64,7 +70,8 @@ int main(int argc, char** argv)
         } catch (const WriteError&) {
             ok = false;
         }
-        std::cout << (ok ? "ok" : "failed") << (services.asked ? " asked" : "") << std::endl;
+        std::cout << (ok ? "ok" : "failed") << (services.asked ? " asked" : "")
+                  << (copy && copy->busy() ? " busy" : "") << std::endl;
     }
     return 0;
 }

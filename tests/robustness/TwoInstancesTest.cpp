@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "ini/IniFile.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -61,8 +62,34 @@ TEST(TwoInstances, DifferentAssessmentsOfOneWorkSystem)
     EXPECT_EQ(valueIn(b, "2", "zeile"), "2");
 }
 
-// Each instance works on a working copy of its own (two editors of one assessment would
-// share the fixed working-copy name; that case is not covered here).
+// Two editors of one assessment would share the fixed working-copy name: the second one is
+// refused while the first is open, and the first one's unsaved work stays in its copy.
+TEST(TwoInstances, SameAssessmentTheSecondEditorIsRefused)
+{
+    test::TempDir root;
+    const QString file = root.write("00001/AAAAAAAA.dat", "[Kopfdaten]\r\nbeschreibung=a\r\n");
+    const QString copy = root.path() + "/00001/AAAAAAAA.~da";
+    Instance first, second;
+    EXPECT_EQ(first("open " + file), "ok");
+    EXPECT_EQ(first("write 1 zeile erster"), "ok");
+    EXPECT_EQ(second("open " + file), "failed asked busy");
+    EXPECT_EQ(second("write 1 zeile zweiter"), "failed busy");
+    EXPECT_EQ(second("commit no"), "failed");
+    EXPECT_EQ(valueIn(copy, "1", "zeile"), "erster");
+    EXPECT_EQ(first("commit no"), "ok");
+    EXPECT_EQ(valueIn(file, "1", "zeile"), "erster");
+    // Closed: the assessment is free again, also after a dialog that closed without saving.
+    EXPECT_EQ(second("open " + file), "ok");
+    EXPECT_EQ(second("close"), "ok");
+    EXPECT_EQ(first("open " + file), "ok");
+    EXPECT_EQ(first("close"), "ok");
+    // Neither the copy nor its lock is left behind.
+    EXPECT_EQ(QDir(root.path() + "/00001").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"AAAAAAAA.dat"});
+}
+
+// A file changed on disk behind an open working copy (another user's keyed write, or an
+// editor on a copy of its own): the second one to commit is asked.
 TEST(TwoInstances, SameFileTheSecondCommitIsAsked)
 {
     test::TempDir root;

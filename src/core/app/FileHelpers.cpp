@@ -578,7 +578,8 @@ bool IsTransientFileName(const QString& name)
 {
     const QString lower = name.toLower();
     return lower == QStringLiteral("gesperrt.flg") || lower.endsWith(QStringLiteral(".~tr")) ||
-           lower.endsWith(QStringLiteral(".~da")) || Fs::isTemporaryWriteName(name);
+           lower.endsWith(QStringLiteral(".~da")) || Fs::isTemporaryWriteName(name) ||
+           Fs::isLockFileName(name);
 }
 
 QString TemporarySiblingOf(const QString& path)

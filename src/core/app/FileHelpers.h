@@ -52,7 +52,7 @@ bool CopyDirectoryTree(const QString& source, const QString& destination,
                        QStringList* failed = nullptr);
 
 // Files that never belong in a copy of a work system: the lock file, working copies ".~tr" /
-// ".~da" and the temporary files of interrupted writes (any case).
+// ".~da" with their editing locks and the temporary files of interrupted writes (any case).
 bool IsTransientFileName(const QString& name);
 
 // A free name beside path for a directory being built (letters only, so no scan of numbered

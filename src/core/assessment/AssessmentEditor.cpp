@@ -29,6 +29,7 @@ bool AssessmentEditor::open(const QString& workDir, const QString& key, bool rea
     m_workDir = workDir;
     m_key = key;
     m_readOnly = readOnly;
+    m_busy = false;
     m_selected = nullptr;
     m_prev = nullptr;
     lastnodeid = -1;
@@ -46,8 +47,14 @@ bool AssessmentEditor::open(const QString& workDir, const QString& key, bool rea
         ClearReadOnlyFlags(workDir);
         m_treeCopy = std::make_unique<WorkingCopy>(tre);
         m_datCopy = std::make_unique<WorkingCopy>(dat);
-        m_treeCopy->open();
-        m_datCopy->open();
+        // Another open editor of this assessment owns its working copies: refuse.
+        if ((!m_treeCopy->open() && m_treeCopy->busy()) ||
+            (!m_datCopy->open() && m_datCopy->busy())) {
+            m_busy = true;
+            m_treeCopy.reset();
+            m_datCopy.reset();
+            return false;
+        }
         baumdatei = m_treeCopy->path();
         bewdatei = m_datCopy->path();
         // A copy that could not be made leaves the committed file to show; it is never

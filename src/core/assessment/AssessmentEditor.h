@@ -53,11 +53,14 @@ public:
     // Opens the assessment `key` of the work system `workDir`: working copies (none when
     // read-only), header, tree, ratings and states; the first node is selected and shown.
     // An empty tree shows "Die ID des aktuellen Eintrages kann nicht festgestellt werden. Ein
-    // Laden der Bewertung ist daher nicht möglich." and returns false.
+    // Laden der Bewertung ist daher nicht möglich." and returns false. When another open
+    // dialog holds a working copy of the assessment the user is told, nothing is loaded,
+    // busy() is true and open returns false: the editor must not stay open.
     bool open(const QString& workDir, const QString& key, bool readOnly,
               const ProgressFn& progress = {});
 
     bool readOnly() const { return m_readOnly; }
+    bool busy() const { return m_busy; }
     const QString& workDir() const { return m_workDir; }
     const QString& key() const { return m_key; }
     QString baumdatei; // the tree file read and written (the working copy while editing)
@@ -156,6 +159,7 @@ private:
     QString m_workDir;
     QString m_key;
     bool m_readOnly = false;
+    bool m_busy = false;
     std::unique_ptr<WorkingCopy> m_treeCopy;
     std::unique_ptr<WorkingCopy> m_datCopy;
     HazardTree m_tree;

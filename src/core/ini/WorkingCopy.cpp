@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
+#include "platform/TemporaryFiles.h"
 
 namespace velor {
 
@@ -45,10 +46,21 @@ bool sameFile(const Fs::FileStamp& a, const Fs::FileStamp& b)
 bool WorkingCopy::open()
 {
     m_open = true;
+    m_busy = false;
     m_fromCommitted = false;
     m_committedStamp = committedStamp(m_committed);
     if (m_copy.isEmpty())
         return false;
+    // A copy of a dialog that is still open is no leftover: deleting it would silently drop
+    // everything typed there.
+    const QString lockPath = Path::join(Fs::resolve(Path::directoryOf(m_copy)),
+                                        Fs::lockFileNameFor(Path::fileName(m_copy)));
+    if (m_lock.tryLock(lockPath) == Fs::FileLock::Result::Busy) {
+        m_open = false;
+        m_busy = true;
+        services().error(kWorkingCopyBusyMessage.arg(Fs::resolve(m_committed)));
+        return false;
+    }
     // A leftover copy that stays would be read as this dialog's working copy.
     if (Fs::exists(m_copy) && !Fs::remove(m_copy))
         return false;
@@ -65,6 +77,8 @@ bool WorkingCopy::committedChanged() const
 
 bool WorkingCopy::ensurePresent()
 {
+    if (m_busy)
+        return false;
     if (Fs::isFile(m_copy))
         return true;
     if (Fs::isFile(m_committed)) {
@@ -86,7 +100,7 @@ WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCo
         return CommitResult::Failed;
     };
     for (const WorkingCopy* wc : copies) {
-        if (!Fs::isFile(wc->m_copy))
+        if (wc->m_busy || !Fs::isFile(wc->m_copy))
             return failed(wc);
         // A stub made without a committed file never replaces one that appeared meanwhile.
         if (!wc->m_fromCommitted && Fs::exists(wc->m_committed))
@@ -116,8 +130,11 @@ WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCo
 void WorkingCopy::close()
 {
     m_open = false;
+    if (m_busy)
+        return; // the copy belongs to the other dialog
     if (!m_copy.isEmpty() && Fs::exists(m_copy))
         Fs::remove(m_copy);
+    m_lock.release();
 }
 
 } // namespace velor

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
 #include <QString>
 #include <initializer_list>
 
 namespace velor {
+
+// %1: the committed file.
+inline const QString kWorkingCopyBusyMessage =
+    QStringLiteral("Die Datei %1 wird bereits in einem anderen Fenster bearbeitet, in diesem oder "
+                   "in einem anderen Programm.\r\n\r\nBitte schließen Sie zuerst das andere Fenster.");
 
 // The temporary file an editing dialog works on beside a committed file: ".dat" becomes
 // ".~da", ".tre" becomes ".~tr"; other files name their copy explicitly. It exists only
@@ -25,10 +31,14 @@ public:
     const QString& committedPath() const { return m_committed; }
     bool isOpen() const { return m_open; }
 
-    // Deletes a leftover copy, then copies the committed file (when it exists) and notes its
-    // size, modification time and inode. False when the copy could not be made or a leftover
-    // copy could not be deleted.
+    // Takes the editing lock of the copy, deletes a leftover copy, then copies the committed
+    // file (when it exists) and notes its size, modification time and inode. False when the
+    // copy could not be made or a leftover copy could not be deleted. When another open
+    // dialog (of this or another program instance) holds the copy, the user is told
+    // (kWorkingCopyBusyMessage), nothing is touched, busy() is true and the copy is never
+    // written, committed or deleted through this object.
     bool open();
+    bool busy() const { return m_busy; }
     // Before a write: a copy that vanished while the dialog was open is made again from the
     // committed file. When there is no committed file the first write creates a stub.
     bool ensurePresent();
@@ -54,7 +64,9 @@ private:
     QString m_committed;
     QString m_copy;
     bool m_open = false;
+    bool m_busy = false;
     bool m_fromCommitted = false;
+    Fs::FileLock m_lock;
     Fs::FileStamp m_committedStamp; // the committed file as the copy was made from it
 };
 

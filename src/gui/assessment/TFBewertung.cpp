@@ -563,6 +563,12 @@ void TFBewertung::loadData()
         };
         opened = m_editor->open(s.aktprojekt, bewertungsschluessel, m_readOnly, delayed);
     }
+    if (m_editor->busy()) {
+        // Another window edits this assessment; the user has been told.
+        --m_loading;
+        refuseToOpen();
+        return;
+    }
     const AssessmentHeader& h = m_editor->header;
     MaskEditDatum->setText(h.datum);
     EditBeschreibung->setText(h.beschreibung);

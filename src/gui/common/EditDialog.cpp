@@ -40,7 +40,7 @@ bool EditDialog::hasChanges() const { return m_marker->isDirty(); }
 
 bool EditDialog::closeQuery()
 {
-    if (okpressed || !hasChanges())
+    if (m_refused || okpressed || !hasChanges())
         return true;
     const int answer = services().messageBox(saveQuestion(), MsgIcon::Confirmation, MsgButtons::YesNoCancel);
     if (answer == mrYes) {
@@ -64,9 +64,18 @@ void EditDialog::commitWorkingCopies(std::initializer_list<WorkingCopy*> copies)
     }
 }
 
+void EditDialog::refuseToOpen()
+{
+    m_refused = true;
+    okpressed = false;
+    QMetaObject::invokeMethod(this, [this] { done(Rejected); }, Qt::QueuedConnection);
+}
+
 bool EditDialog::finish()
 {
     m_keepOpen = false;
+    if (m_refused)
+        okpressed = false;
     if (okpressed && (!runGuarded([this] { saveData(); }) || m_keepOpen)) {
         okpressed = false;
         m_keepOpen = false;

@@ -55,8 +55,12 @@ protected:
     // that cannot be committed raises WriteError (shown; the dialog stays open).
     void commitWorkingCopies(std::initializer_list<WorkingCopy*> copies);
     void closeEvent(QCloseEvent* event) override;
+    // For a dialog that finds, while it opens, that it cannot be used (another window holds
+    // its working copy): it closes as soon as it is shown, without the save question.
+    void refuseToOpen();
 
 private:
+    bool m_refused = false;
     bool finish();
 
     QStatusBar* m_statusBar;

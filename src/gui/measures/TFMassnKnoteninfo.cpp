@@ -166,6 +166,10 @@ void TFMassnKnoteninfo::loadData()
         m_dat = std::make_unique<WorkingCopy>(dat);
         m_tree->open();
         m_dat->open();
+        if (m_tree->busy() || m_dat->busy()) {
+            refuseToOpen();
+            return;
+        }
         baumdatei = Fs::isFile(m_tree->path()) ? m_tree->path() : tre;
         bewdatei = Fs::isFile(m_dat->path()) ? m_dat->path() : dat;
     }

@@ -214,7 +214,10 @@ void TFGefStoffTabelle::loadData()
     m_copy.reset();
     if (!ro) {
         m_copy = std::make_unique<WorkingCopy>(committed);
-        m_copy->open();
+        if (!m_copy->open() && m_copy->busy()) {
+            refuseToOpen();
+            return;
+        }
     }
     applyFonts();
 

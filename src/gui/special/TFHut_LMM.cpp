@@ -295,7 +295,10 @@ void TFHut_LMM::loadData()
         bewdatei = committed;
     } else {
         m_copy = std::make_unique<WorkingCopy>(committed);
-        m_copy->open();
+        if (!m_copy->open() && m_copy->busy()) {
+            refuseToOpen();
+            return;
+        }
         bewdatei = m_copy->path();
     }
     ReadHUTdaten();

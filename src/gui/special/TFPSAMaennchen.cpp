@@ -424,7 +424,11 @@ void TFPSAMaennchen::loadData()
     m_copy.reset();
     if (!ro) {
         m_copy = std::make_unique<WorkingCopy>(committed);
-        m_copy->open();
+        if (!m_copy->open() && m_copy->busy()) {
+            m_loading = false;
+            refuseToOpen();
+            return;
+        }
     }
     const QString file = datei();
     Dokumente->setStorage(file, kPsaDocSection);

@@ -134,6 +134,36 @@ TEST_F(AssessmentEditorTest, OpeningMakesWorkingCopiesAndShowsTheFirstNode)
     EXPECT_FALSE(Fs::exists(ws + "AB000001.~da"));
 }
 
+// A second editor of the same assessment (another window or program instance) would take
+// the first one's working copies for leftovers: it is refused and leaves them alone.
+TEST_F(AssessmentEditorTest, SecondEditorOfTheSameAssessmentIsRefused)
+{
+    writeAssessment(kTree, kDat);
+    ScriptedServices ui;
+    AssessmentEditor first(view);
+    ASSERT_TRUE(open(first));
+    IniFile(first.bewdatei).writeString(QStringLiteral("11"), QStringLiteral("zeile"), QStringLiteral("5"));
+    const QByteArray unsaved = dir.read("00001/AB000001.~da");
+    FakeView otherView;
+    {
+        AssessmentEditor second(otherView);
+        ui.expectMessage("AB000001.tre wird bereits in einem anderen Fenster bearbeitet");
+        EXPECT_FALSE(second.open(ws, QStringLiteral("ab000001"), false));
+        EXPECT_TRUE(second.busy());
+        second.close();
+    }
+    EXPECT_EQ(dir.read("00001/AB000001.~da"), unsaved);
+    EXPECT_TRUE(Fs::isFile(first.baumdatei));
+    first.close();
+    // Free again once the first editor has closed.
+    AssessmentEditor third(view);
+    EXPECT_TRUE(open(third));
+    EXPECT_FALSE(third.busy());
+    third.close();
+    EXPECT_EQ(committedDat(), kDat);
+    EXPECT_TRUE(ui.allUsed());
+}
+
 TEST_F(AssessmentEditorTest, RatingIsWrittenBeforeTheSelectionMovesAndOnlyIntoTheWorkingCopy)
 {
     writeAssessment(kTree, kDat);

@@ -8,6 +8,7 @@
 #include "gui/text/RunDialog.h"
 #include "gui/text/TextModuleButtons.h"
 #include "ini/IniFile.h"
+#include "ini/WorkingCopy.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 
@@ -275,6 +276,35 @@ TEST_F(TFHut_LMMTest, ArchiveIsReadOnly)
     }
     EXPECT_EQ(dir.read("00001/AAAA0001.dat"), kAssessment);
     EXPECT_EQ(Fs::entries(ws("")), (QStringList{"AAAA0001.dat", "apinfo.dat"}));
+}
+
+// While another window holds the assessment's working copy (here a copy of another case of
+// the name), the window says so and closes; the other window's unsaved input stays.
+TEST_F(TFHut_LMMTest, AssessmentEditedInAnotherWindowIsRefused)
+{
+    WorkingCopy other(ws("AAAA0001.dat"));
+    ASSERT_TRUE(other.open());
+    IniFile(other.path()).writeString(QStringLiteral("LASI"), QStringLiteral("zw1"), QStringLiteral("6"));
+    ScriptedServices ui;
+    ui.expectMessage("wird bereits in einem anderen Fenster bearbeitet");
+    {
+        TFHut_LMM d;
+        open(d);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+    }
+    IniFile::dropCache();
+    EXPECT_EQ(IniFile(other.path()).readString(QStringLiteral("LASI"), QStringLiteral("zw1")), "6");
+    other.close();
+    {
+        TFHut_LMM d;
+        open(d);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        d.BtnAbbrechen->click();
+    }
+    EXPECT_EQ(dir.read("00001/AAAA0001.dat"), kAssessment);
+    EXPECT_TRUE(ui.allUsed());
 }
 
 // The main window's command opens the window for the chosen assessment.
