@@ -422,3 +422,27 @@ TEST(ProfilePrint, LogosStandInTheBandBelowTheTopMargin)
     PrintProfilePage(c2, in);
     EXPECT_TRUE(ops<PictureOp>(c2.document().pages[0]).empty());
 }
+
+TEST(ProfilePrint, LongRemarksContinueOnAFurtherPageAndNothingPassesTheBottomMargin)
+{
+    TProfilPrintInput in = fixture();
+    for (int i = 0; i < 80; ++i)
+        in.bemerkungen << QStringLiteral("Bemerkung %1").arg(i);
+    ReportCanvas c;
+    const TProfilPrintLayout lay = PrintProfilePage(c, in);
+    const auto& pages = c.document().pages;
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(lay.pages, static_cast<int>(pages.size()));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const TextOp* t : ops<TextOp>(pages[p]))
+            EXPECT_LT(t->pos.y(), 297 - 20) << t->text.toStdString();
+        // Every page has its frame.
+        bool frame = false;
+        for (const RectOp* r : ops<RectOp>(pages[p]))
+            frame |= r->rect == QRectF(QPointF(25, 20), QPointF(190, 277));
+        EXPECT_TRUE(frame);
+    }
+    EXPECT_TRUE(findText(pages.back(), QStringLiteral("GK = 60 %")));
+    EXPECT_TRUE(findText(pages[1], QStringLiteral("Bemerkung 79")));
+    EXPECT_LE(lay.rowsBottom, 297 - 20 - 60 - 5 + kEps);
+}

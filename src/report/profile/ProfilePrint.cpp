@@ -312,6 +312,8 @@ void Page::table(double t)
     if (capacity(z0, n <= capacity(z0, yb) ? yb : full) == 0) {
         newPage();
         top = O;
+        lay.t = top;
+        lay.z = top + 5 + 2.7 * f;
     }
     while (done < n) {
         const double z = top + 5 + 2.7 * f;
