@@ -7,7 +7,6 @@
 // Targets: ProfilePrintPdf <= 1.5 x FloorTextsAndChartPdf at 2,000 nodes; twice the rows at
 // most twice the time.
 #include "SyntheticAssessment.h"
-
 #include "ini/IniFile.h"
 #include "profile/Profile.h"
 #include "report/PageRenderer.h"
@@ -33,9 +32,12 @@ struct Data {
     explicit Data(int nodes) : a(nodes)
     {
         apinfo = a.dir.filePath(QStringLiteral("apinfo.dat"));
-        a.write(apinfo, "[Arbeitssystem]\r\nAPlatz=Halle 3, Pressenstra\xdf" "e\r\nBetrieb=Werk 1\r\n"
-                        "BBereich=Umformen\r\nABereich=Pressen\r\n[APDMemoBemerkungen]\r\nLines=2\r\n"
-                        "Line1=Nur mit Geh\xf6rschutz betreten.\r\nLine2=Pr\xfc" "fung j\xe4hrlich.\r\n");
+        a.write(apinfo,
+                "[Arbeitssystem]\r\nAPlatz=Halle 3, Pressenstra\xdf"
+                "e\r\nBetrieb=Werk 1\r\n"
+                "BBereich=Umformen\r\nABereich=Pressen\r\n[APDMemoBemerkungen]\r\nLines=2\r\n"
+                "Line1=Nur mit Geh\xf6rschutz betreten.\r\nLine2=Pr\xfc"
+                "fung j\xe4hrlich.\r\n");
         pdf = a.dir.filePath(QStringLiteral("Profil.pdf"));
     }
 };

@@ -43,9 +43,10 @@ protected:
         home.write(QStringLiteral("velor.cfg"),
                    "[PathSettings]\r\naspath=" +
                        QFile::encodeName(home.file(QStringLiteral("daten"))) + "\r\n");
-        home.write(QStringLiteral("daten/00001/apinfo.dat"),
-                   w(QStringLiteral("[Arbeitssystem]\nAPlatz=Dreherei Süd\nBetrieb=Werk 1\n"
-                                    "[APDMemoBemerkungen]\nLines=1\nLine1=Nur mit Schutzbrille\n")));
+        home.write(
+            QStringLiteral("daten/00001/apinfo.dat"),
+            w(QStringLiteral("[Arbeitssystem]\nAPlatz=Dreherei Süd\nBetrieb=Werk 1\n"
+                             "[APDMemoBemerkungen]\nLines=1\nLine1=Nur mit Schutzbrille\n")));
         // Method 0: Gm 3 (row 1, column 4) and Gm 9 (row 4, column 5), GK 60 %.
         home.write(QStringLiteral("daten/00001/AB12CD34.tre"),
                    w(QStringLiteral("[~Baumknoten]\nanzahl=4\n0=1\n1=2\n2=3\n3=4\n"
@@ -64,7 +65,8 @@ protected:
     {
         QProcess p;
         p.setProgram(QStringLiteral(VELOR_CLI));
-        p.setArguments(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("profile")} + args);
+        p.setArguments(
+            QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("profile")} + args);
         p.start();
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -82,11 +84,13 @@ protected:
 TEST_F(ProfileCliTest, OneA4PageWithRowsGkAndChart)
 {
     const QString pdf = home.file(QStringLiteral("Profil.pdf"));
-    const CliResult r = run({QStringLiteral("00001"), QStringLiteral("ab12cd34"), QStringLiteral("--pdf"), pdf});
+    const CliResult r =
+        run({QStringLiteral("00001"), QStringLiteral("ab12cd34"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Profil\t") + pdf + QStringLiteral("\t1\n"));
     EXPECT_EQ(test::pdfInfoField(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
-    EXPECT_TRUE(test::pdfInfoField(pdf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
+    EXPECT_TRUE(
+        test::pdfInfoField(pdf, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
     EXPECT_EQ(test::pdfInfoField(pdf, QStringLiteral("Author")), QStringLiteral("Müller"));
     EXPECT_EQ(test::pdfInfoField(pdf, QStringLiteral("Title")), QStringLiteral("Profil Dreherei"));
     const QString text = test::pdfText(pdf).simplified();
@@ -105,7 +109,8 @@ TEST_F(ProfileCliTest, SettingsOfTheAssessmentThenAPrintFormat)
     home.write(QStringLiteral("daten/00001/AB12CD34.lmd"),
                w(QStringLiteral("[PSA]\nRandL=10\n[Profil]\nPrintVT=0\nTitel=Profil Dreherei\n")));
     const QString pdf = home.file(QStringLiteral("a.pdf"));
-    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--pdf"), pdf});
+    CliResult r =
+        run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(pdfImageCount(pdf), 0);
     QString text = test::pdfText(pdf);
@@ -128,12 +133,13 @@ TEST_F(ProfileCliTest, RefusalsAndWrongCalls)
     const QString pdf = home.file(QStringLiteral("x.pdf"));
     // A format outside the print formats directory is refused with the load message.
     home.write(QStringLiteral("anderswo.dfd"), "[Profil]\r\n");
-    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--pdf"), pdf,
-                       QStringLiteral("--format"), home.file(QStringLiteral("anderswo.dfd"))});
+    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--pdf"),
+                       pdf, QStringLiteral("--format"), home.file(QStringLiteral("anderswo.dfd"))});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis")));
     // Margins that leave the bars no room.
-    home.write(QStringLiteral("DruckFV/eng.dfd"), "[Profil]\r\nRandL=99\r\nRandR=70\r\nPrintVT=0\r\n");
+    home.write(QStringLiteral("DruckFV/eng.dfd"),
+               "[Profil]\r\nRandL=99\r\nRandR=70\r\nPrintVT=0\r\n");
     r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--pdf"), pdf,
              QStringLiteral("--format"), QStringLiteral("eng.dfd")});
     EXPECT_EQ(r.code, 1);
@@ -141,5 +147,8 @@ TEST_F(ProfileCliTest, RefusalsAndWrongCalls)
     EXPECT_FALSE(QFile::exists(pdf));
     // No --pdf, an unknown assessment.
     EXPECT_EQ(run({QStringLiteral("00001"), QStringLiteral("AB12CD34")}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("00001"), QStringLiteral("FFFFFFFF"), QStringLiteral("--pdf"), pdf}).code, 2);
+    EXPECT_EQ(
+        run({QStringLiteral("00001"), QStringLiteral("FFFFFFFF"), QStringLiteral("--pdf"), pdf})
+            .code,
+        2);
 }
