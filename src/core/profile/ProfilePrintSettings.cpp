@@ -21,7 +21,7 @@ int createMissing(const QString& path)
         return Fs::isFile(path) ? 0 : -1;
     errno = 0;
     const bool written =
-        Fs::writeAtomic(path, Cp1252::encode(u'[' + kProfilSection + u']') + "\r\n");
+        Fs::writeAtomic(path, Cp1252::encode(QString(u"[" + kProfilSection + u"]")) + "\r\n");
     const int err = errno;
     if (written && Fs::isFile(path))
         return 0;

@@ -185,6 +185,7 @@ ProfilePrintPages::ProfilePrintPages(QObject* parent) : QObject(parent)
         connect(logo, &LogoGroup::changed, this, &ProfilePrintPages::emitChanged);
     connect(BtnStandardRaender, &QPushButton::clicked, this,
             &ProfilePrintPages::BtnStandardRaenderClick);
+    setSettings(TProfilDruck());
 }
 
 void ProfilePrintPages::emitChanged()

@@ -709,6 +709,8 @@ void TFProfil::BtnDFVLadenClick()
     }
     setPrintFormat(path);
     LoadProfilePrintSettings(path);
+    // The tabs now show the stored format.
+    PanelDruckStatus->clear();
 }
 
 void TFProfil::BtnDFVSpeichernClick()

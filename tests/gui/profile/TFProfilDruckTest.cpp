@@ -308,7 +308,7 @@ TEST_F(TFProfilDruckTest, ReplacedOrDeletedLogoKeepsEveryCopy)
     ASSERT_TRUE(img.save(dir.file("zweites.jpg"), "JPG"));
     ScriptedServices ui;
     ui.setNow(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    ui.setRandom({7});
+    ui.setRandom({7, 9});
     TFProfil d;
     open(d);
     LogoGroup& logo = *d.Druck->LogoL;
