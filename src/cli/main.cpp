@@ -37,6 +37,8 @@ const char* kHelp =
     "  archive list WS [--json]            Archive eines Arbeitssystems\n"
     "  substances [WS ...] [--export DATEI]\n"
     "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
+    "  profile WS KEY --pdf DATEI [--format NAME.dfd]\n"
+    "                                      Profil der Gefährdungen als PDF-Datei\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -122,6 +124,16 @@ const char* commandHelp(const QString& command)
                "AS-Verzeichnis, Arbeitsplatz, Bewertungs-ID, Beschreibung der Bewertung und die\n"
                "29 Spalten der Tabelle, tabulatorgetrennt. --export schreibt dieselbe Tabelle als\n"
                "\".xls\"-Datei (Windows-1252, jede Zelle gefolgt von einem Tabulator, CR LF).\n";
+    if (command == u"profile")
+        return "Aufruf: velor-cli profile WS KEY --pdf DATEI [--format NAME.dfd]\n"
+               "Schreibt das Profil der Gefährdungen einer Bewertung als PDF-Datei, wie es das\n"
+               "Profilfenster druckt: mit den Markierungen (KEY.lmr) und den Druckeinstellungen\n"
+               "(KEY.lmd) der Bewertung; Arbeitskopien .~tr/.~da werden gelesen, wenn es sie gibt.\n"
+               "  --pdf DATEI     die PDF-Datei (eine vorhandene Datei wird ersetzt)\n"
+               "  --format NAME   danach dieses Druckformat (.dfd) aus DruckFV laden\n"
+               "PDF-Einstellungen aus DruckFV/profil.cfg [ProfilP_pdf].\n"
+               "Ausgabe: eine Zeile \"Profil<TAB>Pfad<TAB>Seiten\". Exit-Status 1, wenn die Ränder\n"
+               "keinen Platz lassen oder die Datei nicht geschrieben wurde, 2 bei falschem Aufruf.\n";
     return nullptr;
 }
 
@@ -136,7 +148,7 @@ bool drawsPages(int argc, char** argv)
             continue;
         }
         if (!a.startsWith("--"))
-            return a == "protocol";
+            return a == "protocol" || a == "profile";
     }
     return false;
 }
@@ -223,6 +235,8 @@ int main(int argc, char** argv)
         rc = runArchive(ctx);
     else if (command == u"substances")
         rc = runSubstances(ctx);
+    else if (command == u"profile")
+        rc = runProfile(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -1,12 +1,10 @@
 #include "report/PsaSheet.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Path.h"
+#include "report/HeaderLogos.h"
 #include "report/ReportCanvas.h"
 #include "report/WrapText.h"
 #include "special/PersonFigure.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <vector>
 
@@ -90,35 +88,8 @@ private:
 
 double Sheet::logos()
 {
-    bool any = false;
-    for (int side = 0; side < 2; ++side) {
-        const bool print = side == 0 ? d.logoLDruck : d.logoRDruck;
-        const QString name = side == 0 ? d.logoLDatei : d.logoRDatei;
-        const int maxW = side == 0 ? d.logoLBreite : d.logoRBreite;
-        if (!print || !LogoIsSet(name) || !Path::isBareName(name))
-            continue;
-        const QString ext = QFileInfo(name).suffix().toUpper();
-        if (ext != QStringLiteral("JPG") && ext != QStringLiteral("BMP"))
-            continue;
-        const QString path = Fs::resolve(Path::join(in.logoDir, name));
-        if (!Fs::isFile(path))
-            continue;
-        const QSize px = ReportCanvas::PictureFileSize(path);
-        if (px.isEmpty())
-            continue;
-        double h = 13;
-        double w = ReportCanvas::CalcGraphicWidth(h, px);
-        double off = 0;
-        if (maxW > 0 && w > maxW) {
-            w = maxW;
-            h = ReportCanvas::CalcGraphicHeight(w, px);
-            off = std::nearbyint((13 - h) / 2);
-        }
-        const double x = side == 0 ? L + 1 : kPageW - R - 1 - w;
-        const double y = O + 1 + off;
-        if (c.PrintBitmapRect(x, y, x + w, y + h, path))
-            any = true;
-    }
+    const bool any = PrintHeaderLogos(c, in.logoDir, {d.logoLDatei, d.logoLDruck, d.logoLBreite},
+                                      {d.logoRDatei, d.logoRDruck, d.logoRBreite}, L, R, O, kPageW);
     return any ? O + 20 : O;
 }
 

@@ -4,6 +4,7 @@
 #include "profile/Profile.h"
 #include "profile/ProfilePrintSettings.h"
 
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -67,14 +68,16 @@ struct TProfilPrintLayout {
     double rowsBottom = 0; // bottom of the last row (on its page)
     int lastTablePage = 1;
     QRectF chart;         // where the distribution picture went (empty when not printed)
+    QString refusal;      // not empty: the page was refused and nothing drawn
 };
 
 // Draws the profile page on the canvas, starting on its current, empty page: frame, title,
 // logos, workplace and date, the work-system fields, the remarks, the table, the GK block
 // and the distribution picture. Rows never run into the foot blocks or below the bottom
 // margin: the font shrinks until they fit; when 2 points are not enough the table continues
-// on further pages with its headings, the foot blocks standing on the last page. Call only
-// when ProfilePrintRefusal gave no message.
+// on further pages with its headings, the foot blocks standing on the last page. When the
+// margins leave no room (ProfilePrintRefusal), nothing is drawn and `refusal` holds the
+// message.
 TProfilPrintLayout PrintProfilePage(ReportCanvas& canvas, const TProfilPrintInput& in);
 
 } // namespace velor::report
