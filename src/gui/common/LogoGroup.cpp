@@ -41,6 +41,9 @@ LogoGroup::LogoGroup(const QString& title, const QString& side, QWidget* parent)
     BtnLogoLaden->setObjectName(QStringLiteral("BtnLogo%1Laden").arg(side));
     BtnLogoLoeschen = new QPushButton(QStringLiteral("Logo löschen"), this);
     BtnLogoLoeschen->setObjectName(QStringLiteral("BtnLogo%1Loeschen").arg(side));
+    // Enter in a field of the owning dialog must not open the picture dialog.
+    BtnLogoLaden->setAutoDefault(false);
+    BtnLogoLoeschen->setAutoDefault(false);
     Preview = new PicturePanel(this);
     Preview->setObjectName(QStringLiteral("ImageLogo") + side);
     Preview->setMinimumSize(120, 60);

@@ -616,7 +616,7 @@ void TFProfil::FormClose()
         b->setEnabled(false);
     // An archive is read only; a profile without its tree never replaces the stored marks
     // and never creates an assessment file. Each step runs even when the one before failed.
-    if (prg().isarchiv)
+    if (prg().isarchiv || bewertungsid.isEmpty())
         return;
     if (m_profil.treeRead)
         runGuarded(
