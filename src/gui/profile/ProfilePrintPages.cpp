@@ -75,15 +75,14 @@ ProfilePrintPages::ProfilePrintPages(QObject* parent) : QObject(parent)
         margins->addWidget(label, i, 0);
         margins->addWidget(sides[i].second, i, 1);
     }
-    BtnStandardRaender = named(
-        new QPushButton(QStringLiteral("Standard-Ränder setzen"), GroupBoxRaender),
-        "BtnStandardRaender");
+    BtnStandardRaender =
+        named(new QPushButton(QStringLiteral("Standard-Ränder setzen"), GroupBoxRaender),
+              "BtnStandardRaender");
     BtnStandardRaender->setAutoDefault(false);
     margins->addWidget(BtnStandardRaender, 4, 0, 1, 2);
     margins->setColumnStretch(2, 1);
 
-    GroupBoxFarbe =
-        group(page, "GroupBoxFarbe", QStringLiteral("Ausdruck des Gefährdungsprofils"));
+    GroupBoxFarbe = group(page, "GroupBoxFarbe", QStringLiteral("Ausdruck des Gefährdungsprofils"));
     auto* colour = new QVBoxLayout(GroupBoxFarbe);
     RBtnFCol = named(new QRadioButton(QStringLiteral("Farbe"), GroupBoxFarbe), "RBtnFCol");
     RBtnFSW = named(new QRadioButton(QStringLiteral("Schwarzweiß"), GroupBoxFarbe), "RBtnFSW");
@@ -92,11 +91,9 @@ ProfilePrintPages::ProfilePrintPages(QObject* parent) : QObject(parent)
     colour->addWidget(RBtnFSW);
     colour->addStretch(1);
 
-    GroupBoxSonstiges =
-        group(page, "GroupBoxSonstiges", QStringLiteral("Sonstige Einstellungen"));
+    GroupBoxSonstiges = group(page, "GroupBoxSonstiges", QStringLiteral("Sonstige Einstellungen"));
     auto* other = new QVBoxLayout(GroupBoxSonstiges);
-    CheckBoxPreview =
-        check(GroupBoxSonstiges, "CheckBoxPreview", QStringLiteral("Druckvorschau"));
+    CheckBoxPreview = check(GroupBoxSonstiges, "CheckBoxPreview", QStringLiteral("Druckvorschau"));
     other->addWidget(CheckBoxPreview);
     other->addWidget(note(GroupBoxSonstiges,
                           QStringLiteral("Die Druckvorschau wird nur beim Ausdruck aktiviert")));
@@ -130,20 +127,20 @@ ProfilePrintPages::ProfilePrintPages(QObject* parent) : QObject(parent)
     EditTitel = named(new QLineEdit(GroupBoxSeitenkopf), "EditTitel");
     auto* titleLabel = new QLabel(QStringLiteral("Titel"), GroupBoxSeitenkopf);
     titleLabel->setBuddy(EditTitel);
-    CheckBoxWerk = check(GroupBoxSeitenkopf, "CheckBoxWerk",
-                         QStringLiteral("Betrieb / Werk drucken"));
-    CheckBoxBBereich = check(GroupBoxSeitenkopf, "CheckBoxBBereich",
-                             QStringLiteral("Betriebsbereich drucken"));
-    CheckBoxABereich = check(GroupBoxSeitenkopf, "CheckBoxABereich",
-                             QStringLiteral("Arbeitsbereich drucken"));
+    CheckBoxWerk =
+        check(GroupBoxSeitenkopf, "CheckBoxWerk", QStringLiteral("Betrieb / Werk drucken"));
+    CheckBoxBBereich =
+        check(GroupBoxSeitenkopf, "CheckBoxBBereich", QStringLiteral("Betriebsbereich drucken"));
+    CheckBoxABereich =
+        check(GroupBoxSeitenkopf, "CheckBoxABereich", QStringLiteral("Arbeitsbereich drucken"));
     head->addWidget(titleLabel, 0, 0);
     head->addWidget(EditTitel, 0, 1);
     head->addWidget(CheckBoxWerk, 1, 0, 1, 2);
     head->addWidget(CheckBoxBBereich, 2, 0, 1, 2);
     head->addWidget(CheckBoxABereich, 3, 0, 1, 2);
     head->addWidget(
-        note(GroupBoxSeitenkopf, QStringLiteral("Hinweis: Leere Felder werden nicht gedruckt")),
-        4, 0, 1, 2);
+        note(GroupBoxSeitenkopf, QStringLiteral("Hinweis: Leere Felder werden nicht gedruckt")), 4,
+        0, 1, 2);
     head->setColumnStretch(1, 1);
     head->setRowStretch(5, 1);
 

@@ -25,12 +25,12 @@
 #include "report/profile/ProfilePrint.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -219,8 +219,9 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     BtnDFVSpeichernUnter =
         button(this, "BtnDFVSpeichernUnter", QStringLiteral("DF speichern unter ..."),
                QStringLiteral("Aktuelle Einstellungen als Druckformat speichern"));
-    BtnDFVSpeichern = button(this, "BtnDFVSpeichern", QStringLiteral("Druckformat speichern"),
-                             QStringLiteral("Aktuelle Einstellungen im aktuellen Druckformat speichern"));
+    BtnDFVSpeichern =
+        button(this, "BtnDFVSpeichern", QStringLiteral("Druckformat speichern"),
+               QStringLiteral("Aktuelle Einstellungen im aktuellen Druckformat speichern"));
     BtnDFVLaden = button(this, "BtnDFVLaden", QStringLiteral("Druckformat laden ..."),
                          QStringLiteral("Ein gespeichertes Druckformat laden"));
     BtnDruck = button(this, "BtnDruck", QStringLiteral("Drucken"),
@@ -619,8 +620,9 @@ void TFProfil::FormClose()
     if (prg().isarchiv || bewertungsid.isEmpty())
         return;
     if (m_profil.treeRead)
-        runGuarded(
-            [this] { writeMarks(Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmr"))); });
+        runGuarded([this] {
+            writeMarks(Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmr")));
+        });
     runGuarded([this] { SaveProfilePrintSettings(lmdDatei()); });
     if (m_profil.treeRead)
         runGuarded([this] { SaveProfileSettingsToAssessment(); });
@@ -828,8 +830,8 @@ void TFProfil::BtnPDFClick()
     job.pdf.embedFonts = g.pdf_withfonts;
     job.pdf.quality = g.pdf_quality;
     job.pdf.resolution = g.pdf_resolution;
-    job.pdf.properties = {g.pdf_titel, g.pdf_autor, g.pdf_thema, g.pdf_keywords, g.pdf_creator,
-                          QString()};
+    job.pdf.properties = {g.pdf_titel,    g.pdf_autor,   g.pdf_thema,
+                          g.pdf_keywords, g.pdf_creator, QString()};
     setOutputRunning(true);
     report::ReportCanvas canvas(QSizeF(210, 297));
     {
