@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,19 @@ QLabel* statusField(QStatusBar* bar, const char* name, int stretch)
 const QString kMarkFilter = QStringLiteral("Markierungsdateien (*.asw *.ASW)");
 const QString kFormatFilter = QStringLiteral("Druckformate (*.dfd *.DFD)");
 const QString kPrintTitle = QStringLiteral("Profil der Gefährdungen");
+
+// Hides a field of a form together with its label.
+void hideFormRow(QWidget* field)
+{
+    field->setVisible(false);
+    for (QFormLayout* form : field->parentWidget()->findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(field, &row, &role);
+        if (row >= 0)
+            form->setRowVisible(row, false);
+    }
+}
 
 // The folder of the logo copies shared by every print format.
 QString logoDir()
@@ -817,8 +831,8 @@ void TFProfil::BtnPDFClick()
     dlg.Seite->RadioHochformat->setChecked(true);
     dlg.Seite->RadioHochformat->setEnabled(false);
     dlg.Seite->RadioQuerformat->setEnabled(false);
-    dlg.SpinEditPDFErsteZeile->setVisible(false);
-    dlg.SpinEditPDFLetzteZeile->setVisible(false);
+    hideFormRow(dlg.SpinEditPDFErsteZeile);
+    hideFormRow(dlg.SpinEditPDFLetzteZeile);
     if (runDialog(dlg) != mrOk)
         return;
     const report::TRaveGitter& g = report::GridSetup();
