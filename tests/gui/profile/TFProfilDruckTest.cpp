@@ -382,6 +382,9 @@ TEST_F(TFProfilDruckTest, PdfButtonWritesTheProfilePage)
                         !dlg.Seite->RadioQuerformat->isEnabled();
         EXPECT_TRUE(dlg.SpinEditPDFErsteZeile->isHidden());
         EXPECT_TRUE(dlg.SpinEditPDFLetzteZeile->isHidden());
+        for (const QLabel* label : dlg.TabPDF->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().endsWith("Zeile:") && !label->isHidden())
+                << label->text().toStdString();
         dlg.EditPDFDateiname->setText(pdf);
         dlg.BtnOK->click();
         return dlg.result();
