@@ -45,7 +45,8 @@ int runProfile(CliContext& ctx)
         QStringLiteral("Aufruf: velor-cli profile WS KEY --pdf DATEI [--format NAME.dfd]");
     QString pdf, format;
     if (!takeValue(ctx, QStringLiteral("--pdf"), &pdf) ||
-        !takeValue(ctx, QStringLiteral("--format"), &format) || ctx.args.size() != 2 || pdf.isEmpty())
+        !takeValue(ctx, QStringLiteral("--format"), &format) || ctx.args.size() != 2 ||
+        pdf.isEmpty())
         return ctx.usage(usageText);
     QString dir;
     const QString tre = ctx.assessmentTree(ctx.args.at(0), ctx.args.at(1), &dir);
@@ -95,17 +96,16 @@ int runProfile(CliContext& ctx)
     }
 
     // PDF settings as the PDF dialog of the profile stored them.
-    const RavePrintSettings stored =
-        LoadRaveSettings(Fs::resolve(ctx.home + QStringLiteral("DruckFV/profil.cfg")),
-                         RaveSectionName(QStringLiteral("ProfilP"), PrintTarget::Pdf),
-                         PrintTarget::Pdf, QString());
+    const RavePrintSettings stored = LoadRaveSettings(
+        Fs::resolve(ctx.home + QStringLiteral("DruckFV/profil.cfg")),
+        RaveSectionName(QStringLiteral("ProfilP"), PrintTarget::Pdf), PrintTarget::Pdf, QString());
     PdfSettings settings;
     settings.fileName = QFileInfo(pdf).absoluteFilePath();
     settings.embedFonts = stored.withfonts;
     settings.quality = stored.quality;
     settings.resolution = kPdfResolutions[stored.resolution];
-    settings.properties = {stored.title, stored.author, stored.thema, stored.keywords,
-                           DefaultPdfCreator(), QString()};
+    settings.properties = {stored.title,    stored.author,       stored.thema,
+                           stored.keywords, DefaultPdfCreator(), QString()};
     const ReportDocument document = canvas.takeDocument();
     QString error;
     if (!WritePdf(document, settings, &error)) {
@@ -115,8 +115,8 @@ int runProfile(CliContext& ctx)
         ctx.err << "\n";
         return ExitFindings;
     }
-    ctx.out << tsvLine({QStringLiteral("Profil"), settings.fileName,
-                        QString::number(document.pages.size())});
+    ctx.out << tsvLine(
+        {QStringLiteral("Profil"), settings.fileName, QString::number(document.pages.size())});
     return ExitOk;
 }
 

@@ -20,8 +20,7 @@ double h(double pt)
     return pt * 25.4 / 72;
 }
 
-template <class T>
-std::vector<const T*> ops(const ReportPage& page)
+template <class T> std::vector<const T*> ops(const ReportPage& page)
 {
     std::vector<const T*> out;
     for (const ReportOp& op : page.ops)
@@ -68,14 +67,16 @@ const QRgb kWhite = qRgb(255, 255, 255);
 TProfilPrintInput fixture()
 {
     TProfilPrintInput in;
-    in.faktoren = {QStringLiteral("Gefährdungen"),   QStringLiteral("   Mechanik"),
-                   QStringLiteral("      Quetschen"), QStringLiteral("      Stoßen"),
-                   QStringLiteral("      Schneiden"), QStringLiteral("   Elektrik"),
+    in.faktoren = {QStringLiteral("Gefährdungen"),     QStringLiteral("   Mechanik"),
+                   QStringLiteral("      Quetschen"),  QStringLiteral("      Stoßen"),
+                   QStringLiteral("      Schneiden"),  QStringLiteral("   Elektrik"),
                    QStringLiteral("      Stromschlag")};
-    in.bewertungen = {QStringLiteral("58"), QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("0"),
-                      QStringLiteral("-1"), QStringLiteral("95"), QStringLiteral("5000")};
-    in.maxwerte = {QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("-1"), QStringLiteral("-1"),
-                   QStringLiteral("-1"), QStringLiteral("20"), QStringLiteral("10")};
+    in.bewertungen = {QStringLiteral("58"),  QStringLiteral("30"), QStringLiteral("60"),
+                      QStringLiteral("0"),   QStringLiteral("-1"), QStringLiteral("95"),
+                      QStringLiteral("5000")};
+    in.maxwerte = {QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("-1"),
+                   QStringLiteral("-1"),  QStringLiteral("-1"), QStringLiteral("20"),
+                   QStringLiteral("10")};
     in.gkText = QStringLiteral("60 %");
     in.header.aplatz = QStringLiteral(" Presse 4");
     in.header.betrieb = QStringLiteral(" Werk 1");
@@ -113,7 +114,8 @@ TEST(ProfilePrint, GeometryForEveryFootCombinationInColourAndBlackAndWhite)
         // Frame and header rules with the wide pen, title centred above the rule at O + 15.
         bool frame = false;
         for (const RectOp* r : ops<RectOp>(page))
-            frame |= r->rect == QRectF(QPointF(L, O), QPointF(210 - R, foot)) && r->penWidth == 0.2 && r->fill == 0;
+            frame |= r->rect == QRectF(QPointF(L, O), QPointF(210 - R, foot)) &&
+                     r->penWidth == 0.2 && r->fill == 0;
         EXPECT_TRUE(frame);
         EXPECT_TRUE(hasLine(page, {L, O + 15}, {210 - R, O + 15}, 0.2f));
         const TextOp* title = findText(page, QStringLiteral("Analysebericht"));
@@ -142,7 +144,8 @@ TEST(ProfilePrint, GeometryForEveryFootCombinationInColourAndBlackAndWhite)
         // Rules: the table's with the thin pen; scale mark 10 at 10 k from the bar column.
         EXPECT_TRUE(hasLine(page, {L, lay.t + 3}, {lay.x2, lay.t + 3}, 0.1f));
         EXPECT_TRUE(hasLine(page, {lay.x3, lay.z}, {210 - R, lay.z}, 0.1f));
-        EXPECT_TRUE(hasLine(page, {lay.x1 + 10 * lay.k, lay.z - 1}, {lay.x1 + 10 * lay.k, lay.rowsBottom}, 0.1f));
+        EXPECT_TRUE(hasLine(page, {lay.x1 + 10 * lay.k, lay.z - 1},
+                            {lay.x1 + 10 * lay.k, lay.rowsBottom}, 0.1f));
         EXPECT_TRUE(hasLine(page, {lay.x1, lay.t + 3}, {lay.x1, lay.rowsBottom}, 0.1f));
 
         // Bars: value 0 drawn as 3, no bar for -1, 5000 stops at the bar column's edge.
@@ -162,7 +165,9 @@ TEST(ProfilePrint, GeometryForEveryFootCombinationInColourAndBlackAndWhite)
             const QRgb colour = d.farbe ? colours[i] : kGrey;
             EXPECT_EQ(bar->fill, colour | 0xFF000000u) << i;
             EXPECT_EQ(bar->pen, colour | 0xFF000000u) << i;
-            EXPECT_NEAR(bar->rect.right(), std::min(lay.x2, lay.x1 + 1 + (10 * lay.k - 1) * v / 100), kEps) << i;
+            EXPECT_NEAR(bar->rect.right(),
+                        std::min(lay.x2, lay.x1 + 1 + (10 * lay.k - 1) * v / 100), kEps)
+                << i;
             const double top = lay.z + i * lay.r;
             EXPECT_NEAR(bar->rect.top(), top + lay.r / 4, kEps);
             EXPECT_NEAR(bar->rect.bottom(), top + 3 * lay.r / 4, kEps);
@@ -201,16 +206,20 @@ TEST(ProfilePrint, GeometryForEveryFootCombinationInColourAndBlackAndWhite)
         const TextOp* gk = findText(page, QStringLiteral("GK = 60 %"));
         ASSERT_EQ(gk != nullptr, d.printGK);
         if (gk && d.printVT) {
-            EXPECT_NEAR(gk->pos.x(), 135 + std::max(0.0, (70 - R - textWidth(gk->text, 14, true)) / 2), 1e-3);
+            EXPECT_NEAR(gk->pos.x(),
+                        135 + std::max(0.0, (70 - R - textWidth(gk->text, 14, true)) / 2), 1e-3);
             EXPECT_NEAR(gk->pos.y(), foot - 20 + 0.75 * h(14), 1e-3);
-            EXPECT_NEAR(findText(page, QStringLiteral("Gefährdungskennzahl: "))->pos.y(), foot - 47 + 0.75 * h(10), 1e-3);
+            EXPECT_NEAR(findText(page, QStringLiteral("Gefährdungskennzahl: "))->pos.y(),
+                        foot - 47 + 0.75 * h(10), 1e-3);
         } else if (gk) {
             const double g1 = std::nearbyint(textWidth(QStringLiteral("   GK = 60 %"), 14, true));
             const double g2 = textWidth(
-                QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)88888888"), 9, false);
+                QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)88888888"), 9,
+                false);
             const double x0 = (210 - g1 - g2) / 2;
             EXPECT_NEAR(gk->pos.x(), x0 + g2, 1e-3);
-            EXPECT_NEAR(gk->pos.y(), foot - 20 + std::nearbyint((20 - h(14)) / 2) + 0.75 * h(14), 1e-3);
+            EXPECT_NEAR(gk->pos.y(), foot - 20 + std::nearbyint((20 - h(14)) / 2) + 0.75 * h(14),
+                        1e-3);
             EXPECT_NEAR(findText(page, QStringLiteral("Gefährdungskennzahl:"))->pos.x(), x0, 1e-3);
         }
 
@@ -279,7 +288,7 @@ TEST(ProfilePrint, FontRuleStepsWhereRowsAndHeadingsNoLongerFit)
     };
     // 100 mm: 10 points hold 23 rows of 1.1 font heights plus the headings, 9 points 26.
     // 14 mm and one row: the room per line of n + 3 decides (10 points would fit otherwise).
-    const Case cases[] = {{100, 23, 10}, {100, 24, 9}, {100, 26, 9}, {100, 27, 8},
+    const Case cases[] = {{100, 23, 10}, {100, 24, 9},  {100, 26, 9}, {100, 27, 8},
                           {14, 1, 9},    {14.2, 1, 10}, {10, 400, 2}, {300, 0, 10}};
     for (const Case& k : cases)
         EXPECT_EQ(ProfileRowFontSize(k.room, k.rows), k.size) << k.room << " " << k.rows;
@@ -421,4 +430,28 @@ TEST(ProfilePrint, LogosStandInTheBandBelowTheTopMargin)
     ReportCanvas c2;
     PrintProfilePage(c2, in);
     EXPECT_TRUE(ops<PictureOp>(c2.document().pages[0]).empty());
+}
+
+TEST(ProfilePrint, LongRemarksContinueOnAFurtherPageAndNothingPassesTheBottomMargin)
+{
+    TProfilPrintInput in = fixture();
+    for (int i = 0; i < 80; ++i)
+        in.bemerkungen << QStringLiteral("Bemerkung %1").arg(i);
+    ReportCanvas c;
+    const TProfilPrintLayout lay = PrintProfilePage(c, in);
+    const auto& pages = c.document().pages;
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(lay.pages, static_cast<int>(pages.size()));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const TextOp* t : ops<TextOp>(pages[p]))
+            EXPECT_LT(t->pos.y(), 297 - 20) << t->text.toStdString();
+        // Every page has its frame.
+        bool frame = false;
+        for (const RectOp* r : ops<RectOp>(pages[p]))
+            frame |= r->rect == QRectF(QPointF(25, 20), QPointF(190, 277));
+        EXPECT_TRUE(frame);
+    }
+    EXPECT_TRUE(findText(pages.back(), QStringLiteral("GK = 60 %")));
+    EXPECT_TRUE(findText(pages[1], QStringLiteral("Bemerkung 79")));
+    EXPECT_LE(lay.rowsBottom, 297 - 20 - 60 - 5 + kEps);
 }

@@ -38,7 +38,9 @@ void writeAll(const QString& path, const TProfilDruck& d)
     IniFile ini(path);
     IniFile::Batch batch(ini);
     const QString& s = kProfilSection;
-    auto str = [&](const char* key, const QString& v) { ini.writeString(s, QString::fromLatin1(key), v); };
+    auto str = [&](const char* key, const QString& v) {
+        ini.writeString(s, QString::fromLatin1(key), v);
+    };
     auto num = [&](const char* key, int v) { ini.writeInteger(s, QString::fromLatin1(key), v); };
     auto flag = [&](const char* key, bool v) { ini.writeBool(s, QString::fromLatin1(key), v); };
     num("RandR", d.randR);
@@ -88,8 +90,12 @@ TProfilDruck LoadProfilePrintSettings(const QString& path, const QString& logoDi
     const IniFile ini(path);
     const IniFile::ReadScope scope(ini);
     const QString& s = kProfilSection;
-    auto str = [&](const char* key, QString& v) { v = ini.readString(s, QString::fromLatin1(key), v); };
-    auto num = [&](const char* key, int& v) { v = ini.readInteger(s, QString::fromLatin1(key), v); };
+    auto str = [&](const char* key, QString& v) {
+        v = ini.readString(s, QString::fromLatin1(key), v);
+    };
+    auto num = [&](const char* key, int& v) {
+        v = ini.readInteger(s, QString::fromLatin1(key), v);
+    };
     auto flag = [&](const char* key, bool& v) { v = ini.readBool(s, QString::fromLatin1(key), v); };
     num("RandR", d.randR);
     num("RandL", d.randL);
@@ -133,18 +139,20 @@ bool SaveProfilePrintSettings(const QString& path, const TProfilDruck& d, QStrin
     const int err = createMissing(path);
     if (err != 0) {
         if (message)
-            *message = err > 0 ? QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows "
-                                                "den Fehler Nr. ") +
-                                     QString::number(err) +
-                                     QStringLiteral(".\r\n\r\nBitte sprechen Sie mit ihrem Administrator.")
-                               : kProfilDruckCannotCreate;
+            *message =
+                err > 0 ? QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows "
+                                         "den Fehler Nr. ") +
+                              QString::number(err) +
+                              QStringLiteral(".\r\n\r\nBitte sprechen Sie mit ihrem Administrator.")
+                        : kProfilDruckCannotCreate;
         return false;
     }
     writeAll(path, d);
     return true;
 }
 
-bool SaveProfileSettingsToAssessment(const QString& bewdatei, const TProfilDruck& d, QString* message)
+bool SaveProfileSettingsToAssessment(const QString& bewdatei, const TProfilDruck& d,
+                                     QString* message)
 {
     if (createMissing(bewdatei) != 0) {
         if (message)

@@ -56,7 +56,8 @@ TProfilDruck LoadProfilePrintSettings(const QString& path, const QString& logoDi
 // show (error icon, OK) in `message`: the creation error by number when the system gave one,
 // else "Die Datei zur Sicherung des Druckformates kann nicht angelegt werden. ...". Nothing is
 // written then. A refused write of an existing file raises WriteError.
-bool SaveProfilePrintSettings(const QString& path, const TProfilDruck& d, QString* message = nullptr);
+bool SaveProfilePrintSettings(const QString& path, const TProfilDruck& d,
+                              QString* message = nullptr);
 
 // The same section into the assessment file `bewdatei` (the ".~da" working copy or the
 // ".dat" the profile read). A missing file is created holding "[Profil]"; when it still does
@@ -65,9 +66,9 @@ bool SaveProfilePrintSettings(const QString& path, const TProfilDruck& d, QStrin
 bool SaveProfileSettingsToAssessment(const QString& bewdatei, const TProfilDruck& d,
                                      QString* message = nullptr);
 
-inline const QString kProfilDruckCannotCreate = QStringLiteral(
-    "Die Datei zur Sicherung des Druckformates kann nicht angelegt werden.\r\n\r\n"
-    "Bitte sprechen Sie mit ihrem Administrator.");
+inline const QString kProfilDruckCannotCreate =
+    QStringLiteral("Die Datei zur Sicherung des Druckformates kann nicht angelegt werden.\r\n\r\n"
+                   "Bitte sprechen Sie mit ihrem Administrator.");
 inline const QString kProfilSettingsCannotCreate = QStringLiteral(
     "Die Datei zur Speicherung der Profil-Einstellungen kann nicht angelegt werden.\r\n\r\n"
     "Bitte sprechen Sie mit ihrem Administrator.");

@@ -22,7 +22,8 @@ constexpr double kMinBand = 10; // narrowest bar column or chart band the page a
 const QColor kSilver(192, 192, 192);
 const QColor kGrey(128, 128, 128);
 
-const QString kMittelwertText = QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)");
+const QString kMittelwertText =
+    QStringLiteral("(Mittelwert aller Gefährdungen im untersuchten System)");
 
 double h(double pt)
 {
@@ -183,7 +184,8 @@ double Page::header()
     for (int i = 0; i < linesA.size(); ++i)
         text(L + 2 + rnd(wa) + 2, O + 17 + i * 1.1 * h11, linesA[i]);
     const double b = O + 17 + std::max<qsizetype>(1, linesA.size()) * 1.1 * h11 + 1;
-    text(kPageW - R - rnd(c.TextWidth(D + QStringLiteral("88"))), O + 15 + (b - O - 15 - h11) / 2, D);
+    text(kPageW - R - rnd(c.TextWidth(D + QStringLiteral("88"))), O + 15 + (b - O - 15 - h11) / 2,
+         D);
     pen(kHeaderPen);
     line(kPageW - R - wd, O + 15, kPageW - R - wd, b);
     line(L, b, kPageW - R, b);
@@ -312,6 +314,8 @@ void Page::table(double t)
     if (capacity(z0, n <= capacity(z0, yb) ? yb : full) == 0) {
         newPage();
         top = O;
+        lay.t = top;
+        lay.z = top + 5 + 2.7 * f;
     }
     while (done < n) {
         const double z = top + 5 + 2.7 * f;
@@ -369,7 +373,8 @@ void Page::table(double t)
             const int m = valueOf(in.maxwerte, row, -1);
             const QColor fill = !d.farbe || m < 0 ? QColor(Qt::white) : ProfileValueColour(m);
             c.FillRect(x3 + 0.2, rt + 0.2, kPageW - R - 0.2, rt + r - 0.2, fill);
-            const QString label = m < 0 ? QStringLiteral("- -") : QString::number(rnd(m / 10.0), 'f', 0);
+            const QString label =
+                m < 0 ? QStringLiteral("- -") : QString::number(rnd(m / 10.0), 'f', 0);
             font(s, m >= 90, d.farbe && m >= 90 ? QColor(Qt::white) : QColor(Qt::black));
             const double x = x3 + std::max(0.0, (15 - c.TextWidth(label)) / 2);
             c.PrintXY(x, rt + std::max(0.0, (r - f) / 2) + 0.85 * f, label);
@@ -429,7 +434,8 @@ void Page::distributionBlock()
     if (drawing) {
         // The picture at 300 dpi for its 48 mm height, in the chart's aspect ratio.
         const int ph = 567;
-        const int pw = std::clamp(static_cast<int>(rnd(double(px.width()) * ph / px.height())), 1, 4000);
+        const int pw =
+            std::clamp(static_cast<int>(rnd(double(px.width()) * ph / px.height())), 1, 4000);
         c.PrintImageRect(lay.chart.left(), lay.chart.top(), lay.chart.right(), lay.chart.bottom(),
                          printChart(in).toImage(pw, ph));
     }

@@ -27,7 +27,7 @@ struct TProfilPrintInput {
     QStringList bemerkungen; // the work system's remarks, one entry per line
     DistributionChart chart; // in the colours shown; recoloured here for black and white
     QSize chartPixels{640, 400}; // size of the chart as displayed (picture size and aspect ratio)
-    QString logoDir;         // directory of the logo copies (the print formats' "Bilder")
+    QString logoDir;             // directory of the logo copies (the print formats' "Bilder")
 };
 
 // The input from a built profile (rows, GK text, header, method and its chart filled from
@@ -46,9 +46,9 @@ int ProfileRowFontSize(double room, int rows);
 // 10 mm (when it is printed), or under 10 mm right of the chart for the GK block (when both
 // are printed).
 QString ProfilePrintRefusal(const TProfilPrintInput& in);
-inline const QString kProfileBarsTooNarrow = QStringLiteral(
-    "Die Ränder lassen für die Balken des Profils weniger als 10 mm Platz.\r\n\r\n"
-    "Bitte verkleinern Sie den linken oder den rechten Rand.");
+inline const QString kProfileBarsTooNarrow =
+    QStringLiteral("Die Ränder lassen für die Balken des Profils weniger als 10 mm Platz.\r\n\r\n"
+                   "Bitte verkleinern Sie den linken oder den rechten Rand.");
 inline const QString kProfileChartTooNarrow = QStringLiteral(
     "Die Ränder lassen für die Häufigkeitsverteilung oder die Gefährdungskennzahl weniger als "
     "10 mm Platz.\r\n\r\nBitte verkleinern Sie den linken oder den rechten Rand.");
@@ -56,19 +56,19 @@ inline const QString kProfileChartTooNarrow = QStringLiteral(
 // Where the page's parts went (mm from the paper's top left corner), for tests.
 struct TProfilPrintLayout {
     int pages = 1;
-    double t = 0;         // top of the table on the first page
-    double yb = 0;        // bottom limit of the rows on the last page
-    int fontSize = 0;     // table font in points (0 without rows)
-    double C = 0;         // caption column width
-    double B = 0;         // bar column width
-    double k = 0;         // scale step
+    double t = 0;     // top of the table on the first page
+    double yb = 0;    // bottom limit of the rows on the last page
+    int fontSize = 0; // table font in points (0 without rows)
+    double C = 0;     // caption column width
+    double B = 0;     // bar column width
+    double k = 0;     // scale step
     double x1 = 0, x2 = 0, x3 = 0;
-    double z = 0;         // top of the first row (first table page)
-    double r = 0;         // row height
+    double z = 0;          // top of the first row (first table page)
+    double r = 0;          // row height
     double rowsBottom = 0; // bottom of the last row (on its page)
     int lastTablePage = 1;
-    QRectF chart;         // where the distribution picture went (empty when not printed)
-    QString refusal;      // not empty: the page was refused and nothing drawn
+    QRectF chart;    // where the distribution picture went (empty when not printed)
+    QString refusal; // not empty: the page was refused and nothing drawn
 };
 
 // Draws the profile page on the canvas, starting on its current, empty page: frame, title,

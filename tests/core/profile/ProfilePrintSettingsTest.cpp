@@ -36,7 +36,8 @@ TEST(ProfilePrintSettings, WritesTheSectionInItsKeyOrderBesideThePsaSection)
 
     // A new print format starts with the section; the assessment file gets the same keys.
     ASSERT_TRUE(SaveProfilePrintSettings(dir.file(QStringLiteral("Neu.dfd")), TProfilDruck()));
-    EXPECT_TRUE(dir.read(QStringLiteral("Neu.dfd")).startsWith("[Profil]\r\nRandR=20\r\nRandL=25\r\n"));
+    EXPECT_TRUE(
+        dir.read(QStringLiteral("Neu.dfd")).startsWith("[Profil]\r\nRandR=20\r\nRandL=25\r\n"));
     dir.write(QStringLiteral("KEY.~da"), "[Kopfdaten]\r\nbewertung=0\r\n");
     ASSERT_TRUE(SaveProfileSettingsToAssessment(dir.file(QStringLiteral("KEY.~da")), d));
     EXPECT_EQ(dir.read(QStringLiteral("KEY.~da")),
@@ -48,7 +49,8 @@ TEST(ProfilePrintSettings, ReadsDefaultsClampsAndLogoFlagsOnlyForExistingCopies)
     TempDir dir;
     const QString logoDir = dir.file(QStringLiteral("DruckFV/Bilder"));
     dir.write(QStringLiteral("DruckFV/Bilder/0A1B2C3D.jpg"), "x");
-    EXPECT_EQ(LoadProfilePrintSettings(dir.file(QStringLiteral("fehlt.lmd")), logoDir), TProfilDruck());
+    EXPECT_EQ(LoadProfilePrintSettings(dir.file(QStringLiteral("fehlt.lmd")), logoDir),
+              TProfilDruck());
 
     dir.write(QStringLiteral("a.lmd"),
               "[Profil]\r\nRandL=150\r\nRandR=-3\r\nFarbe=0\r\nLogoLDatei=0a1b2c3d.JPG\r\n"
@@ -56,7 +58,8 @@ TEST(ProfilePrintSettings, ReadsDefaultsClampsAndLogoFlagsOnlyForExistingCopies)
               "Titel=\r\nPrintGK=0\r\nAnlLMM=1\r\n");
     TProfilDruck current;
     current.logoRDruck = true;
-    const TProfilDruck d = LoadProfilePrintSettings(dir.file(QStringLiteral("a.lmd")), logoDir, current);
+    const TProfilDruck d =
+        LoadProfilePrintSettings(dir.file(QStringLiteral("a.lmd")), logoDir, current);
     EXPECT_EQ(d.randL, 99);
     EXPECT_EQ(d.randR, 0);
     EXPECT_EQ(d.randO, 20);
@@ -71,26 +74,31 @@ TEST(ProfilePrintSettings, ReadsDefaultsClampsAndLogoFlagsOnlyForExistingCopies)
     EXPECT_TRUE(d.anlLMM);
 
     // Names too short or in brackets mean no logo.
-    dir.write(QStringLiteral("b.lmd"), "[Profil]\r\nLogoLDatei=a.j\r\nLogoRDatei=(kein Bild verknüpft)\r\n");
+    dir.write(QStringLiteral("b.lmd"),
+              "[Profil]\r\nLogoLDatei=a.j\r\nLogoRDatei=(kein Bild verknüpft)\r\n");
     const TProfilDruck e = LoadProfilePrintSettings(dir.file(QStringLiteral("b.lmd")), logoDir);
     EXPECT_TRUE(e.logoLDatei.isEmpty());
     EXPECT_TRUE(e.logoRDatei.isEmpty());
 
     // Round trip.
     ASSERT_TRUE(SaveProfilePrintSettings(dir.file(QStringLiteral("c.dfd")), d));
-    EXPECT_EQ(LoadProfilePrintSettings(dir.file(QStringLiteral("c.dfd")), logoDir, current).logoLDatei,
-              QStringLiteral("0a1b2c3d.jpg"));
+    EXPECT_EQ(
+        LoadProfilePrintSettings(dir.file(QStringLiteral("c.dfd")), logoDir, current).logoLDatei,
+        QStringLiteral("0a1b2c3d.jpg"));
 }
 
 TEST(ProfilePrintSettings, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
 {
     TempDir dir;
     QString message;
-    EXPECT_FALSE(SaveProfilePrintSettings(dir.file(QStringLiteral("fehlt/KEY.lmd")), TProfilDruck(), &message));
-    EXPECT_EQ(message, QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows den Fehler Nr. 2."
-                                      "\r\n\r\nBitte sprechen Sie mit ihrem Administrator."));
+    EXPECT_FALSE(SaveProfilePrintSettings(dir.file(QStringLiteral("fehlt/KEY.lmd")), TProfilDruck(),
+                                          &message));
+    EXPECT_EQ(message,
+              QStringLiteral("Beim Anlegen der Druckformat-Datei meldete Windows den Fehler Nr. 2."
+                             "\r\n\r\nBitte sprechen Sie mit ihrem Administrator."));
     message.clear();
-    EXPECT_FALSE(SaveProfileSettingsToAssessment(dir.file(QStringLiteral("fehlt/KEY.dat")), TProfilDruck(), &message));
+    EXPECT_FALSE(SaveProfileSettingsToAssessment(dir.file(QStringLiteral("fehlt/KEY.dat")),
+                                                 TProfilDruck(), &message));
     EXPECT_EQ(message, kProfilSettingsCannotCreate);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fehlt"))));
 }
@@ -101,10 +109,13 @@ TEST(ProfilePrintSettings, PrintFormatsOutsideThePrintFormatsDirectoryAreRefused
     const QString dfvpfad = dir.file(QStringLiteral("DruckFV/"));
     dir.write(QStringLiteral("DruckFV/a.dfd"), "");
     EXPECT_TRUE(ProfileFormatRefusal(dir.file(QStringLiteral("DruckFV/a.dfd")), dfvpfad).isEmpty());
-    EXPECT_TRUE(ProfileFormatRefusal(dir.file(QStringLiteral("druckfv/Neu.dfd")), dfvpfad).isEmpty());
-    const QString refusal = ProfileFormatRefusal(dir.file(QStringLiteral("DruckFV/Bilder/a.dfd")), dfvpfad);
-    EXPECT_EQ(refusal, QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") +
-                           dfvpfad.toLower() +
-                           QStringLiteral(" liegen.\r\n\r\nBitte wählen Sie ein Druckformat in diesem Pfad."));
+    EXPECT_TRUE(
+        ProfileFormatRefusal(dir.file(QStringLiteral("druckfv/Neu.dfd")), dfvpfad).isEmpty());
+    const QString refusal =
+        ProfileFormatRefusal(dir.file(QStringLiteral("DruckFV/Bilder/a.dfd")), dfvpfad);
+    EXPECT_EQ(
+        refusal,
+        QStringLiteral("Die Datei mit dem Druckformat muß im Verzeichnis ") + dfvpfad.toLower() +
+            QStringLiteral(" liegen.\r\n\r\nBitte wählen Sie ein Druckformat in diesem Pfad."));
     EXPECT_FALSE(ProfileFormatRefusal(dir.file(QStringLiteral("b.dfd")), dfvpfad).isEmpty());
 }
