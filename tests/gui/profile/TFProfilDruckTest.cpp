@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -433,5 +434,24 @@ TEST_F(TFProfilDruckTest, MarginsWithoutRoomRefuseThePrint)
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(d.BtnPDF->isEnabled());
     d.BtnSchliessen->click();
+    EXPECT_TRUE(ui.allUsed());
+}
+
+TEST_F(TFProfilDruckTest, SettingsFileThatCannotBeCreatedIsReportedAndClosingGoesOn)
+{
+    ScriptedServices ui;
+    {
+        TFProfil d;
+        open(d);
+        Fs::setWriteFaultHook(
+            [](const QString& target) { return target.endsWith(".lmd") ? EACCES : 0; });
+        ui.expectMessage("Beim Anlegen der Druckformat-Datei meldete Windows den Fehler Nr. ");
+        d.BtnSchliessen->click();
+        Fs::setWriteFaultHook(nullptr);
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_FALSE(Fs::exists(ws("AB000001.lmd")));
+    EXPECT_TRUE(Fs::isFile(ws("AB000001.lmr")));
+    EXPECT_TRUE(dir.read("00001/AB000001.dat").contains("[Profil]\r\nRandR=20\r\n"));
     EXPECT_TRUE(ui.allUsed());
 }
