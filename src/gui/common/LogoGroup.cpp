@@ -23,6 +23,9 @@ LogoGroup::LogoGroup(const QString& title, const QString& side, QWidget* parent)
 {
     setObjectName(QStringLiteral("GroupBoxLogo") + side);
     auto* grid = new QGridLayout(this);
+    LabelKopie = new QLabel(this);
+    LabelKopie->setObjectName(QStringLiteral("LabelLogo%1Name").arg(side));
+    LabelKopie->setVisible(false);
     LabelName = new QLabel(kNoLogo, this);
     LabelName->setObjectName(QStringLiteral("LabelLogo%1NameB").arg(side));
     LabelStatus = new QLabel(this);
@@ -38,21 +41,25 @@ LogoGroup::LogoGroup(const QString& title, const QString& side, QWidget* parent)
     BtnLogoLaden->setObjectName(QStringLiteral("BtnLogo%1Laden").arg(side));
     BtnLogoLoeschen = new QPushButton(QStringLiteral("Logo löschen"), this);
     BtnLogoLoeschen->setObjectName(QStringLiteral("BtnLogo%1Loeschen").arg(side));
+    // Enter in a field of the owning dialog must not open the picture dialog.
+    BtnLogoLaden->setAutoDefault(false);
+    BtnLogoLoeschen->setAutoDefault(false);
     Preview = new PicturePanel(this);
     Preview->setObjectName(QStringLiteral("ImageLogo") + side);
     Preview->setMinimumSize(120, 60);
 
-    grid->addWidget(LabelName, 0, 0, 1, 2);
-    grid->addWidget(LabelStatus, 1, 0, 1, 2);
-    grid->addWidget(Preview, 0, 2, 4, 1);
-    grid->addWidget(CheckBoxLogo, 2, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Max. Breite:"), this), 3, 0);
-    grid->addWidget(SpinEditLogoBreite, 3, 1);
-    grid->addWidget(LabelBreiteHinweis, 4, 0, 1, 3);
+    grid->addWidget(LabelKopie, 0, 0, 1, 2);
+    grid->addWidget(LabelName, 1, 0, 1, 2);
+    grid->addWidget(LabelStatus, 2, 0, 1, 2);
+    grid->addWidget(Preview, 0, 2, 5, 1);
+    grid->addWidget(CheckBoxLogo, 3, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Max. Breite:"), this), 4, 0);
+    grid->addWidget(SpinEditLogoBreite, 4, 1);
+    grid->addWidget(LabelBreiteHinweis, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnLogoLaden);
     buttons->addWidget(BtnLogoLoeschen);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
     connect(BtnLogoLaden, &QPushButton::clicked, this, &LogoGroup::BtnLogoLadenClick);
@@ -67,6 +74,12 @@ LogoGroup::LogoGroup(const QString& title, const QString& side, QWidget* parent)
             Q_EMIT changed();
     });
     refresh();
+}
+
+void LogoGroup::setCopyCaption(const QString& caption)
+{
+    LabelKopie->setText(caption);
+    LabelKopie->setVisible(!caption.isEmpty());
 }
 
 void LogoGroup::setPictureDir(const QString& dir)

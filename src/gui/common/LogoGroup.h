@@ -23,6 +23,8 @@ public:
     // `side` "L" or "R" names the children (LabelLogoLNameB, CheckBoxLogoL, ...).
     LogoGroup(const QString& title, const QString& side, QWidget* parent = nullptr);
 
+    // A caption above the copy's name (for example "Kopie in VELOR:"); empty: none.
+    void setCopyCaption(const QString& caption);
     // The folder of the copies (dfvpfad + "Bilder").
     void setPictureDir(const QString& dir);
     const QString& pictureDir() const { return m_dir; }
@@ -38,6 +40,7 @@ public:
 
     QString orgbild; // the source of the picture loaded last (start folder of the next dialog)
 
+    QLabel* LabelKopie;
     QLabel* LabelName;
     QLabel* LabelStatus;
     QCheckBox* CheckBoxLogo;

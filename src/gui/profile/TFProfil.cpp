@@ -2,25 +2,38 @@
 
 #include "app/PrgSettings.h"
 #include "gui/assessment/FortschrProgress.h"
+#include "gui/common/ErrorGuard.h"
+#include "gui/common/HourglassCursor.h"
 #include "gui/common/ScreenSize.h"
 #include "gui/common/TFFortschr.h"
 #include "gui/profile/DistributionChartWidget.h"
 #include "gui/profile/ProfileGrid.h"
 #include "gui/profile/ProfileIcons.h"
+#include "gui/profile/ProfilePrintPages.h"
 #include "gui/profile/TFProf_EFilter.h"
 #include "gui/profile/TFProf_TabFilter.h"
+#include "gui/report/PageLayoutPanel.h"
+#include "gui/report/ReportOutput.h"
+#include "gui/report/TFRavePrintDlg.h"
 #include "gui/text/RunDialog.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "profile/ProfileMarks.h"
+#include "profile/ProfilePrintSettings.h"
+#include "report/GridSetup.h"
+#include "report/ReportCanvas.h"
+#include "report/profile/ProfilePrint.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -41,15 +54,47 @@ QLabel* panel(QWidget* parent, const char* name)
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = {})
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
     return b;
 }
 
+QLabel* statusField(QStatusBar* bar, const char* name, int stretch)
+{
+    auto* l = new QLabel(bar);
+    l->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(l, stretch);
+    return l;
+}
+
 const QString kMarkFilter = QStringLiteral("Markierungsdateien (*.asw *.ASW)");
+const QString kFormatFilter = QStringLiteral("Druckformate (*.dfd *.DFD)");
+const QString kPrintTitle = QStringLiteral("Profil der Gefährdungen");
+
+// Hides a field of a form together with its label.
+void hideFormRow(QWidget* field)
+{
+    field->setVisible(false);
+    for (QFormLayout* form : field->parentWidget()->findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(field, &row, &role);
+        if (row >= 0)
+            form->setRowVisible(row, false);
+    }
+}
+
+// The folder of the logo copies shared by every print format.
+QString logoDir()
+{
+    return Path::join(prg().dfvpfad, QStringLiteral("Bilder"));
+}
 
 } // namespace
 
@@ -176,15 +221,36 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     distLayout->addWidget(ChartVerteilung);
     PageControl1->addTab(dist, QStringLiteral("Verteilung"));
 
+    // The print settings.
+    Druck = new ProfilePrintPages(this);
+    PageControl1->addTab(Druck->TabSheetSeitenformat,
+                         QStringLiteral("Druckeinstellungen: Seitenformat"));
+    PageControl1->addTab(Druck->TabSheetDruckumfang,
+                         QStringLiteral("Druckeinstellungen: Druckumfang"));
+
     // Button panel.
     auto* buttons = new QHBoxLayout;
-    BtnDruck = button(this, "BtnDruck", QStringLiteral("Drucken"));
-    BtnPDF = button(this, "BtnPDF", QStringLiteral("PDF-Dokument"));
+    BtnDFVSpeichernUnter =
+        button(this, "BtnDFVSpeichernUnter", QStringLiteral("DF speichern unter ..."),
+               QStringLiteral("Aktuelle Einstellungen als Druckformat speichern"));
+    BtnDFVSpeichern =
+        button(this, "BtnDFVSpeichern", QStringLiteral("Druckformat speichern"),
+               QStringLiteral("Aktuelle Einstellungen im aktuellen Druckformat speichern"));
+    BtnDFVLaden = button(this, "BtnDFVLaden", QStringLiteral("Druckformat laden ..."),
+                         QStringLiteral("Ein gespeichertes Druckformat laden"));
+    BtnDruck = button(this, "BtnDruck", QStringLiteral("Drucken"),
+                      QStringLiteral("Tabelle auf Drucker ausgeben"));
+    BtnPDF = button(this, "BtnPDF", QStringLiteral("PDF-Dokument"),
+                    QStringLiteral("PDF-Dokument erzeugen"));
     BtnSchliessen = button(this, "BtnSchliessen", QStringLiteral("&Schließen"));
     BtnDruck->setEnabled(false);
     BtnPDF->setEnabled(false);
     buttons->addWidget(BtnDruck);
     buttons->addWidget(BtnPDF);
+    buttons->addSpacing(16);
+    buttons->addWidget(BtnDFVLaden);
+    buttons->addWidget(BtnDFVSpeichern);
+    buttons->addWidget(BtnDFVSpeichernUnter);
     buttons->addStretch(1);
     buttons->addWidget(BtnSchliessen);
     main->addLayout(buttons);
@@ -192,9 +258,12 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    PanelBewertet = new QLabel(StatusBar1);
-    PanelBewertet->setObjectName(QStringLiteral("PanelBewertet"));
-    StatusBar1->addWidget(PanelBewertet, 1);
+    PanelDruckStatus = statusField(StatusBar1, "PanelDruckStatus", 0);
+    PanelDruckStatus->setMinimumWidth(80);
+    PanelBewertet = statusField(StatusBar1, "PanelBewertet", 1);
+    PanelStatus3 = statusField(StatusBar1, "PanelStatus3", 0);
+    PanelStatus4 = statusField(StatusBar1, "PanelStatus4", 0);
+    PanelDruckformat = statusField(StatusBar1, "PanelDruckformat", 2);
     main->addWidget(StatusBar1);
 
     connect(BtnMarkieren, &QPushButton::clicked, this, &TFProfil::BtnMarkierenClick);
@@ -212,17 +281,20 @@ TFProfil::TFProfil(QWidget* parent) : QDialog(parent)
     connect(BtnMarkSpeichernUnter, &QPushButton::clicked, this,
             &TFProfil::BtnMarkSpeichernUnterClick);
     connect(BtnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnDFVLaden, &QPushButton::clicked, this, &TFProfil::BtnDFVLadenClick);
+    connect(BtnDFVSpeichern, &QPushButton::clicked, this, &TFProfil::BtnDFVSpeichernClick);
+    connect(BtnDFVSpeichernUnter, &QPushButton::clicked, this,
+            &TFProfil::BtnDFVSpeichernUnterClick);
+    connect(BtnDruck, &QPushButton::clicked, this, &TFProfil::BtnDruckClick);
+    connect(BtnPDF, &QPushButton::clicked, this, &TFProfil::BtnPDFClick);
+    connect(Druck, &ProfilePrintPages::changed, this, &TFProfil::printChanged);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { TreeView1DblClick(item); });
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem*) { refreshIcons(); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem*) { refreshIcons(); });
-    // Leaving "Sichtbare Items" rebuilds the rows and the chart.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index != 0)
-            BuildRows();
-    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFProfil::pageChanged);
 }
 
 TFProfil::~TFProfil() = default;
@@ -241,7 +313,8 @@ void TFProfil::FormShow()
     resizeToScreen(this, 0.9, 0.9, true);
     PageControl1->setCurrentIndex(0);
     for (QLabel* l : {PanelArbeitsplatz, PanelBetrieb, PanelBBereich, PanelABereich, PanelDatum,
-                      PanelBeschreibung, PanelMarkStatus, PanelGK, PanelBewertet})
+                      PanelBeschreibung, PanelMarkStatus, PanelGK, PanelDruckStatus, PanelBewertet,
+                      PanelStatus3, PanelStatus4, PanelDruckformat})
         l->clear();
     {
         TFFortschr progress(this);
@@ -268,6 +341,9 @@ void TFProfil::FormShow()
     buildTree();
     BuildRows();
     PanelMarkStatus->clear();
+    Druck->setLogoDir(logoDir());
+    LoadProfilePrintSettings(lmdDatei());
+    PanelDruckStatus->clear();
     {
         // One renewal of the pictures after expanding, not one per folder.
         const QSignalBlocker quiet(TreeView1);
@@ -550,11 +626,234 @@ void TFProfil::done(int result)
 void TFProfil::FormClose()
 {
     m_closed = true;
-    for (QPushButton* b : {BtnDruck, BtnPDF, BtnSchliessen})
+    for (QPushButton* b :
+         {BtnDruck, BtnPDF, BtnDFVLaden, BtnDFVSpeichern, BtnDFVSpeichernUnter, BtnSchliessen})
         b->setEnabled(false);
-    // An archive is read only; a profile without its tree never replaces the stored marks.
-    if (!prg().isarchiv && m_profil.treeRead)
-        writeMarks(Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmr")));
+    // An archive is read only; a profile without its tree never replaces the stored marks
+    // and never creates an assessment file. Each step runs even when the one before failed.
+    if (prg().isarchiv || bewertungsid.isEmpty())
+        return;
+    if (m_profil.treeRead)
+        runGuarded([this] {
+            writeMarks(Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmr")));
+        });
+    runGuarded([this] { SaveProfilePrintSettings(lmdDatei()); });
+    if (m_profil.treeRead)
+        runGuarded([this] { SaveProfileSettingsToAssessment(); });
+}
+
+QString TFProfil::lmdDatei() const
+{
+    return Path::join(prg().aktprojekt, bewertungsid + QStringLiteral(".lmd"));
+}
+
+void TFProfil::pageChanged(int index)
+{
+    // Leaving "Sichtbare Items" rebuilds the rows and the chart; printing is offered on
+    // every other tab.
+    if (index != 0) {
+        BuildRows();
+        PanelDruckStatus->clear();
+    }
+    BtnDruck->setEnabled(index != 0);
+    BtnPDF->setEnabled(index != 0);
+}
+
+void TFProfil::printChanged()
+{
+    PanelDruckStatus->setText(QStringLiteral("Geändert"));
+}
+
+void TFProfil::LoadProfilePrintSettings(const QString& path)
+{
+    Druck->setSettings(velor::LoadProfilePrintSettings(path, logoDir(), Druck->settings()));
+}
+
+bool TFProfil::SaveProfilePrintSettings(const QString& path)
+{
+    QString message;
+    if (!velor::SaveProfilePrintSettings(path, Druck->settings(), &message)) {
+        services().messageBox(message, MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    PanelDruckStatus->clear();
+    return true;
+}
+
+void TFProfil::SaveProfileSettingsToAssessment()
+{
+    QString message;
+    if (!velor::SaveProfileSettingsToAssessment(bewdatei, Druck->settings(), &message))
+        services().messageBox(message, MsgIcon::Error, MsgButtons::Ok);
+}
+
+void TFProfil::setPrintFormat(const QString& path)
+{
+    aktuelledfd = path;
+    PanelDruckformat->setText(path.toLower());
+}
+
+void TFProfil::BtnDFVLadenClick()
+{
+    if (!PanelDruckStatus->text().isEmpty()) {
+        const int answer =
+            services().messageBox(QStringLiteral("Wollen Sie vorher die Änderungen speichern?"),
+                                  MsgIcon::Confirmation, MsgButtons::YesNoCancel);
+        if (answer == mrCancel)
+            return;
+        if (answer == mrYes) {
+            if (aktuelledfd.size() > 2)
+                SaveProfilePrintSettings(aktuelledfd);
+            else
+                BtnDFVSpeichernUnterClick();
+        }
+    }
+    FileDialogRequest req;
+    req.caption = QStringLiteral("Druckformat laden");
+    req.filter = kFormatFilter;
+    req.defaultSuffix = QStringLiteral("dfd");
+    req.directory = prg().dfvpfad;
+    if (aktuelledfd.size() > 2)
+        req.fileName = QFileInfo(aktuelledfd).fileName();
+    const QString path = services().openFileName(req);
+    if (path.isEmpty())
+        return;
+    const QString refusal = ProfileFormatRefusal(path, prg().dfvpfad);
+    if (!refusal.isEmpty()) {
+        services().messageBox(refusal, MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    setPrintFormat(path);
+    LoadProfilePrintSettings(path);
+    // The tabs now show the stored format.
+    PanelDruckStatus->clear();
+}
+
+void TFProfil::BtnDFVSpeichernClick()
+{
+    if (aktuelledfd.size() < 3)
+        BtnDFVSpeichernUnterClick();
+    else
+        SaveProfilePrintSettings(aktuelledfd);
+}
+
+void TFProfil::BtnDFVSpeichernUnterClick()
+{
+    FileDialogRequest req;
+    req.caption = QStringLiteral("Druckformat speichern");
+    req.filter = kFormatFilter;
+    req.defaultSuffix = QStringLiteral("dfd");
+    req.directory = prg().dfvpfad;
+    req.fileName = aktuelledfd.size() >= 3 ? QFileInfo(aktuelledfd).fileName()
+                                           : QStringLiteral("Neues_Druckformat.dfd");
+    const QString path = services().saveFileName(req);
+    if (path.isEmpty())
+        return;
+    // A format outside the print formats directory could never be loaded again.
+    const QString refusal = ProfileFormatRefusal(path, prg().dfvpfad);
+    if (!refusal.isEmpty()) {
+        services().messageBox(refusal, MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    setPrintFormat(path);
+    SaveProfilePrintSettings(path);
+}
+
+report::TProfilPrintInput TFProfil::printInput() const
+{
+    report::TProfilPrintInput in = report::ProfilePrintInputFrom(
+        m_profil, Druck->settings(), Path::join(prg().aktprojekt, QStringLiteral("apinfo.dat")),
+        logoDir());
+    // The picture keeps the proportions of the chart as it is displayed.
+    if (ChartVerteilung->width() > 0 && ChartVerteilung->height() > 0)
+        in.chartPixels = ChartVerteilung->size();
+    return in;
+}
+
+bool TFProfil::preparePrint()
+{
+    if (PageControl1->currentIndex() == 0) {
+        BuildRows();
+        PanelDruckStatus->clear();
+    }
+    const QString refusal = report::ProfilePrintRefusal(printInput());
+    if (!refusal.isEmpty()) {
+        services().messageBox(refusal, MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+void TFProfil::setOutputRunning(bool running)
+{
+    for (QPushButton* b :
+         {BtnSchliessen, BtnDruck, BtnPDF, BtnDFVLaden, BtnDFVSpeichern, BtnDFVSpeichernUnter})
+        b->setEnabled(!running);
+}
+
+void TFProfil::BtnDruckClick()
+{
+    if (!preparePrint())
+        return;
+    report::OutputJob job;
+    job.destination = Druck->CheckBoxPreview->isChecked() ? report::Destination::Preview
+                                                          : report::Destination::Printer;
+    job.portrait = true;
+    job.previewZoom = 80;
+    job.title = job.destination == report::Destination::Preview
+                    ? QStringLiteral("Profil der Gefährdungsbeurteilung")
+                    : QStringLiteral("Profildruck");
+    if (job.destination == report::Destination::Printer && !PrinterAvailable(currentPrinter()))
+        return;
+    setOutputRunning(true);
+    report::ReportCanvas canvas(QSizeF(210, 297));
+    {
+        const HourglassCursor busy;
+        report::PrintProfilePage(canvas, printInput());
+    }
+    runGuarded([&] { RunOutputJob(job, canvas.takeDocument(), this); });
+    setOutputRunning(false);
+}
+
+void TFProfil::BtnPDFClick()
+{
+    if (!preparePrint())
+        return;
+    TFRavePrintDlg dlg(this);
+    dlg.zielformat = 1;
+    dlg.entry = QStringLiteral("ProfilP");
+    dlg.userinidatei = Path::join(prg().dfvpfad, QStringLiteral("profil.cfg"));
+    dlg.kopfleistentext = kPrintTitle;
+    dlg.pdfdatei = QStringLiteral("Profil.pdf");
+    dlg.setWindowTitle(kPrintTitle);
+    dlg.loadSettings();
+    // One portrait page: neither the orientation nor a row range can be chosen.
+    dlg.Seite->RadioHochformat->setChecked(true);
+    dlg.Seite->RadioHochformat->setEnabled(false);
+    dlg.Seite->RadioQuerformat->setEnabled(false);
+    hideFormRow(dlg.SpinEditPDFErsteZeile);
+    hideFormRow(dlg.SpinEditPDFLetzteZeile);
+    if (runDialog(dlg) != mrOk)
+        return;
+    const report::TRaveGitter& g = report::GridSetup();
+    report::OutputJob job;
+    job.destination = report::Destination::Pdf;
+    job.portrait = true;
+    job.title = kPrintTitle;
+    job.pdf.fileName = dlg.pdfdatei;
+    job.pdf.embedFonts = g.pdf_withfonts;
+    job.pdf.quality = g.pdf_quality;
+    job.pdf.resolution = g.pdf_resolution;
+    job.pdf.properties = {g.pdf_titel,    g.pdf_autor,   g.pdf_thema,
+                          g.pdf_keywords, g.pdf_creator, QString()};
+    setOutputRunning(true);
+    report::ReportCanvas canvas(QSizeF(210, 297));
+    {
+        const HourglassCursor busy;
+        report::PrintProfilePage(canvas, printInput());
+    }
+    runGuarded([&] { RunOutputJob(job, canvas.takeDocument(), this); });
+    setOutputRunning(false);
 }
 
 } // namespace velor

@@ -17,12 +17,19 @@ namespace velor {
 
 class DistributionChartWidget;
 class ProfileGrid;
+class ProfilePrintPages;
+namespace report {
+struct TProfilPrintInput;
+}
 
 // " Profil der Gefährdungen": the hazard profile of one assessment of the open work system.
 // The opener sets bewertungsid and shows the window modally. Showing builds the profile
 // from the working copies when they exist, loads the marks (key + ".lmr") and shows the
-// tree; leaving the tab "Sichtbare Items" rebuilds the rows and the chart. Closing writes
-// the marks (never while an archive is open, never when the tree could not be read).
+// tree; leaving the tab "Sichtbare Items" rebuilds the rows and the chart. The two tabs
+// "Druckeinstellungen: ..." hold the print settings of the profile page, read from key +
+// ".lmd" at show and kept in named print formats (".dfd" in the print formats directory).
+// Closing writes the marks (never while an archive is open, never when the tree could not
+// be read) and the print settings (into the ".lmd" and the assessment file read).
 class TFProfil : public QDialog {
     Q_OBJECT
 public:
@@ -68,11 +75,19 @@ public:
     ProfileGrid* DrawGridProfil;
     QLabel* PanelGK;
     DistributionChartWidget* ChartVerteilung;
+    ProfilePrintPages* Druck; // the two print settings tabs and their controls
     QPushButton* BtnDruck;
     QPushButton* BtnPDF;
+    QPushButton* BtnDFVLaden;
+    QPushButton* BtnDFVSpeichern;
+    QPushButton* BtnDFVSpeichernUnter;
     QPushButton* BtnSchliessen;
     QStatusBar* StatusBar1;
-    QLabel* PanelBewertet; // "Bewertete Faktoren: N"
+    QLabel* PanelDruckStatus; // field 1: "Geändert" of the print settings
+    QLabel* PanelBewertet;    // field 2: "Bewertete Faktoren: N"
+    QLabel* PanelStatus3;
+    QLabel* PanelStatus4;
+    QLabel* PanelDruckformat; // field 5: the current print format in lower case
 
     // The tree item of a node (by absolute index) and the node of an item (-1: none).
     QTreeWidgetItem* itemOf(int index) const;
@@ -83,6 +98,13 @@ public:
     void FormClose();
     // Rebuilds the rows, the grid and the chart from the marks.
     void BuildRows();
+    // The print settings of the two tabs from a settings file (".lmd" or ".dfd"); saving
+    // clears "Geändert" and tells the user when the file cannot be created.
+    void LoadProfilePrintSettings(const QString& path);
+    bool SaveProfilePrintSettings(const QString& path);
+    void SaveProfileSettingsToAssessment();
+    // What the page is drawn from: the rows, the header and the settings shown.
+    report::TProfilPrintInput printInput() const;
 
 public Q_SLOTS:
     void done(int result) override;
@@ -98,6 +120,11 @@ public Q_SLOTS:
     void BtnMarkierungSpeichernClick();
     void BtnMarkSpeichernUnterClick();
     void TreeView1DblClick(QTreeWidgetItem* item);
+    void BtnDFVLadenClick();
+    void BtnDFVSpeichernClick();
+    void BtnDFVSpeichernUnterClick();
+    void BtnDruckClick();
+    void BtnPDFClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,6 +137,14 @@ private:
     int selectedIndex(const QString& message);
     bool writeMarks(const QString& path);
     void saveMarksTo(const QString& path);
+    void pageChanged(int index);
+    void printChanged();
+    void setPrintFormat(const QString& path);
+    // Rebuilds the rows when printing from "Sichtbare Items"; false (after telling the
+    // user) when the margins leave no room for the page.
+    bool preparePrint();
+    void setOutputRunning(bool running);
+    QString lmdDatei() const;
 
     TProfil m_profil;
     std::vector<QTreeWidgetItem*> m_items;
