@@ -483,7 +483,7 @@ double Table::mainPiece(double y, const Row& row, int from, int count, bool last
     auto column = [&](const QStringList& lines, double x) {
         double top = y + 2;
         for (int i = from; i < from + count && i < lines.size(); ++i) {
-            if (!lines.at(i).isEmpty())
+            if (!lines.at(i).trimmed().isEmpty())
                 c.PrintXY(x, top + 0.75 * h, lines.at(i));
             top += h;
         }
@@ -594,7 +594,7 @@ double Table::measurePiece(double y, const Row& row, int from, int count)
     }
     double top = y + 2;
     for (int i = from; i < from + count && i < row.remark.size(); ++i) {
-        if (!row.remark.at(i).isEmpty())
+        if (!row.remark.at(i).trimmed().isEmpty())
             c.PrintXY(m_col.xM + 1, top + 0.75 * h, row.remark.at(i));
         top += h;
     }
