@@ -11,6 +11,7 @@
 #include "report/protocol/RowPieces.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -125,6 +126,14 @@ bool HazardSelected(const TPage& page, int v)
 std::vector<int> SelectHazardNodes(const TProfil& profile, const TPage& page,
                                    const QStringList& nodes)
 {
+    // Listed ids as numbers, so "000012" names node 12 as well.
+    QSet<int> listed;
+    for (const QString& entry : nodes) {
+        bool ok = false;
+        const int id = entry.trimmed().toInt(&ok);
+        if (ok)
+            listed.insert(id);
+    }
     std::vector<int> out;
     const int n = std::min(profile.size(), profile.tree.size());
     for (int i = 0; i < n; ++i) {
@@ -134,7 +143,7 @@ std::vector<int> SelectHazardNodes(const TProfil& profile, const TPage& page,
         if (p.id < 1)
             continue;
         const bool selected = nodes.isEmpty() ? HazardSelected(page, p.gm)
-                                               : nodes.contains(QString::number(p.id));
+                                               : listed.contains(p.id);
         if (selected)
             out.push_back(i);
     }

@@ -691,3 +691,23 @@ TEST_F(TFProtokollDlgTest, CreatesThePdfFilesOfTheProtocol)
     closeWith(ui, d);
     EXPECT_TRUE(ui.allUsed());
 }
+
+TEST_F(TFProtokollDlgTest, NarrowMeasuresColumnRefusesTheProtocol)
+{
+    ScriptedServices ui;
+    TFProtokollDlg d;
+    open(d);
+    d.CheckBoxElement[report::ElemHazards]->setChecked(true);
+    d.CheckBoxBildspalte->setChecked(true);
+    d.SpinEditBeschrBreite->setValue(199);
+    d.SpinEditBildBreite->setValue(60);
+    ui.expectMessage("Breite der Bildspalte (60 mm)");
+    d.BtnErstellenClick();
+    EXPECT_TRUE(runs.isEmpty());
+    // Without the picture column the measures column keeps its 20 mm.
+    d.CheckBoxBildspalte->setChecked(false);
+    d.BtnErstellenClick();
+    EXPECT_EQ(runs.size(), 1);
+    closeWith(ui, d, mrNo);
+    EXPECT_TRUE(ui.allUsed());
+}
