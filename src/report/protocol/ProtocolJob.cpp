@@ -3,6 +3,7 @@
 #include "report/PageRenderer.h"
 #include "report/protocol/PortraitProtocol.h"
 #include "report/protocol/ProtocolPages.h"
+#include "report/protocol/ProtocolSubstanceTable.h"
 
 #include <cmath>
 
@@ -10,7 +11,11 @@ namespace velor::report {
 
 LandscapeSections& ProtocolLandscapeSections()
 {
-    static LandscapeSections sections;
+    static LandscapeSections sections = [] {
+        LandscapeSections s;
+        s.substances = SubstanceTableSection();
+        return s;
+    }();
     return sections;
 }
 
