@@ -6,6 +6,7 @@
 #include "report/ReportCanvas.h"
 #include "report/WrapText.h"
 #include "report/protocol/ProtocolPages.h"
+#include "report/protocol/RowPieces.h"
 #include "special/SubstanceColumns.h"
 #include "special/SubstanceTable.h"
 
@@ -176,40 +177,29 @@ public:
     // following pages after its last whole line, each piece a closed grid row.
     double row(double y, const QStringList& texts)
     {
-        std::vector<QStringList> lines = wrapCells(texts);
+        const std::vector<QStringList> lines = wrapCells(texts);
         int count = 1;
         for (const QStringList& l : lines)
             count = std::max(count, static_cast<int>(l.size()));
-        const double height = m_bodyLine * count + 2;
+        const LinePitch pitch{1, m_bodyLine, 1, 0};
+        const double height = pitch.height(count);
         const double limit = m_pages.bottomLimit();
         const double emptyPageTop = m_pages.contentTop() + m_bandHeight;
         const bool fitsEmptyPage = emptyPageTop + height <= limit + 1e-9;
-        if (fitsEmptyPage || m_rowsOnPage) {
-            if (y + height > limit + 1e-9)
-                y = nextPage();
-            if (fitsEmptyPage) {
-                drawPiece(y, lines, 0, count);
-                m_rowsOnPage = true;
-                return y + height;
-            }
-        }
-        int first = 0;
-        while (true) {
-            const int room = static_cast<int>(std::floor((limit - y - 2) / m_bodyLine + 1e-9));
-            if (room < 1 && y > emptyPageTop + 1e-9) {
-                y = nextPage(); // an empty page has more room than the rest of this one
-                continue;
-            }
-            // At least one line per page, so that the row always ends.
-            const int n = std::clamp(room, 1, count - first);
-            drawPiece(y, lines, first, n);
-            y += m_bodyLine * n + 2;
-            first += n;
-            m_rowsOnPage = true;
-            if (first >= count)
-                return y;
+        bool fresh = !m_rowsOnPage && y <= emptyPageTop + 1e-9;
+        if (y + height > limit + 1e-9 && (fitsEmptyPage || m_rowsOnPage)) {
             y = nextPage();
+            fresh = true;
         }
+        RowAcrossPages table;
+        table.drawPiece = [&](double top, int first, int n, bool) {
+            return drawPiece(top, lines, first, n);
+        };
+        table.nextPage = [this] { return nextPage(); };
+        table.limit = [this] { return m_pages.bottomLimit(); };
+        y = DrawRowAcrossPages(y, count, pitch, fresh, table);
+        m_rowsOnPage = true;
+        return y;
     }
 
 private:
@@ -238,8 +228,8 @@ private:
         return lines;
     }
 
-    // Lines first .. first + n - 1 of the cells as a closed grid row at y.
-    void drawPiece(double y, const std::vector<QStringList>& lines, int first, int n)
+    // Lines first .. first + n - 1 of the cells as a closed grid row at y; returns its bottom.
+    double drawPiece(double y, const std::vector<QStringList>& lines, int first, int n)
     {
         setPen();
         m_canvas.ClearBrush();
@@ -269,6 +259,7 @@ private:
             }
             verticalLine(m_lefts[c], y, bottom);
         }
+        return bottom;
     }
 
     ProtocolPages& m_pages;
@@ -288,48 +279,46 @@ private:
 
 } // namespace
 
-double PrintSubstanceTable(ProtocolPages& pages, double y, const SubstanceTableRun& run)
+double PrintSubstanceTable(ProtocolPages& pages, double y)
 {
-    const int start = run.percent;
-    const int share = run.hazardsFollow ? static_cast<int>(std::nearbyint((100 - start) * 0.5))
-                                        : 100 - start;
-    auto step = [&](const QString& text, int add) {
-        if (run.progress)
-            run.progress->step(text, start + add);
-    };
-    auto part = [&](double f) { return static_cast<int>(std::nearbyint(f * share)); };
-    step(QStringLiteral("Initialisiere den Drucker ..."), 0);
-    step(QStringLiteral("Lade Gefahrstoffe ..."), part(0.1));
     const TPage& page = pages.page();
+    const int start = pages.percent();
+    // Half of what is left when the hazard table follows, else all of it.
+    const int share = page.PrintElement[ElemHazards]
+                          ? static_cast<int>(std::nearbyint((100 - start) * 0.5))
+                          : 100 - start;
+    auto at = [&](double f) { return start + static_cast<int>(std::nearbyint(f * share)); };
+    pages.step(QStringLiteral("Initialisiere den Drucker ..."));
+    pages.step(QStringLiteral("Lade Gefahrstoffe ..."), at(0.1));
     const std::vector<SubstancePrintColumn> columns = SubstancePrintColumns(page);
     // The stored table, not the working copy of an editor that is open.
     const QString file = Fs::resolve(
         Path::join(pages.sources().workSystemDir, pages.sources().key + QStringLiteral(".dat")));
     const SubstanceCells cells = SubstancePrintCells(file, columns);
-    step(QStringLiteral("Berechne Spaltenbreiten der Gefahrstofftabelle ..."), part(0.1));
+    pages.step(QStringLiteral("Berechne Spaltenbreiten der Gefahrstofftabelle ..."));
     const std::vector<int> widths = FitSubstanceColumnWidths(
         SubstanceNaturalWidths(pages.canvas(), page, columns, cells), pages.printableWidth());
-    step(QStringLiteral("Drucke Tabelle mit Gefahrstoffen ..."), part(0.2));
-    if (run.progress && run.progress->cancelled())
+    pages.step(QStringLiteral("Drucke Tabelle mit Gefahrstoffen ..."), at(0.2));
+    if (pages.cancelled())
         return y;
 
     y = pages.startSection(y);
-    step(QStringLiteral("Drucke Seitentitel ..."), part(0.5));
+    pages.step(QStringLiteral("Drucke Seitentitel ..."), at(0.5));
     SubstanceTablePrinter printer(pages, columns, widths);
     y = printer.title(y);
     if (!columns.empty()) {
-        step(QStringLiteral("Drucke Kopfzeile der Gefahrstofftabelle ..."), part(0.5));
+        pages.step(QStringLiteral("Drucke Kopfzeile der Gefahrstofftabelle ..."));
         y = printer.band(y);
         const QString of = QStringLiteral(" von ") + QString::number(cells.size());
         for (size_t r = 0; r < cells.size(); ++r) {
-            step(QStringLiteral("Drucke Tabellenzeile: ") + QString::number(r + 1) + of,
-                 part(0.5));
+            pages.step(QStringLiteral("Drucke Tabellenzeile: ") + QString::number(r + 1) + of);
             y = printer.row(y, cells[r]);
         }
     }
-    // The footer of the last page comes with the next page break or the end of the job.
-    step(QStringLiteral("Gefahrstofftabelle komplett gedruckt"), share);
-    return kNewPage;
+    // The page stays open: what follows starts a new page when it prints; the end of the job
+    // prints the footer of the last page.
+    pages.step(QStringLiteral("Gefahrstofftabelle komplett gedruckt"), start + share);
+    return y;
 }
 
 LandscapeSection SubstanceTableSection()
@@ -338,9 +327,7 @@ LandscapeSection SubstanceTableSection()
         // With a node list only the listed hazards are printed.
         if (!nodes.isEmpty())
             return y;
-        SubstanceTableRun run;
-        run.hazardsFollow = pages.page().PrintElement[ElemHazards];
-        return PrintSubstanceTable(pages, y, run);
+        return PrintSubstanceTable(pages, y);
     };
 }
 

@@ -51,20 +51,14 @@ std::vector<int> SubstanceNaturalWidths(ReportCanvas& canvas, const TPage& page,
                                         const std::vector<SubstancePrintColumn>& columns,
                                         const SubstanceCells& cells);
 
-// How a run reports its progress (none when `progress` is null) and whether the hazard table
-// follows (then the table takes half of the remaining progress).
-struct SubstanceTableRun {
-    ProtocolProgress* progress = nullptr;
-    int percent = 0; // progress when the table starts
-    bool hazardsFollow = false;
-};
-
 // Prints the table at `y` (position protocol of the landscape job): title on the first page,
 // heading band at the top of every page, every stored row. A row that does not fit the rest
 // of a page moves to the next one; a row taller than an empty page continues on the next
-// page after its last whole line. Returns kNewPage after printing (what follows starts on a
-// new page once it prints something), or `y` when nothing was printed (a cancel).
-double PrintSubstanceTable(ProtocolPages& pages, double y, const SubstanceTableRun& run = {});
+// page after its last whole line. Progress texts and "Abbruch" go through the pages' progress:
+// when cancelled before drawing, nothing is printed and `y` is returned. Otherwise returns the
+// bottom of the table; the last page stays open (the next section starts a new page only
+// when it prints, the end of the job prints the footer).
+double PrintSubstanceTable(ProtocolPages& pages, double y);
 
 // The table as a landscape section: nothing with a node list (only the listed hazards are
 // printed then).

@@ -394,24 +394,27 @@ TEST_F(SubstanceTableTest, EveryStoredRowAlsoEmptyOnesAndNoneFromAMissingFile)
 TEST_F(SubstanceTableTest, CancelAndNodeListPrintNothingAndProgressFollowsTheRun)
 {
     writeRows(2);
+    page.PrintElement[ElemHazards] = true; // the table then takes half of what is left
     ReportCanvas canvas(QSizeF(297, 210));
     const ProtocolSources src = sources();
     ProtocolPages pages(canvas, page, src, false, 5);
+    RecordingProgress progress;
+    pages.setProgress(&progress, 50);
     const double top = pages.startSection(kNothingPrinted);
 
-    RecordingProgress progress;
     progress.stop = true;
-    SubstanceTableRun run{&progress, 50, true};
-    EXPECT_EQ(PrintSubstanceTable(pages, top, run), top);
+    EXPECT_EQ(PrintSubstanceTable(pages, top), top);
     EXPECT_EQ(countText(canvas.document(), QStringLiteral("Pos.")), 0);
+    progress.stop = false;
     EXPECT_EQ(SubstanceTableSection()(pages, top, {QStringLiteral("000001")}), top);
     EXPECT_EQ(countText(canvas.document(), QStringLiteral("Pos.")), 0);
 
-    progress.stop = false;
     progress.steps.clear();
-    EXPECT_EQ(PrintSubstanceTable(pages, top, run), kNewPage);
+    pages.setProgress(&progress, 50);
+    const double bottom = PrintSubstanceTable(pages, top);
+    EXPECT_GT(bottom, top);
     EXPECT_EQ(countText(canvas.document(), QStringLiteral("Pos.")), 1);
-    // Half of the remaining 50 % when the hazard table follows.
+    EXPECT_EQ(canvas.document().pages.size(), 1u); // the last page stays open
     EXPECT_EQ(progress.steps.first(), QStringLiteral("Initialisiere den Drucker ... 50"));
     EXPECT_TRUE(progress.steps.contains(QStringLiteral("Lade Gefahrstoffe ... 52")));
     EXPECT_TRUE(progress.steps.contains(QStringLiteral("Drucke Tabellenzeile: 2 von 2 62")));
