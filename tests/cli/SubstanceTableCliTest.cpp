@@ -71,10 +71,10 @@ TEST_F(SubstanceTableCliTest, TheLandscapePdfHoldsEveryRowWithItsBandOnEveryPage
 {
     const QString qf = home.file(QStringLiteral("out/qf.pdf"));
     QString err;
-    ASSERT_EQ(run({QStringLiteral("--only"), QStringLiteral("substances"), QStringLiteral("--qf"),
-                   qf},
-                  &err),
-              0)
+    ASSERT_EQ(
+        run({QStringLiteral("--only"), QStringLiteral("substances"), QStringLiteral("--qf"), qf},
+            &err),
+        0)
         << err.toStdString();
     const QStringList pages = test::pdfText(qf).split(u'\f', Qt::SkipEmptyParts);
     const int count = test::pdfInfoField(qf, QStringLiteral("Pages")).toInt();
@@ -118,9 +118,9 @@ TEST_F(SubstanceTableCliTest, LandscapePagesNumberOnAfterThePortraitPart)
 
     // No stored rows: the title and the heading band on one page.
     home.write(QStringLiteral("daten/00001/AB12CD34.dat"), "[Kopfdaten]\r\nbewertung=0\r\n");
-    ASSERT_EQ(run({QStringLiteral("--only"), QStringLiteral("substances"), QStringLiteral("--qf"),
-                   qf}),
-              0);
+    ASSERT_EQ(
+        run({QStringLiteral("--only"), QStringLiteral("substances"), QStringLiteral("--qf"), qf}),
+        0);
     EXPECT_EQ(test::pdfInfoField(qf, QStringLiteral("Pages")), QStringLiteral("1"));
     const QString empty = test::pdfText(qf);
     EXPECT_TRUE(empty.contains(QStringLiteral("Gefahrstoffe")));

@@ -19,7 +19,7 @@ class ReportCanvas;
 
 // A printed column.
 struct SubstancePrintColumn {
-    QString key;     // key prefix of the cells; the position column has entry 0's key
+    QString key; // key prefix of the cells; the position column has entry 0's key
     QString caption;
     int alignment = 0; // 0 left, 1 centred, 2 right
     int cell = -1;     // cell index in the substance rows (0..28); -1: position or unknown

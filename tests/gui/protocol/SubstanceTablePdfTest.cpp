@@ -1,11 +1,10 @@
 // The protocol dialog with "Gefahrstoffe (Querformat)": the landscape PDF it writes holds the
 // substance table with the columns chosen on the dialog.
-#include "gui/protocol/TFProtokollDlg.h"
-
 #include "PdfTools.h"
 #include "ScriptedServices.h"
 #include "TempDir.h"
 #include "app/PrgSettings.h"
+#include "gui/protocol/TFProtokollDlg.h"
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "report/PageSetup.h"
@@ -68,8 +67,7 @@ protected:
         d.CheckBoxElement[report::ElemSubstances]->setChecked(substances);
         d.CheckBoxElement[report::ElemHazards]->setChecked(!substances);
         // Column 1 ("Stoffnummer") off or on; the name and the level have entries.
-        d.CheckListBoxGefStoffe->item(0)->setCheckState(withNumbers ? Qt::Checked
-                                                                    : Qt::Unchecked);
+        d.CheckListBoxGefStoffe->item(0)->setCheckState(withNumbers ? Qt::Checked : Qt::Unchecked);
         d.BtnErstellenClick();
         EXPECT_GT(QFileInfo(qf).size(), 0);
         ui.expectMessage("Wollen Sie die Änderungen im aktuellen Druckformat speichern ?", mrNo);

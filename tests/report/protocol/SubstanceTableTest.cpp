@@ -98,8 +98,8 @@ protected:
     // `rows` substances with a number, a name, a level and a remark of `words` words.
     void writeRows(int rows, int words = 3, const QString& extra = QString())
     {
-        QString s = QStringLiteral("[Kopfdaten]\ndatum=01.02.2026\n[GStoffTabelle]\nLines=%1\n")
-                        .arg(rows);
+        QString s =
+            QStringLiteral("[Kopfdaten]\ndatum=01.02.2026\n[GStoffTabelle]\nLines=%1\n").arg(rows);
         for (int n = 1; n <= rows; ++n)
             s += QStringLiteral("ZelleA%1=S-%1\nZelleB%1=Stoff %1\nZelleD%1=2\nZelleE%1=%2\n")
                      .arg(n)
@@ -109,10 +109,9 @@ protected:
 
     ProtocolSources sources() const
     {
-        return ProtocolSources::read(ws, QStringLiteral("AB12CD34"),
-                                     dir.path() + QStringLiteral("/DruckFV/"),
-                                     dir.path() + QStringLiteral("/Vorlagen/"),
-                                     QDate(2026, 12, 13));
+        return ProtocolSources::read(
+            ws, QStringLiteral("AB12CD34"), dir.path() + QStringLiteral("/DruckFV/"),
+            dir.path() + QStringLiteral("/Vorlagen/"), QDate(2026, 12, 13));
     }
 
     ReportDocument draw(const QStringList& nodes = {})
@@ -129,9 +128,9 @@ protected:
         const auto columns = SubstancePrintColumns(page);
         ReportCanvas canvas(QSizeF(297, 210));
         const auto cells = SubstancePrintCells(ws + QStringLiteral("AB12CD34.dat"), columns);
-        const auto widths = FitSubstanceColumnWidths(
-            SubstanceNaturalWidths(canvas, page, columns, cells),
-            page.mm_seitenhoehe - page.mm_oben - page.mm_unten);
+        const auto widths =
+            FitSubstanceColumnWidths(SubstanceNaturalWidths(canvas, page, columns, cells),
+                                     page.mm_seitenhoehe - page.mm_oben - page.mm_unten);
         std::vector<double> l;
         double x = page.mm_unten;
         for (int wd : widths) {
@@ -215,8 +214,8 @@ TEST_F(SubstanceTableTest, CellsSitByTheirAlignmentsAndWidthsComeFromTheContents
     ASSERT_EQ(l.size(), 6u);
     // Natural widths: the widest of caption + "88" (bold heading) and cell + "88" (body).
     EXPECT_EQ(widths[0], std::nearbyint(textWidth(page.gefkopffont, QStringLiteral("Pos.88"))));
-    EXPECT_EQ(widths[4],
-              std::nearbyint(textWidth(page.gefbodyfont, QStringLiteral("Wort12 Wort12 Wort1288"))));
+    EXPECT_EQ(widths[4], std::nearbyint(textWidth(page.gefbodyfont,
+                                                  QStringLiteral("Wort12 Wort12 Wort1288"))));
     const double h = PtToMm(page.gefbodyfont.Size);
     const double line = 1.1 * h;
     const double band = 1.1 * PtToMm(page.gefkopffont.Size) + 4;
@@ -259,10 +258,10 @@ TEST_F(SubstanceTableTest, CellsSitByTheirAlignmentsAndWidthsComeFromTheContents
     bool filled = false;
     for (const ReportOp& op : doc.pages[0].ops)
         if (const auto* r = std::get_if<RectOp>(&op))
-            filled = filled || (r->fill == qRgb(255, 255, 0) &&
-                                std::abs(r->rect.left() - l[0]) < 1e-6 &&
-                                std::abs(r->rect.right() - l[5]) < 1e-6 &&
-                                std::abs(r->rect.height() - band) < 1e-6);
+            filled =
+                filled || (r->fill == qRgb(255, 255, 0) && std::abs(r->rect.left() - l[0]) < 1e-6 &&
+                           std::abs(r->rect.right() - l[5]) < 1e-6 &&
+                           std::abs(r->rect.height() - band) < 1e-6);
     EXPECT_TRUE(filled);
 }
 
