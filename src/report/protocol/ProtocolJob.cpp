@@ -4,6 +4,7 @@
 #include "report/protocol/HazardTable.h"
 #include "report/protocol/PortraitProtocol.h"
 #include "report/protocol/ProtocolPages.h"
+#include "report/protocol/ProtocolSubstanceTable.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ LandscapeSections& ProtocolLandscapeSections()
 {
     static LandscapeSections sections = [] {
         LandscapeSections s;
+        s.substances = SubstanceTableSection();
         s.hazards = [](ProtocolPages& pages, double y, const QStringList& nodes) {
             return DrawHazardTable(pages, y, nodes);
         };
