@@ -333,12 +333,13 @@ private:
     double titleBand(double y, const QString& title, bool first);
     double titleBandHeight(const QString& title, bool first);
     double drawRow(double y, Row& row, bool& firstOnPage);
-    double mainPiece(double y, const Row& row, int from, int count, bool last,
-                     bool closeFull, double limit);
+    double mainPiece(double y, const Row& row, int from, int count, bool closeFull,
+                     double limit);
     double measurePiece(double y, const Row& row, int from, int count);
     double mainHeight(const Row& row) const;
     double measureHeight(const Row& row) const;
     double pictureHeight(const Row& row) const;
+    double headExtent(const Row& row) const;
     double nextPage(const Row& row);
 
     ProtocolPages& m_pages;
@@ -348,6 +349,10 @@ private:
     int m_method;
     const IniFile m_file;
     HazardColumns m_col;
+    // Height the tick square with its caption and the small risk lines take below a row's
+    // top: the row keeps them inside its grid.
+    double m_tickAndRiskHeight = 0;
+    double m_riskDetailsHeight = 0;
 };
 
 Row Table::layout(int index, int number)
@@ -461,7 +466,12 @@ double Table::mainHeight(const Row& row) const
     const double h = bodyHeight();
     const double lines = std::max(row.description.size(), row.measures.size());
     const double b = std::max(2 + lines * h + 3, 5.0);
-    return std::max(b, pictureHeight(row) + 2);
+    return std::max({b, pictureHeight(row) + 2, headExtent(row)});
+}
+
+double Table::headExtent(const Row& row) const
+{
+    return std::max(m_tickAndRiskHeight, row.node->gm >= 0 ? m_riskDetailsHeight : 0.0);
 }
 
 double Table::measureHeight(const Row& row) const
@@ -475,8 +485,8 @@ double Table::measureHeight(const Row& row) const
 // The main row's lines from..from+count-1 at y; the first piece carries the number, the risk
 // figure, the tick box and the picture. `closeFull`: the bottom line runs across the whole
 // width (no measure line follows directly below).
-double Table::mainPiece(double y, const Row& row, int from, int count, bool last,
-                        bool closeFull, double limit)
+double Table::mainPiece(double y, const Row& row, int from, int count, bool closeFull,
+                        double limit)
 {
     ReportCanvas& c = m_c;
     pen();
@@ -554,6 +564,8 @@ double Table::mainPiece(double y, const Row& row, int from, int count, bool last
             }
         }
     }
+    if (head)
+        b = std::max(b, y + headExtent(row));
     b = std::min(b, limit);
     pen();
     for (double x : {m_col.x0, m_col.xN, m_col.xP, m_col.xK, m_col.xR})
@@ -667,16 +679,17 @@ double Table::drawRow(double y, Row& row, bool& firstOnPage)
     const LinePitch mainPitch{2, h, 3, 5};
     if (b + mainHeight(row) <= yB || mainLines == 0) {
         const double bottom = b + mainHeight(row);
-        b = mainPiece(b, row, 0, mainLines, true, !row.measureLine || measureMoves(bottom), yB);
+        b = mainPiece(b, row, 0, mainLines, !row.measureLine || measureMoves(bottom), yB);
     } else {
         RowAcrossPages hooks;
         hooks.limit = [this] { return m_pages.bottomLimit(); };
         hooks.nextPage = [&] { return nextPage(row); };
         hooks.drawPiece = [&](double py, int from, int count, bool last) {
             const double bottom =
-                py + std::max(mainPitch.height(count), from == 0 ? pictureHeight(row) + 2 : 0.0);
+                py + std::max(mainPitch.height(count),
+                              from == 0 ? std::max(pictureHeight(row) + 2, headExtent(row)) : 0.0);
             const bool closeFull = !row.measureLine || !last || measureMoves(bottom);
-            return mainPiece(py, row, from, count, last, closeFull, m_pages.bottomLimit());
+            return mainPiece(py, row, from, count, closeFull, m_pages.bottomLimit());
         };
         b = DrawRowAcrossPages(b, mainLines, mainPitch, false, hooks);
     }
@@ -709,6 +722,21 @@ double Table::run(double y, const QStringList& nodes)
                  start + static_cast<int>(std::nearbyint(0.2 * rest)));
     m_pages.step(QStringLiteral("Formatiere die Tabelle ..."));
     m_col = HazardTableColumns(m_page, m_c);
+    {
+        const double hs = 0.8 * bodyHeight();
+        m_riskDetailsHeight = m_page.showdauerfolgen ? 5 + 3.1 * hs + 1 : 0;
+        const double t = m_col.tick;
+        double tick = 0;
+        if (t > 0) {
+            tick = 3 + 0.6 * t + 2;
+            if (!m_page.checkspaltecaption.isEmpty()) {
+                useSmallFont(m_c, m_page.tabbodyfont);
+                const auto lines = WrapText(t - 2, m_page.checkspaltecaption, m_c).size();
+                tick = 5 + std::nearbyint(0.6 * t) + lines * hs + 1;
+            }
+        }
+        m_tickAndRiskHeight = tick;
+    }
     const int printStart = start + static_cast<int>(std::nearbyint(0.5 * rest));
     m_pages.step(QStringLiteral("Drucke Gefährdungstabelle ..."), printStart);
     if (m_pages.cancelled())

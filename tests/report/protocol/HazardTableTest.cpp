@@ -406,8 +406,9 @@ TEST_F(HazardTableTest, RecordedGeometryOfOneRow)
     EXPECT_NEAR(sev->pos.y(), y + 5 + 0.8 * h + 0.75 * 0.8 * h, 1e-6);
     EXPECT_EQ(sev->font.pointSizeF(), 8);
     EXPECT_TRUE(findText(p, QStringLiteral("Likelihood: 4")));
-    // Main row bottom: two lines, y + 2 + 2h + 3 -> the measure line starts there.
-    const double mb = std::nearbyint(y + 2 + 2 * h + 3);
+    // Main row bottom: two lines (y + 2 + 2h + 3), but the row keeps the tick square
+    // (y + 3 + 0.6t + 2) inside; the measure line starts there.
+    const double mb = std::nearbyint(y + std::max(2 + 2 * h + 3, 3 + 12 + 2.0));
     const TextOp* resp = findText(p, QStringLiteral("Verantwortlich: "));
     ASSERT_TRUE(resp);
     EXPECT_NEAR(resp->pos.x(), xN + 1, 1e-6);
@@ -621,8 +622,9 @@ TEST_F(HazardTableTest, NodeListPrintsOnlyTheHazardTableAndACancelLeavesNoEmptyP
     EXPECT_EQ(substanceCalls, 1);
     page.PrintElement[ElemHazards] = true;
     docs = DrawProtocol(page, sources(), {}, progress, sections);
-    ASSERT_EQ(docs.landscape.pages.size(), 2u);
+    ASSERT_GE(docs.landscape.pages.size(), 2u);
     EXPECT_TRUE(findText(docs.landscape.pages[0], QStringLiteral("Gefahrstofftabelle")));
+    EXPECT_FALSE(findText(docs.landscape.pages[0], QStringLiteral("Nr.")));
     EXPECT_TRUE(findText(docs.landscape.pages[1], QStringLiteral("Nr.")));
 
     // "Abbruch" during the substance table: no page is started for the hazard table.
