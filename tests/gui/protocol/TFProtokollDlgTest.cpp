@@ -599,9 +599,15 @@ TEST_F(TFProtokollDlgTest, MeasuresCallerGetsTheHazardTableOnly)
     EXPECT_TRUE(tabShown(d, d.TabTabelle));
     EXPECT_FALSE(d.EditPDFHochformat->isEnabled());
     EXPECT_TRUE(d.EditPDFQuerformat->isEnabled());
+    // A substance table still checked from the last run changes nothing.
+    d.CheckBoxElement[report::ElemSubstances]->setChecked(true);
+    d.CheckBoxElement[report::ElemHazards]->setChecked(false);
+    d.updateDependencies();
+    EXPECT_TRUE(d.EditPDFQuerformat->isEnabled());
+    EXPECT_FALSE(tabShown(d, d.TabGefahrstoffe));
     d.BtnErstellenClick();
     EXPECT_EQ(runs, QStringList{"AAAA0001|pdf|000001,000002"});
-    closeWith(ui, d);
+    closeWith(ui, d, mrNo);
     EXPECT_TRUE(ui.allUsed());
 }
 

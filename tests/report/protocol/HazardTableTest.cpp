@@ -14,6 +14,7 @@
 #include "report/protocol/ProtocolPages.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -551,6 +552,33 @@ TEST_F(HazardTableTest, ARowTallerThanAPageContinuesAtALineBoundary)
     EXPECT_TRUE(findText(doc.pages[2], QStringLiteral("Halle - Lang")));
     EXPECT_TRUE(findText(doc.pages.back(), QStringLiteral("Halle - Danach")));
     EXPECT_TRUE(findText(doc.pages.back(), QStringLiteral("Anmerkung: kurz")));
+}
+
+TEST_F(HazardTableTest, JpegAndBmpPicturesAreDrawnOtherFormatsAndMissingFilesNot)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    dir.write(QStringLiteral("daten/00001/Bilder/A.jpg"), *encodeJpeg(img, 80));
+    ASSERT_TRUE(img.save(dir.file(QStringLiteral("daten/00001/Bilder/B.bmp")), "BMP"));
+    ASSERT_TRUE(img.save(dir.file(QStringLiteral("daten/00001/Bilder/C.png")), "PNG"));
+    writeTree({{1, 0, QStringLiteral("Halle")},
+               {2, 1, QStringLiteral("Jpeg"), 1, 1, QStringLiteral("bilddatei=a.JPG\n")},
+               {3, 1, QStringLiteral("Bmp"), 1, 1, QStringLiteral("bilddatei=B.bmp\n")},
+               {4, 1, QStringLiteral("Png"), 1, 1, QStringLiteral("bilddatei=C.png\n")},
+               {5, 1, QStringLiteral("Fehlt"), 1, 1, QStringLiteral("bilddatei=D.jpg\n")},
+               {6, 1, QStringLiteral("Pfad"), 1, 1, QStringLiteral("bilddatei=../Bilder/A.jpg\n")}});
+    page.druckemassn = 2;
+    const ReportDocument doc = drawTable();
+    QStringList drawn;
+    for (const ReportPage& p : doc.pages)
+        for (const ReportOp& op : p.ops)
+            if (const auto* pic = std::get_if<PictureOp>(&op)) {
+                drawn << QFileInfo(pic->picture->path).fileName();
+                // 40 x 30 in the 60 mm column: 58 mm wide, 43.5 mm high, centred.
+                EXPECT_NEAR(pic->rect.width(), 58, 1e-6);
+                EXPECT_NEAR(pic->rect.height(), 43.5, 1e-6);
+            }
+    EXPECT_EQ(drawn, (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.bmp")}));
 }
 
 TEST_F(HazardTableTest, EmptyTreePrintsOneBandWithoutColumnHeadings)
