@@ -20,9 +20,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <random>
-#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -101,7 +101,8 @@ ProtocolSources sourcesOf(int leaves)
     int id = 1;
     auto node = [&](int level, const QString& caption) {
         index += QStringLiteral("%1=%2\r\n").arg(n++).arg(id);
-        sections += QStringLiteral("[%1]\r\ncaption=%2\r\nlevel=%3\r\n").arg(id).arg(caption).arg(level);
+        sections +=
+            QStringLiteral("[%1]\r\ncaption=%2\r\nlevel=%3\r\n").arg(id).arg(caption).arg(level);
         return id++;
     };
     for (int leaf = 0; leaf < leaves;) {
@@ -126,7 +127,8 @@ ProtocolSources sourcesOf(int leaves)
                        sentence(rng, 8) + "\r\n";
                 if (leaf % 2 == 0) {
                     const QString name = QStringLiteral("P%1.jpg").arg(lid, 7, 10, QChar(u'0'));
-                    const QByteArray target = QFile::encodeName(ws + QStringLiteral("Bilder/") + name);
+                    const QByteArray target =
+                        QFile::encodeName(ws + QStringLiteral("Bilder/") + name);
                     if (::link(photoPath.constData(), target.constData()) != 0)
                         QFile::copy(photo(), QString::fromLocal8Bit(target));
                     dat += QStringLiteral("bilddatei=") + name + "\r\n";
@@ -203,8 +205,9 @@ double floorMs(const ReportDocument& doc, const PdfSettings& settings)
     for (const ReportPage& p : doc.pages)
         for (const ReportOp& op : p.ops)
             if (const auto* pic = std::get_if<PictureOp>(&op)) {
-                const QSize want(std::max(1, static_cast<int>(std::ceil(pic->rect.width() * scale))),
-                                 std::max(1, static_cast<int>(std::ceil(pic->rect.height() * scale))));
+                const QSize want(
+                    std::max(1, static_cast<int>(std::ceil(pic->rect.width() * scale))),
+                    std::max(1, static_cast<int>(std::ceil(pic->rect.height() * scale))));
                 benchmark::DoNotOptimize(LoadPictureScaled(pic->picture->path, want));
             }
     ReportCanvas canvas(doc.pages.empty() ? QSizeF(297, 210) : doc.pages.front().size);
@@ -272,8 +275,8 @@ void BM_PagesOfEachTable(benchmark::State& state)
     substances.PrintElement[ElemHazards] = false;
     ProtocolProgress progress;
     for (auto _ : state) {
-        state.counters["hazard_pages"] =
-            static_cast<double>(DrawProtocol(hazards, sources, {}, progress).landscape.pages.size());
+        state.counters["hazard_pages"] = static_cast<double>(
+            DrawProtocol(hazards, sources, {}, progress).landscape.pages.size());
         state.counters["substance_pages"] = static_cast<double>(
             DrawProtocol(substances, sources, {}, progress).landscape.pages.size());
     }

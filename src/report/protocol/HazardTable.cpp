@@ -142,8 +142,7 @@ std::vector<int> SelectHazardNodes(const TProfil& profile, const TPage& page,
         const ProfileNode& p = profile.nodes[static_cast<size_t>(i)];
         if (p.id < 1)
             continue;
-        const bool selected = nodes.isEmpty() ? HazardSelected(page, p.gm)
-                                               : listed.contains(p.id);
+        const bool selected = nodes.isEmpty() ? HazardSelected(page, p.gm) : listed.contains(p.id);
         if (selected)
             out.push_back(i);
     }
@@ -223,7 +222,8 @@ HazardTexts ReadHazardTexts(const IniFile& file, int id)
         int highest = -1;
         for (auto it = e.cbegin(); it != e.cend(); ++it)
             if (it.key().startsWith(prefix))
-                highest = std::max(highest, LineList::itemIndex(QStringView(it.key()).mid(prefix.size())));
+                highest = std::max(highest,
+                                   LineList::itemIndex(QStringView(it.key()).mid(prefix.size())));
         const int n = LineList::countedItems(stored, highest, 1);
         if (n <= 0)
             return value;
@@ -333,8 +333,7 @@ private:
     double titleBand(double y, const QString& title, bool first);
     double titleBandHeight(const QString& title, bool first);
     double drawRow(double y, Row& row, bool& firstOnPage);
-    double mainPiece(double y, const Row& row, int from, int count, bool closeFull,
-                     double limit);
+    double mainPiece(double y, const Row& row, int from, int count, bool closeFull, double limit);
     double measurePiece(double y, const Row& row, int from, int count);
     double mainHeight(const Row& row) const;
     double measureHeight(const Row& row) const;
@@ -367,8 +366,8 @@ Row Table::layout(int index, int number)
     r.description = wrapParagraphs(r.texts.description, m_col.hazard - 4, m_c);
     r.measures = wrapParagraphs(r.texts.measures, m_col.measures - 4, m_c);
     if (r.measureLine)
-        r.remark = wrapParagraphs(QStringLiteral("Anmerkung: ") + r.texts.remark,
-                                  m_col.measures - 4, m_c);
+        r.remark =
+            wrapParagraphs(QStringLiteral("Anmerkung: ") + r.texts.remark, m_col.measures - 4, m_c);
     const QString& name = r.texts.picture;
     if (m_col.picture > 1 && Path::isBareName(name) && (isJpeg(name) || isBmp(name))) {
         const QString path = Fs::resolve(
@@ -389,8 +388,7 @@ double Table::titleBandHeight(const QString& title, bool first)
     if (first)
         return 2 * h + 5 + (m_page.druckespbez ? 2 * h : 0);
     useFont(m_c, m_page.tabkopffont);
-    const QStringList wrapped =
-        WrapText(m_col.width() - m_col.number - m_col.risk - 2, title, m_c);
+    const QStringList wrapped = WrapText(m_col.width() - m_col.number - m_col.risk - 2, title, m_c);
     const TitleLines t = SplitHazardTitle(title, wrapped);
     return h + 5 + (t.line2.isEmpty() ? 0 : h);
 }
@@ -401,21 +399,19 @@ double Table::titleBand(double y, const QString& title, bool first)
     pen();
     useFont(c, m_page.tabkopffont);
     const double h = headingHeight();
-    const QStringList wrapped =
-        WrapText(m_col.width() - m_col.number - m_col.risk - 2, title, c);
+    const QStringList wrapped = WrapText(m_col.width() - m_col.number - m_col.risk - 2, title, c);
     const TitleLines t = SplitHazardTitle(title, wrapped);
     double b = first ? y + 2 * h + 5 : y + h + 5 + (t.line2.isEmpty() ? 0 : h);
     c.SetBrush(ColorFromWin(m_page.tabkopfcolor));
     c.Rectangle(m_col.x0, y, m_col.xR, b);
     if (first) {
         const QString nr = QStringLiteral("Nr.");
-        c.PrintXY(m_col.x0 + std::max(1.0, (m_col.number - c.TextWidth(nr)) / 2),
-                  y + 2 + 0.75 * h, nr);
+        c.PrintXY(m_col.x0 + std::max(1.0, (m_col.number - c.TextWidth(nr)) / 2), y + 2 + 0.75 * h,
+                  nr);
         const double rw = m_col.risk + m_col.tick;
         const QString g1 = QStringLiteral("Gefahren-"), g2 = QStringLiteral("potential");
         c.PrintXY(m_col.xK + std::max(1.0, (rw - c.TextWidth(g1)) / 2), y + 2 + 0.75 * h, g1);
-        c.PrintXY(m_col.xK + std::max(1.0, (rw - c.TextWidth(g2)) / 2), y + 3 + h + 0.75 * h,
-                  g2);
+        c.PrintXY(m_col.xK + std::max(1.0, (rw - c.TextWidth(g2)) / 2), y + 3 + h + 0.75 * h, g2);
     }
     if (!t.line1.isEmpty())
         c.PrintXY(m_col.xN + 1, y + 2 + 0.75 * h, t.line1);
@@ -485,8 +481,7 @@ double Table::measureHeight(const Row& row) const
 // The main row's lines from..from+count-1 at y; the first piece carries the number, the risk
 // figure, the tick box and the picture. `closeFull`: the bottom line runs across the whole
 // width (no measure line follows directly below).
-double Table::mainPiece(double y, const Row& row, int from, int count, bool closeFull,
-                        double limit)
+double Table::mainPiece(double y, const Row& row, int from, int count, bool closeFull, double limit)
 {
     ReportCanvas& c = m_c;
     pen();
@@ -514,8 +509,8 @@ double Table::mainPiece(double y, const Row& row, int from, int count, bool clos
     b = std::max(b, y + 5);
     if (head) {
         const QString risk = HazardRiskText(m_method, row.node->gm);
-        c.PrintXY(m_col.xK + std::max(1.0, (m_col.risk - c.TextWidth(risk)) / 2),
-                  y + 2 + 0.75 * h, risk);
+        c.PrintXY(m_col.xK + std::max(1.0, (m_col.risk - c.TextWidth(risk)) / 2), y + 2 + 0.75 * h,
+                  risk);
         const double hs = 0.8 * h;
         if (row.node->gm >= 0 && m_page.showdauerfolgen) {
             const QStringList details = HazardRiskDetails(m_method, *row.node);
@@ -544,10 +539,10 @@ double Table::mainPiece(double y, const Row& row, int from, int count, bool clos
         }
         if (row.drawPicture) {
             const double cw = m_col.picture;
-            const double ratio = row.picturePixels.width() == 0
-                                     ? 1.0
-                                     : double(row.picturePixels.height()) /
-                                           row.picturePixels.width();
+            const double ratio =
+                row.picturePixels.width() == 0
+                    ? 1.0
+                    : double(row.picturePixels.height()) / row.picturePixels.width();
             double p = pictureHeight(row);
             double w = ratio > 0 ? p / ratio : cw - 2;
             // Nothing below the bottom limit: a picture taller than the room is scaled down.

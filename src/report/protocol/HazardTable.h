@@ -71,7 +71,7 @@ struct HazardTexts {
     QString measures;
     QString responsible;
     QString examiner;
-    QString decideBy;  // "MFestlegen", empty when only the date mask is left
+    QString decideBy;   // "MFestlegen", empty when only the date mask is left
     QString carryOutBy; // "MDurchfuehren"
     QString checkedOn;  // "MGeprueft"
     bool done = false;
@@ -95,13 +95,13 @@ struct HazardRowEstimate {
     int titleLines = 0; // title wrapped to the hazard width - 4
     int descriptionLines = 0;
     int measuresLines = 0;
-    int remarkLines = 0; // "Anmerkung: " + remark, paragraph by paragraph
+    int remarkLines = 0;  // "Anmerkung: " + remark, paragraph by paragraph
     bool picture = false; // a ".jpg" or ".bmp" file that exists, in a picture column
     QSize picturePixels;  // its stored size (ratio 1 when the width is 0)
     bool measureLine = false;
 };
 // hHead, hBody: heights of the heading and the body font in mm.
-int EstimateHazardRow(const TPage& page, double hHead, double hBody,
-                      const HazardRowEstimate& row, bool firstOnPage);
+int EstimateHazardRow(const TPage& page, double hHead, double hBody, const HazardRowEstimate& row,
+                      bool firstOnPage);
 
 } // namespace velor::report

@@ -1,6 +1,8 @@
 // The hazard table of the protocol: which leaves it prints, their titles, risk figures and
 // measure lines, the recorded geometry of a row, page breaks by the estimate, rows too tall
 // for a page, and the landscape job around it.
+#include "report/protocol/HazardTable.h"
+
 #include "PdfTools.h"
 #include "TempDir.h"
 #include "ini/IniFile.h"
@@ -9,7 +11,6 @@
 #include "profile/Profile.h"
 #include "report/PageRenderer.h"
 #include "report/ReportCanvas.h"
-#include "report/protocol/HazardTable.h"
 #include "report/protocol/ProtocolJob.h"
 #include "report/protocol/ProtocolPages.h"
 
@@ -39,9 +40,11 @@ QByteArray w(const QString& text)
             if (const auto* t = std::get_if<TextOp>(&op))
                 printf("%zu T %.2f %.2f %s\n", pi + 1, t->pos.x(), t->pos.y(), qPrintable(t->text));
             else if (const auto* l = std::get_if<LineOp>(&op))
-                printf("%zu L %.2f %.2f - %.2f %.2f\n", pi + 1, l->from.x(), l->from.y(), l->to.x(), l->to.y());
+                printf("%zu L %.2f %.2f - %.2f %.2f\n", pi + 1, l->from.x(), l->from.y(), l->to.x(),
+                       l->to.y());
             else if (const auto* r = std::get_if<RectOp>(&op))
-                printf("%zu R %.2f %.2f %.2f %.2f\n", pi + 1, r->rect.left(), r->rect.top(), r->rect.right(), r->rect.bottom());
+                printf("%zu R %.2f %.2f %.2f %.2f\n", pi + 1, r->rect.left(), r->rect.top(),
+                       r->rect.right(), r->rect.bottom());
         }
 }
 
@@ -103,8 +106,10 @@ protected:
         for (size_t i = 0; i < leaves.size(); ++i) {
             const Leaf& l = leaves[i];
             tre += QStringLiteral("%1=%2\n").arg(i).arg(l.id);
-            sections +=
-                QStringLiteral("[%1]\ncaption=%2\nlevel=%3\n").arg(l.id).arg(l.caption).arg(l.level);
+            sections += QStringLiteral("[%1]\ncaption=%2\nlevel=%3\n")
+                            .arg(l.id)
+                            .arg(l.caption)
+                            .arg(l.level);
             dat += QStringLiteral("[%1]\nseverity=%2\nlikelihood=%3\nzeile=2\nspalte=4\n")
                        .arg(l.id)
                        .arg(l.severity)
@@ -118,9 +123,9 @@ protected:
 
     ProtocolSources sources() const
     {
-        return ProtocolSources::read(ws, QStringLiteral("AB12CD34"),
-                                     dir.path() + QStringLiteral("/DruckFV/"),
-                                     dir.path() + QStringLiteral("/Vorlagen/"), QDate(2026, 12, 13));
+        return ProtocolSources::read(
+            ws, QStringLiteral("AB12CD34"), dir.path() + QStringLiteral("/DruckFV/"),
+            dir.path() + QStringLiteral("/Vorlagen/"), QDate(2026, 12, 13));
     }
 
     TProfil profile() const { return BaueProfilAuf(ws, QStringLiteral("AB12CD34")); }
@@ -264,12 +269,12 @@ TEST_F(HazardTableTest, TitlesAndTheirTwoLineSplit)
 
     const QString t = QStringLiteral("Arbeitsplatz - Mechanik - Quetschen");
     // Split after the last " - " of the first wrapped line.
-    TitleLines s = SplitHazardTitle(t, {QStringLiteral("Arbeitsplatz - Mechanik - "),
-                                        QStringLiteral("Quetschen")});
+    TitleLines s = SplitHazardTitle(
+        t, {QStringLiteral("Arbeitsplatz - Mechanik - "), QStringLiteral("Quetschen")});
     EXPECT_EQ(s.line1, QStringLiteral("Arbeitsplatz - Mechanik -"));
     EXPECT_EQ(s.line2, QStringLiteral("Quetschen"));
-    s = SplitHazardTitle(t, {QStringLiteral("Arbeitsplatz - Mecha-"),
-                             QStringLiteral("nik - Quetschen")});
+    s = SplitHazardTitle(
+        t, {QStringLiteral("Arbeitsplatz - Mecha-"), QStringLiteral("nik - Quetschen")});
     EXPECT_EQ(s.line1, QStringLiteral("Arbeitsplatz -"));
     EXPECT_EQ(s.line2, QStringLiteral("Mechanik - Quetschen"));
     // No " - " in the first line, or only one line: the wrapped lines as they are.
@@ -399,8 +404,8 @@ TEST_F(HazardTableTest, RecordedGeometryOfOneRow)
     EXPECT_NEAR(d2->pos.y() - d1->pos.y(), h, 1e-6);
     const TextOp* r = findText(p, QStringLiteral("Risk = 20"));
     ASSERT_TRUE(r);
-    EXPECT_NEAR(r->pos.x(), xK + std::max(1.0, (risk - m.TextWidth(QStringLiteral("Risk = 20"))) / 2),
-                1e-6);
+    EXPECT_NEAR(r->pos.x(),
+                xK + std::max(1.0, (risk - m.TextWidth(QStringLiteral("Risk = 20"))) / 2), 1e-6);
     const TextOp* sev = findText(p, QStringLiteral("Severity: 5"));
     ASSERT_TRUE(sev);
     EXPECT_NEAR(sev->pos.x(), xK + 2, 1e-6);
@@ -430,10 +435,10 @@ TEST_F(HazardTableTest, RecordedGeometryOfOneRow)
     bool closing = false;
     for (const ReportOp& op : p.ops)
         if (const auto* l = std::get_if<LineOp>(&op))
-            closing = closing || (std::abs(l->from.y() - end) < 1e-6 &&
-                                  std::abs(l->to.y() - end) < 1e-6 &&
-                                  std::min(l->from.x(), l->to.x()) <= x0 + 1e-6 &&
-                                  std::max(l->from.x(), l->to.x()) >= xR - 1e-6);
+            closing = closing ||
+                      (std::abs(l->from.y() - end) < 1e-6 && std::abs(l->to.y() - end) < 1e-6 &&
+                       std::min(l->from.x(), l->to.x()) <= x0 + 1e-6 &&
+                       std::max(l->from.x(), l->to.x()) >= xR - 1e-6);
     EXPECT_TRUE(closing);
 }
 
@@ -561,12 +566,13 @@ TEST_F(HazardTableTest, JpegAndBmpPicturesAreDrawnOtherFormatsAndMissingFilesNot
     dir.write(QStringLiteral("daten/00001/Bilder/A.jpg"), *encodeJpeg(img, 80));
     ASSERT_TRUE(img.save(dir.file(QStringLiteral("daten/00001/Bilder/B.bmp")), "BMP"));
     ASSERT_TRUE(img.save(dir.file(QStringLiteral("daten/00001/Bilder/C.png")), "PNG"));
-    writeTree({{1, 0, QStringLiteral("Halle")},
-               {2, 1, QStringLiteral("Jpeg"), 1, 1, QStringLiteral("bilddatei=a.JPG\n")},
-               {3, 1, QStringLiteral("Bmp"), 1, 1, QStringLiteral("bilddatei=B.bmp\n")},
-               {4, 1, QStringLiteral("Png"), 1, 1, QStringLiteral("bilddatei=C.png\n")},
-               {5, 1, QStringLiteral("Fehlt"), 1, 1, QStringLiteral("bilddatei=D.jpg\n")},
-               {6, 1, QStringLiteral("Pfad"), 1, 1, QStringLiteral("bilddatei=../Bilder/A.jpg\n")}});
+    writeTree(
+        {{1, 0, QStringLiteral("Halle")},
+         {2, 1, QStringLiteral("Jpeg"), 1, 1, QStringLiteral("bilddatei=a.JPG\n")},
+         {3, 1, QStringLiteral("Bmp"), 1, 1, QStringLiteral("bilddatei=B.bmp\n")},
+         {4, 1, QStringLiteral("Png"), 1, 1, QStringLiteral("bilddatei=C.png\n")},
+         {5, 1, QStringLiteral("Fehlt"), 1, 1, QStringLiteral("bilddatei=D.jpg\n")},
+         {6, 1, QStringLiteral("Pfad"), 1, 1, QStringLiteral("bilddatei=../Bilder/A.jpg\n")}});
     page.druckemassn = 2;
     const ReportDocument doc = drawTable();
     QStringList drawn;
@@ -598,7 +604,8 @@ TEST(HazardColumns, MeasuresColumnUnder20mmIsRefusedNamingTheColumns)
     page.mm_spbeschrwidth = 199;
     page.mm_spbildbreite = 60;
     const QString message = HazardColumnsProblem(page);
-    EXPECT_TRUE(message.contains(QStringLiteral("Breite der Beschreibung (199 mm)"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Breite der Beschreibung (199 mm)")))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Breite der Bildspalte (60 mm)")));
     EXPECT_TRUE(message.contains(QStringLiteral("-")));
     ReportCanvas c;
@@ -697,9 +704,9 @@ TEST_F(HazardTableTest, PdfPagesNumbersAndPictures)
     ASSERT_TRUE(WritePdf(doc, pdf));
 
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
-                                          QStringLiteral("2"), QStringLiteral("-l"),
-                                          QStringLiteral("2"), pdf.fileName, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("2"),
+             QStringLiteral("-l"), QStringLiteral("2"), pdf.fileName, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString second = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(second.contains(QStringLiteral("Seite 7"))) << second.toStdString();

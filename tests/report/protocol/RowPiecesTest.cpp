@@ -19,7 +19,7 @@ struct Piece {
 
 struct Table {
     int page = 1;
-    double top = 20;   // where a row continues after the repeated heading band
+    double top = 20; // where a row continues after the repeated heading band
     double bottom = 100;
     LinePitch pitch{1, 4, 1, 0};
     std::vector<Piece> pieces;
@@ -48,11 +48,11 @@ TEST(RowPieces, HeightAndLinesAbove)
     const LinePitch p{1, 4, 1, 5};
     EXPECT_DOUBLE_EQ(p.height(0), 5);
     EXPECT_DOUBLE_EQ(p.height(3), 14);
-    EXPECT_EQ(p.linesAbove(0, 14, 3), 3);   // ends exactly on the limit
+    EXPECT_EQ(p.linesAbove(0, 14, 3), 3); // ends exactly on the limit
     EXPECT_EQ(p.linesAbove(0, 13.9, 3), 2);
     EXPECT_EQ(p.linesAbove(0, 6, 3), 1);
     EXPECT_EQ(p.linesAbove(0, 5.9, 3), 0);
-    EXPECT_EQ(p.linesAbove(50, 10, 3), 0);  // already below the limit
+    EXPECT_EQ(p.linesAbove(50, 10, 3), 0); // already below the limit
 }
 
 TEST(RowPieces, RowThatFitsIsOnePiece)
