@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "report/ProtocolFormat.h"
+#include "report/protocol/HazardTable.h"
 #include "report/protocol/ProtocolJob.h"
 #include "report/protocol/ProtocolPdfPaths.h"
 #include "special/SubstanceColumns.h"
@@ -143,6 +144,16 @@ int runProtocol(CliContext& ctx)
                              usageText);
     }
     const QStringList nodeList = nodes.split(u',', Qt::SkipEmptyParts);
+
+    // A hazard table whose measures column would be too narrow is refused.
+    if (page.PrintElement[ElemHazards] || !nodeList.isEmpty()) {
+        const QString problem = HazardColumnsProblem(page);
+        if (!problem.isEmpty()) {
+            ctx.err << QString(problem).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    << "\n";
+            return ExitUsage;
+        }
+    }
 
     const ProtocolPdfPlace place{dir, false, QString()};
     page.fuerpdf = true;

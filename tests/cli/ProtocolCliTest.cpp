@@ -175,3 +175,54 @@ TEST_F(ProtocolCliTest, AFileNotWrittenGivesExitOne)
         << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("out/qf.pdf"))));
 }
+
+TEST_F(ProtocolCliTest, HazardTableNumbersOnAfterThePortraitPagesAndRefusesANarrowMeasuresColumn)
+{
+    // 30 unrated leaves below one folder; the print format also prints unrated hazards.
+    QString tre = QStringLiteral("[~Baumknoten]\nanzahl=31\n0=100\n");
+    QString sections = QStringLiteral("[100]\ncaption=Halle\nlevel=0\n");
+    QString dat = QStringLiteral("[Kopfdaten]\ndatum=01.02.2026\nbeschreibung=Erstbewertung\n"
+                                 "bewertung=0\n[LASI]\nzw1=2\nlast=3\n");
+    for (int i = 1; i <= 30; ++i) {
+        tre += QStringLiteral("%1=%2\n").arg(i).arg(100 + i);
+        sections += QStringLiteral("[%1]\ncaption=Gefahr %2\nlevel=1\n").arg(100 + i).arg(i);
+        dat += QStringLiteral("[%1]\nGefBeschreibung=Beschreibung %2|zweiter Absatz\n")
+                   .arg(100 + i)
+                   .arg(i);
+    }
+    home.write(QStringLiteral("daten/00001/AB12CD34.tre"), w(tre + sections));
+    home.write(QStringLiteral("daten/00001/AB12CD34.dat"), w(dat));
+    home.write(QStringLiteral("DruckFV/Default.dfv"),
+               w(QStringLiteral("[Margin]\n[Header]\nkrtyp=3\n[Table]\ngmohne=1\n")));
+    CliResult r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString hf = ws + QStringLiteral("PDF/Protokoll_HF.pdf");
+    const QString qf = ws + QStringLiteral("PDF/Protokoll_QF.pdf");
+    ASSERT_EQ(test::pdfInfoField(hf, QStringLiteral("Pages")), QStringLiteral("5"));
+    const QStringList pages = test::pdfText(qf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Seite 7"))) << pages[1].toStdString();
+    qsizetype rows = 0;
+    for (const QString& p : pages) {
+        EXPECT_EQ(p.count(QStringLiteral("Gefahren-")), 1); // the band once per page
+        rows += p.count(QStringLiteral("zweiter Absatz"));
+    }
+    EXPECT_EQ(rows, 30);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Beschreibung 30")));
+
+    // Widths of 199 and 60 mm leave the measures column below 20 mm: refused, nothing drawn.
+    home.write(QStringLiteral("DruckFV/Schmal.dfv"),
+               w(QStringLiteral("[Margin]\n[Table]\ncolwidth1=199\ncolwidth2=60\n")));
+    QFile::remove(qf);
+    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--format"),
+             home.file(QStringLiteral("DruckFV/Schmal.dfv"))});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Breite der Beschreibung (199 mm)")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(qf));
+    // Without the hazard table the same format prints.
+    r = run({QStringLiteral("00001"), QStringLiteral("AB12CD34"), QStringLiteral("--format"),
+             home.file(QStringLiteral("DruckFV/Schmal.dfv")), QStringLiteral("--only"),
+             QStringLiteral("title")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}

@@ -16,6 +16,7 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "report/ProtocolFormat.h"
+#include "report/protocol/HazardTable.h"
 #include "report/protocol/ProtocolPdfPaths.h"
 
 #include <QCheckBox>
@@ -568,6 +569,15 @@ void TFProtokollDlg::BtnErstellenClick()
         // The PDF paths themselves (equal paths, archive, folders) are checked by the run.
     }
     fillPageSetup();
+    // A hazard table whose measures column would be too narrow is refused before anything
+    // is drawn.
+    if (CheckBoxElement[report::ElemHazards]->isChecked() || !MassnKnotenListe.isEmpty()) {
+        const QString problem = report::HazardColumnsProblem(report::PageSetup());
+        if (!problem.isEmpty()) {
+            services().warning(problem);
+            return;
+        }
+    }
     const QList<QPushButton*> buttons{BtnErstellen, BtnLaden, BtnSpeichern, BtnSpeichernUnter,
                                       BtnSchliessen};
     for (QPushButton* b : buttons)

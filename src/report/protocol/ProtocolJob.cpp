@@ -1,8 +1,10 @@
 #include "report/protocol/ProtocolJob.h"
 
 #include "report/PageRenderer.h"
+#include "report/protocol/HazardTable.h"
 #include "report/protocol/PortraitProtocol.h"
 #include "report/protocol/ProtocolPages.h"
+#include "report/protocol/ProtocolSubstanceTable.h"
 
 #include <cmath>
 
@@ -10,7 +12,14 @@ namespace velor::report {
 
 LandscapeSections& ProtocolLandscapeSections()
 {
-    static LandscapeSections sections;
+    static LandscapeSections sections = [] {
+        LandscapeSections s;
+        s.substances = SubstanceTableSection();
+        s.hazards = [](ProtocolPages& pages, double y, const QStringList& nodes) {
+            return DrawHazardTable(pages, y, nodes);
+        };
+        return s;
+    }();
     return sections;
 }
 
@@ -120,11 +129,21 @@ ProtocolDocuments DrawProtocol(const TPage& setup, const ProtocolSources& source
         progress.step(QString(), portrait ? 50 : 0);
         ReportCanvas canvas(pageSize(page, false));
         ProtocolPages pages(canvas, page, sources, false, out.letztedruckseite);
-        double y = pages.startSection(kNothingPrinted);
-        if (page.PrintElement[ElemSubstances] && landscape.substances && !progress.cancelled())
+        pages.setProgress(&progress, portrait ? 50 : 0);
+        double y = kNothingPrinted;
+        // A node list prints the hazard table of those nodes only.
+        if (nodes.isEmpty() && page.PrintElement[ElemSubstances] && landscape.substances &&
+            !progress.cancelled()) {
+            y = pages.startSection(kNothingPrinted);
             y = landscape.substances(pages, y, nodes);
+        }
+        // The substance table leaves its last page open: the hazard table starts the next
+        // page itself, and only when it prints something.
         if (page.PrintElement[ElemHazards] && landscape.hazards && !progress.cancelled())
             y = landscape.hazards(pages, y, nodes);
+        // The page frame also on a page nothing was printed on.
+        if (y == kNothingPrinted)
+            pages.startSection(kNothingPrinted);
         pages.finish();
         out.cancelled = out.cancelled || progress.cancelled();
         out.landscapeRan = true;

@@ -4,6 +4,7 @@
 #include "platform/Path.h"
 #include "report/ProtocolFormat.h"
 #include "report/ReportCanvas.h"
+#include "report/protocol/ProtocolJob.h"
 #include "report/WrapText.h"
 
 #include <algorithm>
@@ -66,6 +67,25 @@ double ProtocolPages::limit(double extra) const
     if (m_counter == 1 && m_titlePage && m_page.printqstable)
         extra = std::max(extra, 35.0);
     return bottomLimit() - extra;
+}
+
+void ProtocolPages::setProgress(ProtocolProgress* progress, int percent)
+{
+    m_progress = progress;
+    m_percent = percent;
+}
+
+void ProtocolPages::step(const QString& text, int percent)
+{
+    if (percent >= 0)
+        m_percent = std::clamp(percent, 0, 100);
+    if (m_progress)
+        m_progress->step(text, m_percent);
+}
+
+bool ProtocolPages::cancelled() const
+{
+    return m_progress && m_progress->cancelled();
 }
 
 QStringList ProtocolPages::wrap(const QString& text, double width) const

@@ -9,6 +9,7 @@
 namespace velor::report {
 
 class ReportCanvas;
+class ProtocolProgress;
 
 // Vertical positions handed from section to section: nothing printed yet on this page, or
 // the next section starts on a new page; any value >= 0 is a position in mm.
@@ -79,6 +80,16 @@ public:
     // page.
     void finish();
 
+    // The progress of the running job (none: texts and percentages go nowhere, never
+    // cancelled). `percent` is the value the job has reached; step() moves it.
+    void setProgress(ProtocolProgress* progress, int percent);
+    ProtocolProgress* progress() const { return m_progress; }
+    int percent() const { return m_percent; }
+    // A progress text with a new value (a negative value keeps the current one).
+    void step(const QString& text, int percent = -1);
+    // "Abbruch" was pressed.
+    bool cancelled() const;
+
     // Wrapped lines of a text in the canvas's current font.
     QStringList wrap(const QString& text, double width) const;
     // One text line whose top is at y (baseline 0.75 x the font size below).
@@ -98,6 +109,8 @@ private:
     bool m_titlePage = false;
     bool m_qsDone = false;
     int m_headerOnPage = 0;
+    ProtocolProgress* m_progress = nullptr;
+    int m_percent = 0;
     int m_footerOnPage = 0;
 };
 

@@ -599,9 +599,15 @@ TEST_F(TFProtokollDlgTest, MeasuresCallerGetsTheHazardTableOnly)
     EXPECT_TRUE(tabShown(d, d.TabTabelle));
     EXPECT_FALSE(d.EditPDFHochformat->isEnabled());
     EXPECT_TRUE(d.EditPDFQuerformat->isEnabled());
+    // A substance table still checked from the last run changes nothing.
+    d.CheckBoxElement[report::ElemSubstances]->setChecked(true);
+    d.CheckBoxElement[report::ElemHazards]->setChecked(false);
+    d.updateDependencies();
+    EXPECT_TRUE(d.EditPDFQuerformat->isEnabled());
+    EXPECT_FALSE(tabShown(d, d.TabGefahrstoffe));
     d.BtnErstellenClick();
     EXPECT_EQ(runs, QStringList{"AAAA0001|pdf|000001,000002"});
-    closeWith(ui, d);
+    closeWith(ui, d, mrNo);
     EXPECT_TRUE(ui.allUsed());
 }
 
@@ -689,5 +695,25 @@ TEST_F(TFProtokollDlgTest, CreatesThePdfFilesOfTheProtocol)
     EXPECT_TRUE(QFileInfo(prg().aktprojekt + "PDF/Protokoll_HF.pdf").size() > 0);
     EXPECT_TRUE(QFileInfo(prg().aktprojekt + "PDF/Protokoll_QF.pdf").size() > 0);
     closeWith(ui, d);
+    EXPECT_TRUE(ui.allUsed());
+}
+
+TEST_F(TFProtokollDlgTest, NarrowMeasuresColumnRefusesTheProtocol)
+{
+    ScriptedServices ui;
+    TFProtokollDlg d;
+    open(d);
+    d.CheckBoxElement[report::ElemHazards]->setChecked(true);
+    d.CheckBoxBildspalte->setChecked(true);
+    d.SpinEditBeschrBreite->setValue(199);
+    d.SpinEditBildBreite->setValue(60);
+    ui.expectMessage("Breite der Bildspalte (60 mm)");
+    d.BtnErstellenClick();
+    EXPECT_TRUE(runs.isEmpty());
+    // Without the picture column the measures column keeps its 20 mm.
+    d.CheckBoxBildspalte->setChecked(false);
+    d.BtnErstellenClick();
+    EXPECT_EQ(runs.size(), 1);
+    closeWith(ui, d, mrNo);
     EXPECT_TRUE(ui.allUsed());
 }

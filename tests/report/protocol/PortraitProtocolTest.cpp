@@ -347,7 +347,9 @@ TEST_F(PortraitProtocolTest, LandscapePagesTurnTheMarginsAndNumberAfterThePortra
         EXPECT_EQ(pages.right(), 11);
         EXPECT_EQ(pages.bottom(), 13);
         EXPECT_EQ(pages.pageWidth(), 297);
-        return pages.pageBreak() + y * 0;
+        // A section starts its page itself (header), then breaks once.
+        pages.startSection(y);
+        return pages.pageBreak();
     };
     const ProtocolDocuments docs = draw(nullptr, sections);
     ASSERT_TRUE(docs.landscapeRan);
