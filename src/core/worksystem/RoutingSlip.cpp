@@ -5,6 +5,7 @@
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
 #include "platform/DirListing.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "worksystem/WorkSystemLifecycle.h"

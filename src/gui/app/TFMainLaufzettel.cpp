@@ -6,6 +6,7 @@
 #include "gui/worksystem/TFLaufzettel.h"
 #include "gui/worksystem/TFLaufzettelListe.h"
 #include "platform/Path.h"
+#include "platform/Services.h"
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include <QPushButton>

@@ -125,7 +125,7 @@ TEST_F(RoutingSlipTest, FollowUpDatesAndStatus)
 TEST_F(RoutingSlipTest, ScanFindsSortsAndFillsRows)
 {
     const int today = day(2026, 12, 13);
-    auto slipFile = [](int follow, const char* extra = "") {
+    auto slipFile = [](int follow, const char* extra = "") -> QByteArray {
         return QByteArray("[Kopfdaten]\r\nbeschreibung=Besch\r\ndatum=01.02.2026\r\n[Laufzettel]"
                           "\r\nLines=1\r\n"
                           "ZelleA1=x\r\nwiedervorlage=") +
