@@ -48,6 +48,7 @@ protected:
         prg().aktprojekt = home.path() + "/daten/00001/";
         prg().isarchiv = false;
         prg().archivpfad.clear();
+        QDir().mkpath(prg().dfvpfad); // made at start-up
         ui.setNow(QDateTime(kToday, QTime(9, 30)));
         home.write("daten/00001/apinfo.dat",
                    "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nKostenstelle=4711\r\n");
