@@ -246,13 +246,18 @@ void TFLaufzettel::FormShow()
     FitGridColumns(StringGridArchive);
     StringGridArchive->horizontalHeader()->setStretchLastSection(true);
     StringGridArchive->setEnabled(!archives.empty());
+    // The panel takes the heading and one and a half text lines per archive, at most half
+    // of the dialog.
     const int textHeight = QFontMetrics(StringGridArchive->font()).height();
+    const int rowHeight = int(std::lround(1.5 * textHeight));
+    StringGridArchive->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int heading =
         PanelArchive->findChild<QLabel*>(QStringLiteral("LabelArchive"))->sizeHint().height() +
-        StringGridArchive->horizontalHeader()->sizeHint().height();
-    const int wanted =
-        heading + int(std::lround(1.5 * std::max<size_t>(1, archives.size()) * textHeight)) + 8;
-    PanelArchive->setMaximumHeight(std::max(heading + textHeight, std::min(wanted, height() / 2)));
+        StringGridArchive->horizontalHeader()->sizeHint().height() +
+        2 * StringGridArchive->frameWidth() + 6;
+    const int wanted = heading + int(std::max<size_t>(1, archives.size())) * rowHeight;
+    PanelArchive->setMaximumHeight(std::max(heading + rowHeight, std::min(wanted, height() / 2)));
+    PanelArchive->setMinimumHeight(std::max(heading + rowHeight, std::min(wanted, height() / 2)));
 
     if (!ap.aplatz.isEmpty())
         setWindowTitle(QStringLiteral("Laufzettel - ") + ap.aplatz);
