@@ -151,7 +151,7 @@ std::vector<TBewertungZeile> AssessmentRows(const QString& workSystemDir)
     return rows;
 }
 
-std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir)
+std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir, const QString& placeholder)
 {
     // Each archive directory is opened once and its files read relative to it.
     std::vector<TArchivZeile> rows;
@@ -180,7 +180,7 @@ std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir)
         TArchivZeile row;
         row.archiv = name;
         // The first ".tre" in sorted order names the archived assessment.
-        const QString tre = trees.isEmpty() ? QStringLiteral("(Keine Bewertung") : trees.front();
+        const QString tre = trees.isEmpty() ? placeholder : trees.front();
         const QString base = tre.left(tre.size() - 4);
         const auto datName = byLowerName.constFind(base.toLower() + QStringLiteral(".dat"));
         std::optional<QByteArray> dat;

@@ -37,7 +37,9 @@ struct TArchivZeile {
     QString archiviert; // first line of archiv.flg, "(ohne Datum)" when missing or shorter than 5
 };
 // Rows for every directory of the work system whose name begins with "_", sorted by name.
-std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir);
+// An archive without ".tre" takes `placeholder` as its file name (cut like one).
+std::vector<TArchivZeile> ArchiveRows(const QString& workSystemDir,
+                                      const QString& placeholder = QStringLiteral("(Keine Bewertung"));
 // The chooser row of one assessment: base is the file name without ".tre".
 TBewertungZeile AssessmentRowOf(const QString& dir, const QString& base);
 // Method label of the chooser: "1" MRL, "2" Talvik, anything else Nohl.

@@ -109,6 +109,7 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     right->addWidget(logo, 1);
     outer->addLayout(right, 1);
     setCentralWidget(central);
+    wireLaufzettel();
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -194,6 +194,8 @@ public Q_SLOTS:
     void BewertungOffeneMItemClick();
     void BewertungErledigteMItemClick();
     void BewertungWiedervorlageItemClick();
+    void BewertungLaufzettelItemClick();
+    void DateiLaufzettelItemClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -207,6 +209,10 @@ private:
     QWidget* buildMerkzettel();
     QWidget* buildArchivPanel();
     void wireArchiv();
+    void wireLaufzettel();
+    // Makes the work system of a slip chosen in the slip list the open one.
+    void openSlipWorkSystem(const QString& projekt, const QString& bewertung, const QString& beschr,
+                            const QString& datum);
     void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());
