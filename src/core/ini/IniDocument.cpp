@@ -322,7 +322,6 @@ void IniDocument::buildIndex() const
     }
     m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
     const size_t smask = m_sectionSlots.size() - 1;
-    qint32 totalSlots = 0;
     m_keySlots.clear();
 
     for (qint32 s = 0; s < static_cast<qint32>(m_sections.size()); ++s) {
@@ -346,14 +345,20 @@ void IniDocument::buildIndex() const
             }
             slot = (slot + 1) & smask;
         }
-        sec.slotOff = totalSlots;
-        if (duplicate)
-            continue; // never looked into: a read finds the first section of the name
-        m_sectionSlots[slot] = {hash, s};
-        buildKeyTable(sec, 2);
-        totalSlots = static_cast<qint32>(m_keySlots.size());
+        sec.repeated = duplicate; // never looked into: a read finds the first section of the name
+        if (!duplicate)
+            m_sectionSlots[slot] = {hash, s};
     }
     m_indexValid = true;
+}
+
+bool IniDocument::ensureKeyTable(Section& sec) const
+{
+    if (sec.repeated)
+        return false;
+    if (sec.slotCap == 0)
+        buildKeyTable(sec, 2);
+    return true;
 }
 
 void IniDocument::buildKeyTable(Section& sec, qint32 room) const
@@ -501,8 +506,8 @@ qint32 IniDocument::findSection(const Folded& name) const
 
 qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
-    const Section& sec = m_sections[static_cast<size_t>(section)];
-    if (sec.slotCap == 0)
+    Section& sec = m_sections[static_cast<size_t>(section)];
+    if (!ensureKeyTable(sec))
         return -1;
     const Slot* table = m_keySlots.data() + sec.slotOff;
     const std::uint32_t hash = key.hash(1);
@@ -739,10 +744,12 @@ void IniDocument::indexInsertedLine(qint32 at)
     if (s < 0)
         return; // before the first section: no data
     Section& sec = m_sections[static_cast<size_t>(s)];
-    if (sec.slotCap == 0) {
+    if (sec.repeated) {
         m_indexValid = false;
         return;
     }
+    if (sec.slotCap == 0)
+        return; // no key table yet: it is built from the lines when first needed
     if ((sec.slotUsed + 1) * 2 > sec.slotCap) {
         // The section's table is full: only its own table is built again, with room.
         buildKeyTable(sec, 8);

@@ -101,11 +101,15 @@ private:
     struct Section {
         qint32 header; // line index
         qint32 end;    // one past the last line of the section
-        // The section's own key table in m_keySlots (a power of two, empty for a repeated
-        // section name): keys of one section are found in one small, cache-friendly block.
+        // The section's own key table in m_keySlots (a power of two): keys of one section
+        // are found in one small, cache-friendly block. It is built when a key of the
+        // section is first looked up (slotCap 0 until then): a loader that walks a section
+        // of thousands of keys in file order never needs it.
         qint32 slotOff = 0;
         qint32 slotCap = 0;
         qint32 slotUsed = 0; // deleted slots included
+        // A later section of a name already seen: never looked into, it has no key table.
+        bool repeated = false;
     };
     static constexpr qint32 kEmptySlot = -1;
     static constexpr qint32 kDeletedSlot = -2;
@@ -131,6 +135,8 @@ private:
     void indexInsertedLine(qint32 at);
     // Fills a section's key table (sized for its entries and `room` more) from its lines.
     void buildKeyTable(Section& sec, qint32 room) const;
+    // The section's key table, built from its lines on first use; false for a repeated name.
+    bool ensureKeyTable(Section& sec) const;
     // The section edit: a run of changes to one section of a large document is made on a
     // small document holding only that section ("[name]" and its lines), so each change
     // moves a few lines instead of the whole document's; the lines go back into place in one
