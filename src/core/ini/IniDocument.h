@@ -10,6 +10,8 @@
 
 namespace velor {
 
+class SectionText;
+
 // The parsed content of one keyed file, kept as its Windows-1252 bytes with an index of
 // lines, sections and keys. Lookups fold case byte-wise; untouched lines are written back
 // exactly as they were read. Used through IniFile.
@@ -64,6 +66,9 @@ public:
     // distinct without regard to case): the same bytes as removeSection followed by one
     // set() per entry, built in one pass for sections of thousands of keys.
     void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& entries);
+    // The same with the entries' lines already built. The document keeps its lines and
+    // index: the new lines are added to them, not parsed again with the rest of the file.
+    void replaceSection(QStringView section, const SectionText& text);
 
     // CR LF after every line.
     QByteArray serialize();
@@ -130,6 +135,7 @@ private:
     struct Folded;
     qint32 findSection(const Folded& name) const;
     qint32 findKey(qint32 section, const Folded& key) const;
+    void noteLineBreaks(const QByteArray& text);
     void replaceLine(qint32 index, QByteArray text);
     void insertLine(qint32 at, QByteArray text);
     void indexInsertedLine(qint32 at);
@@ -144,12 +150,20 @@ private:
     bool editing(QStringView section) const;
     void beginEdit(qint32 section);
     void endEdit() const;
+    // serialize() into m_buf with room for `extra` more bytes after it.
+    void serializeInPlace(qsizetype extra);
+    // Whether the serialized lines, parsed again, are these lines: no line holds a line
+    // break (a key given with CR or LF) and the byte-order mark stays the same.
+    bool serializedLinesStay() const;
 
     QByteArray m_buf;
     bool m_utf8Bom = false;
     bool m_utf16 = false;
     std::vector<QByteArray> m_owned;
     std::vector<Line> m_lines;
+    // A changed line holds a CR or LF (a key written with a line break): parsed again, the
+    // serialized content would give more lines than m_lines.
+    bool m_breakInLine = false;
 
     mutable bool m_indexValid = false;
     mutable std::vector<Section> m_sections;

@@ -1,6 +1,7 @@
 #include "ini/IniFile.h"
 
 #include "ini/IniDocument.h"
+#include "ini/SectionText.h"
 #include "ini/WriteError.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
@@ -177,6 +178,17 @@ void flush(IniCacheEntry& e)
     e.stamp = Fs::stamp(e.resolved);
 }
 
+// After a write through the cache: on disk at once unless a batch collects it.
+void afterWrite(IniCacheEntry& e, bool changed)
+{
+    if (changed)
+        e.pending = true;
+    if (e.batches > 0)
+        return;
+    if (e.pending || !e.stamp.exists)
+        flush(e);
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -200,6 +212,16 @@ bool IniFile::rawValue(const QString& section, const QString& key, QString* valu
 }
 
 void IniFile::dropCache() { cache().clear(); }
+
+void replaceSection(IniFile& file, const QString& section, const SectionText& text)
+{
+    IniCacheEntry& e = *cache().get(file.fileName());
+    if (e.stamp.isDir)
+        throw WriteError(file.fileName());
+    refuseUnreadable(e);
+    e.doc->replaceSection(section, text);
+    afterWrite(e, true);
+}
 
 std::optional<int> IniFile::parseInteger(const QString& text)
 {
@@ -330,15 +352,7 @@ bool IniFile::isUnreadable() const { return entry().unreadable; }
 
 int IniFile::readError() const { return entry().readError; }
 
-void IniFile::afterChange(IniCacheEntry& e, bool changed)
-{
-    if (changed)
-        e.pending = true;
-    if (e.batches > 0)
-        return;
-    if (e.pending || !e.stamp.exists)
-        flush(e);
-}
+void IniFile::afterChange(IniCacheEntry& e, bool changed) { afterWrite(e, changed); }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
