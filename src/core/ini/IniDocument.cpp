@@ -1,5 +1,7 @@
 #include "ini/IniDocument.h"
 
+#include "ini/SectionText.h"
+
 #include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
 
@@ -322,7 +324,6 @@ void IniDocument::buildIndex() const
     }
     m_sectionSlots.assign(static_cast<size_t>(tableSize(static_cast<qsizetype>(m_sections.size()))), Slot{});
     const size_t smask = m_sectionSlots.size() - 1;
-    qint32 totalSlots = 0;
     m_keySlots.clear();
 
     for (qint32 s = 0; s < static_cast<qint32>(m_sections.size()); ++s) {
@@ -346,14 +347,20 @@ void IniDocument::buildIndex() const
             }
             slot = (slot + 1) & smask;
         }
-        sec.slotOff = totalSlots;
-        if (duplicate)
-            continue; // never looked into: a read finds the first section of the name
-        m_sectionSlots[slot] = {hash, s};
-        buildKeyTable(sec, 2);
-        totalSlots = static_cast<qint32>(m_keySlots.size());
+        sec.repeated = duplicate; // never looked into: a read finds the first section of the name
+        if (!duplicate)
+            m_sectionSlots[slot] = {hash, s};
     }
     m_indexValid = true;
+}
+
+bool IniDocument::ensureKeyTable(Section& sec) const
+{
+    if (sec.repeated)
+        return false;
+    if (sec.slotCap == 0)
+        buildKeyTable(sec, 2);
+    return true;
 }
 
 void IniDocument::buildKeyTable(Section& sec, qint32 room) const
@@ -449,6 +456,7 @@ void IniDocument::endEdit() const
     const auto oldCount = static_cast<qint32>(sec.end - sec.header);
     const auto newCount = static_cast<qint32>(edit->m_lines.size());
     const qint32 delta = newCount - oldCount;
+    self->m_breakInLine = m_breakInLine || edit->m_breakInLine;
     auto& lines = self->m_lines;
     if (delta > 0)
         lines.insert(lines.begin() + oldEnd, static_cast<size_t>(delta), Line{});
@@ -501,8 +509,8 @@ qint32 IniDocument::findSection(const Folded& name) const
 
 qint32 IniDocument::findKey(qint32 section, const Folded& key) const
 {
-    const Section& sec = m_sections[static_cast<size_t>(section)];
-    if (sec.slotCap == 0)
+    Section& sec = m_sections[static_cast<size_t>(section)];
+    if (!ensureKeyTable(sec))
         return -1;
     const Slot* table = m_keySlots.data() + sec.slotOff;
     const std::uint32_t hash = key.hash(1);
@@ -664,8 +672,15 @@ QString IniDocument::unprotectValue(const char* raw, qsizetype len)
     return Cp1252::decode(raw + start, len);
 }
 
+void IniDocument::noteLineBreaks(const QByteArray& text)
+{
+    if (!m_breakInLine)
+        m_breakInLine = text.contains('\r') || text.contains('\n');
+}
+
 void IniDocument::replaceLine(qint32 index, QByteArray text)
 {
+    noteLineBreaks(text);
     Line& l = m_lines[static_cast<size_t>(index)];
     l.own = static_cast<qint32>(m_owned.size());
     l.len = static_cast<qint32>(text.size());
@@ -675,6 +690,7 @@ void IniDocument::replaceLine(qint32 index, QByteArray text)
 
 void IniDocument::insertLine(qint32 at, QByteArray text)
 {
+    noteLineBreaks(text);
     Line l;
     l.own = static_cast<qint32>(m_owned.size());
     l.len = static_cast<qint32>(text.size());
@@ -739,10 +755,12 @@ void IniDocument::indexInsertedLine(qint32 at)
     if (s < 0)
         return; // before the first section: no data
     Section& sec = m_sections[static_cast<size_t>(s)];
-    if (sec.slotCap == 0) {
+    if (sec.repeated) {
         m_indexValid = false;
         return;
     }
+    if (sec.slotCap == 0)
+        return; // no key table yet: it is built from the lines when first needed
     if ((sec.slotUsed + 1) * 2 > sec.slotCap) {
         // The section's table is full: only its own table is built again, with room.
         buildKeyTable(sec, 8);
@@ -808,19 +826,60 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 void IniDocument::replaceSection(QStringView section,
                                  const std::vector<std::pair<QString, QString>>& entries)
 {
+    SectionText text;
+    text.reserve(static_cast<qsizetype>(entries.size()) * 48);
+    for (const auto& [key, value] : entries)
+        text.add(key, value);
+    replaceSection(section, text);
+}
+
+void IniDocument::replaceSection(QStringView section, const SectionText& text)
+{
     removeSection(section);
-    if (entries.empty())
+    if (text.isEmpty())
         return;
-    QByteArray bytes = serialize();
-    bytes.reserve(bytes.size() + static_cast<qsizetype>(entries.size()) * 48);
-    bytes += '[' + Cp1252::encode(section) + "]\r\n";
-    for (const auto& [key, value] : entries) {
-        Cp1252::encodeAppend(key, bytes);
-        bytes += '=';
-        protectValueAppend(value, bytes);
-        bytes += "\r\n";
+    QByteArray header = '[' + Cp1252::encode(section) + "]\r\n";
+    const qsizetype extra = header.size() + text.bytes().size();
+    if (!serializedLinesStay()) {
+        // Lines with a line break of their own become several lines: parse everything again.
+        serializeInPlace(extra);
+        QByteArray bytes = std::move(m_buf);
+        bytes += header;
+        bytes += text.bytes();
+        *this = IniDocument(std::move(bytes));
+        return;
     }
-    *this = IniDocument(std::move(bytes));
+    serializeInPlace(extra);
+    const qsizetype from = m_buf.size();
+    m_buf += header;
+    m_buf += text.bytes();
+    // Every serialized line ends in CR LF, so the new lines split exactly as in a parse of
+    // the whole content.
+    m_lines.reserve(m_lines.size() + static_cast<size_t>(text.count()) + 1);
+    splitLines(m_buf.constData(), m_buf.size(), from, [this](const Line& l) {
+        m_lines.push_back(l);
+        return true;
+    });
+    // Only the section headers are indexed here (a pass over the lines); key tables follow
+    // when a key is looked up.
+    m_indexValid = false;
+}
+
+bool IniDocument::serializedLinesStay() const
+{
+    if (m_breakInLine)
+        return false;
+    // The first line must not begin with bytes that a parse takes for a byte-order mark the
+    // document does not have (or miss the one it has).
+    if (m_utf8Bom)
+        return true;
+    QByteArray head;
+    for (size_t i = 0; i < m_lines.size() && head.size() < 4; ++i) {
+        const Line& l = m_lines[i];
+        head.append(lineData(l), std::min<qsizetype>(l.len, 4));
+        head.append("\r\n", 2);
+    }
+    return byteOrderMarkOf(head) == (m_utf16 ? ByteOrderMark::Utf16 : ByteOrderMark::None);
 }
 
 bool IniDocument::removeKey(QStringView section, QStringView key)
@@ -887,12 +946,19 @@ bool IniDocument::removeSection(QStringView section)
 
 QByteArray IniDocument::serialize()
 {
+    serializeInPlace(0);
+    return m_buf;
+}
+
+void IniDocument::serializeInPlace(qsizetype extra)
+{
     endEdit();
     const qint32 bom = m_utf8Bom ? 3 : 0;
     qsizetype total = bom;
     for (const Line& l : m_lines)
         total += l.len + 2;
     QByteArray out;
+    out.reserve(total + extra);
     out.resize(total);
     char* dst = out.data();
     qint32 pos = 0;
@@ -935,9 +1001,8 @@ QByteArray IniDocument::serialize()
         dst[pos++] = '\n';
         ++i;
     }
-    m_buf = out;
+    m_buf = std::move(out);
     m_owned.clear();
-    return out;
 }
 
 } // namespace velor

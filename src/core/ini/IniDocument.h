@@ -10,6 +10,8 @@
 
 namespace velor {
 
+class SectionText;
+
 // The parsed content of one keyed file, kept as its Windows-1252 bytes with an index of
 // lines, sections and keys. Lookups fold case byte-wise; untouched lines are written back
 // exactly as they were read. Used through IniFile.
@@ -64,6 +66,9 @@ public:
     // distinct without regard to case): the same bytes as removeSection followed by one
     // set() per entry, built in one pass for sections of thousands of keys.
     void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& entries);
+    // The same with the entries' lines already built. The document keeps its lines and
+    // index: the new lines are added to them, not parsed again with the rest of the file.
+    void replaceSection(QStringView section, const SectionText& text);
 
     // CR LF after every line.
     QByteArray serialize();
@@ -101,11 +106,15 @@ private:
     struct Section {
         qint32 header; // line index
         qint32 end;    // one past the last line of the section
-        // The section's own key table in m_keySlots (a power of two, empty for a repeated
-        // section name): keys of one section are found in one small, cache-friendly block.
+        // The section's own key table in m_keySlots (a power of two): keys of one section
+        // are found in one small, cache-friendly block. It is built when a key of the
+        // section is first looked up (slotCap 0 until then): a loader that walks a section
+        // of thousands of keys in file order never needs it.
         qint32 slotOff = 0;
         qint32 slotCap = 0;
         qint32 slotUsed = 0; // deleted slots included
+        // A later section of a name already seen: never looked into, it has no key table.
+        bool repeated = false;
     };
     static constexpr qint32 kEmptySlot = -1;
     static constexpr qint32 kDeletedSlot = -2;
@@ -126,11 +135,14 @@ private:
     struct Folded;
     qint32 findSection(const Folded& name) const;
     qint32 findKey(qint32 section, const Folded& key) const;
+    void noteLineBreaks(const QByteArray& text);
     void replaceLine(qint32 index, QByteArray text);
     void insertLine(qint32 at, QByteArray text);
     void indexInsertedLine(qint32 at);
     // Fills a section's key table (sized for its entries and `room` more) from its lines.
     void buildKeyTable(Section& sec, qint32 room) const;
+    // The section's key table, built from its lines on first use; false for a repeated name.
+    bool ensureKeyTable(Section& sec) const;
     // The section edit: a run of changes to one section of a large document is made on a
     // small document holding only that section ("[name]" and its lines), so each change
     // moves a few lines instead of the whole document's; the lines go back into place in one
@@ -138,12 +150,20 @@ private:
     bool editing(QStringView section) const;
     void beginEdit(qint32 section);
     void endEdit() const;
+    // serialize() into m_buf with room for `extra` more bytes after it.
+    void serializeInPlace(qsizetype extra);
+    // Whether the serialized lines, parsed again, are these lines: no line holds a line
+    // break (a key given with CR or LF) and the byte-order mark stays the same.
+    bool serializedLinesStay() const;
 
     QByteArray m_buf;
     bool m_utf8Bom = false;
     bool m_utf16 = false;
     std::vector<QByteArray> m_owned;
     std::vector<Line> m_lines;
+    // A changed line holds a CR or LF (a key written with a line break): parsed again, the
+    // serialized content would give more lines than m_lines.
+    bool m_breakInLine = false;
 
     mutable bool m_indexValid = false;
     mutable std::vector<Section> m_sections;

@@ -1,6 +1,8 @@
 #include "ini/IniFile.h"
 
 #include "ini/IniDocument.h"
+#include "ini/IniFileCopy.h"
+#include "ini/SectionText.h"
 #include "ini/WriteError.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
@@ -27,6 +29,10 @@ struct IniCacheEntry {
     bool unreadable = false;
     int readError = 0;
     bool live = true; // false once the cache has let go of it
+    // The bytes the file held at `stamp`, as last read or written (none when it was not
+    // read whole): a copy of the file needs no second read.
+    QByteArray diskBytes;
+    bool diskBytesKnown = false;
 };
 
 namespace {
@@ -37,6 +43,13 @@ const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 class IniCache {
 public:
+    // The entry of a path when the cache holds one; not checked against the disk.
+    std::shared_ptr<IniCacheEntry> peek(const QString& path) const
+    {
+        const auto it = m_map.find(path);
+        return it == m_map.end() ? nullptr : it->second;
+    }
+
     std::shared_ptr<IniCacheEntry> get(const QString& path)
     {
         auto it = m_map.find(path);
@@ -79,6 +92,8 @@ public:
         e.stamp = s;
         e.unreadable = false;
         e.readError = 0;
+        e.diskBytes.clear();
+        e.diskBytesKnown = false;
         if (!s.exists || s.isDir) {
             e.doc = std::make_unique<IniDocument>();
             return;
@@ -93,6 +108,9 @@ public:
         if (r.status == Fs::ReadStatus::Unreadable) {
             e.unreadable = true;
             e.readError = r.error;
+        } else if (r.status == Fs::ReadStatus::Ok) {
+            e.diskBytes = r.data; // shared with the document's content, not copied
+            e.diskBytesKnown = true;
         }
         e.doc = std::make_unique<IniDocument>(std::move(r.data));
     }
@@ -175,6 +193,19 @@ void flush(IniCacheEntry& e)
     }
     e.pending = false;
     e.stamp = Fs::stamp(e.resolved);
+    e.diskBytes = bytes;
+    e.diskBytesKnown = e.stamp.exists && !e.stamp.isDir;
+}
+
+// After a write through the cache: on disk at once unless a batch collects it.
+void afterWrite(IniCacheEntry& e, bool changed)
+{
+    if (changed)
+        e.pending = true;
+    if (e.batches > 0)
+        return;
+    if (e.pending || !e.stamp.exists)
+        flush(e);
 }
 
 } // namespace
@@ -200,6 +231,38 @@ bool IniFile::rawValue(const QString& section, const QString& key, QString* valu
 }
 
 void IniFile::dropCache() { cache().clear(); }
+
+void replaceSection(IniFile& file, const QString& section, const SectionText& text)
+{
+    IniCacheEntry& e = *cache().get(file.fileName());
+    if (e.stamp.isDir)
+        throw WriteError(file.fileName());
+    refuseUnreadable(e);
+    e.doc->replaceSection(section, text);
+    afterWrite(e, true);
+}
+
+bool copyKeyedFileKeepDate(const QString& source, const QString& destination)
+{
+    const std::shared_ptr<IniCacheEntry> e = cache().peek(source);
+    if (!e || !e->diskBytesKnown || e->unreadable)
+        return Fs::copyFileKeepDate(source, destination);
+    // The rules of Fs::copyFileKeepDate, with the bytes in hand while the file on disk is
+    // the one they were read from or written to.
+    const QString src = Fs::resolve(source);
+    const Fs::FileStamp s = Fs::stamp(src);
+    if (s != e->stamp)
+        return Fs::copyFileKeepDate(source, destination);
+    const QString dst = Fs::resolve(destination);
+    const Fs::FileStamp d = Fs::stamp(dst);
+    if (d.exists && d.inode == s.inode && d.device == s.device)
+        return false;
+    // The file is still opened as a read would open it (a file we may no longer read is not
+    // copied, and a read fault set by a test fails the copy), but its bytes are not read.
+    if (!Fs::readFile(src, 0).ok())
+        return false;
+    return Fs::writeAtomic(dst, e->diskBytes, nullptr, &s);
+}
 
 std::optional<int> IniFile::parseInteger(const QString& text)
 {
@@ -330,15 +393,7 @@ bool IniFile::isUnreadable() const { return entry().unreadable; }
 
 int IniFile::readError() const { return entry().readError; }
 
-void IniFile::afterChange(IniCacheEntry& e, bool changed)
-{
-    if (changed)
-        e.pending = true;
-    if (e.batches > 0)
-        return;
-    if (e.pending || !e.stamp.exists)
-        flush(e);
-}
+void IniFile::afterChange(IniCacheEntry& e, bool changed) { afterWrite(e, changed); }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {

@@ -1,5 +1,6 @@
 #include "ini/WorkingCopy.h"
 
+#include "ini/IniFileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -119,7 +120,8 @@ WorkingCopy::CommitResult WorkingCopy::commitAll(std::initializer_list<WorkingCo
             return CommitResult::Declined;
     }
     for (WorkingCopy* wc : copies) {
-        if (!Fs::copyFileKeepDate(wc->m_copy, wc->m_committed))
+        // The copy's bytes are mostly in the keyed-file cache from the last save into it.
+        if (!copyKeyedFileKeepDate(wc->m_copy, wc->m_committed))
             return failed(wc);
         wc->m_fromCommitted = true;
         wc->m_committedStamp = committedStamp(wc->m_committed);

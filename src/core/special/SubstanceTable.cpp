@@ -3,12 +3,15 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "ini/SectionText.h"
 #include "ini/WriteError.h"
 
 #include <QCollator>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 
 namespace velor {
@@ -127,27 +130,31 @@ void WriteSubstanceVisibility(IniFile& file, const SubstanceVisibility& visible)
 
 int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
 {
-    std::vector<std::pair<QString, QString>> entries;
-    entries.reserve(table.rows.size() * kSubstanceColumnCount + kSubstanceColumnCount + 1);
+    SectionText text;
+    text.reserve(static_cast<qsizetype>(table.rows.size()) * kSubstanceColumnCount * 24 + 1024);
     for (int c = 0; c < kSubstanceColumnCount; ++c)
-        entries.emplace_back(prefix(c) + QStringLiteral("_vis"),
-                             table.visible[static_cast<size_t>(c)] ? QStringLiteral("1")
-                                                                    : QStringLiteral("0"));
-    QStringList prefixes;
-    for (int c = 0; c < kSubstanceColumnCount; ++c)
-        prefixes << prefix(c);
+        text.add(QStringLiteral("%1_vis").arg(prefix(c)),
+                 table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
+    // Cell keys are the column's ASCII prefix and the row number, built in one small buffer.
+    char key[32];
     int n = 0;
     for (const TGefStoffZeile& row : table.rows) {
         if (row.leer())
             continue;
         ++n;
-        const QString num = QString::number(n);
-        for (int c = 0; c < kSubstanceColumnCount; ++c)
-            entries.emplace_back(prefixes[c] + num, row.zellen[static_cast<size_t>(c)]);
+        char num[12];
+        const int numLen = std::snprintf(num, sizeof num, "%d", n);
+        for (int c = 0; c < kSubstanceColumnCount; ++c) {
+            const char* p = SubstanceColumns()[static_cast<size_t>(c)].key;
+            const size_t pl = std::strlen(p);
+            std::memcpy(key, p, pl);
+            std::memcpy(key + pl, num, static_cast<size_t>(numLen));
+            text.add(QByteArrayView(key, static_cast<qsizetype>(pl) + numLen), row.zellen[static_cast<size_t>(c)]);
+        }
     }
-    entries.emplace_back(kLines, QString::number(n));
+    text.add(kLines, QString::number(n));
     // One rewrite of the file, the section built in one pass.
-    file.replaceSection(kSubstanceSection, entries);
+    replaceSection(file, kSubstanceSection, text);
     return n;
 }
 

@@ -1,4 +1,5 @@
 #include "ini/IniDocument.h"
+#include "platform/Cp1252.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -256,5 +257,104 @@ TEST(IniDocumentTest, ProtectedValueAppendedAfterOtherBytes)
         IniDocument::protectValueAppend(value, out);
         EXPECT_EQ(out, "Key=" + stored) << value.toStdString();
         EXPECT_EQ(IniDocument::protectValue(value), stored);
+    }
+}
+
+// Replacing a section keeps the document's lines and adds the new ones; the result must be
+// the document a parse of the rewritten bytes gives (reads, section names, bytes), and the
+// bytes those of erasing the section and writing key by key. Odd starts: a byte-order mark,
+// a line that becomes the first one and looks like a mark, lone CR and LF, repeated names,
+// keys written with a line break of their own.
+TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
+{
+    std::mt19937 rng(2024);
+    const QList<QByteArray> starts = {
+        "",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF[A]\r\nk1=a\r\n",
+        "; c\r\n[A]\r\nk1=a\r\nK1=dup\r\n\r\n[T]\r\nx=1\r\n[a]\r\nk1=rep\r\n",
+        "[T]\nx=1\r[B]\r\ny=2",
+        "[A]\r\n\xEF\xBB\xBF[B]\r\ny=1\r\n",
+        "[A]\r\n\xFF\xFE=1\r\n[T]\r\nx=2\r\n",
+    };
+    const QStringList sections = {"A", "a", "T", "B", "Gr\u00f6\u00dfe", "S1"};
+    const QStringList keys = {"k1", "K1", "Line1", "Lines", "\u00c4nderung", "ZelleA1", "zellea1", "x", "y"};
+    const QStringList values = {"", "1", " rand ", "\"q\"", "a\r\nb", "L\u00f6semittel \u20ac", "v=w"};
+    auto pick = [&](const QStringList& list) { return list.at(static_cast<qsizetype>(rng() % list.size())); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray start = starts.at(round % starts.size());
+        IniDocument doc(start);
+        IniDocument reparsed(start); // replaced by erasing and parsing everything again
+        IniDocument keyByKey(start);
+        // Key-by-key writes go into a repeated section and keep a line with a break as one
+        // line: their bytes are compared only where neither occurs.
+        bool keyByKeyComparable = round % starts.size() != 3;
+        for (int step = 0; step < 25; ++step) {
+            SCOPED_TRACE(step);
+            const QString section = pick(sections);
+            const unsigned op = rng() % 6;
+            if (op < 3) {
+                std::vector<std::pair<QString, QString>> entries;
+                QStringList folded;
+                const unsigned n = rng() % 6;
+                for (unsigned i = 0; i < n; ++i) {
+                    const QString key = pick(keys);
+                    if (folded.contains(key.toCaseFolded()))
+                        continue;
+                    folded.append(key.toCaseFolded());
+                    entries.emplace_back(key, pick(values));
+                }
+                doc.replaceSection(section, entries);
+                reparsed.removeSection(section);
+                if (!entries.empty()) {
+                    QByteArray bytes = reparsed.serialize();
+                    bytes += "[" + Cp1252::encode(section) + "]\r\n";
+                    for (const auto& [k, v] : entries) {
+                        Cp1252::encodeAppend(k, bytes);
+                        bytes += '=' + IniDocument::protectValue(v) + "\r\n";
+                    }
+                    reparsed = IniDocument(bytes);
+                }
+                keyByKey.removeSection(section);
+                for (const auto& [k, v] : entries)
+                    keyByKey.set(section, k, v);
+            } else if (op < 5) {
+                // Now and then a key with a line break: its line becomes two when parsed.
+                const QString key = rng() % 9 == 0 ? QStringLiteral("neu\nk1") : pick(keys);
+                if (key.contains(u'\n'))
+                    keyByKeyComparable = false;
+                const QString value = pick(values);
+                ASSERT_EQ(doc.set(section, key, value), reparsed.set(section, key, value));
+                keyByKey.set(section, key, value);
+            } else {
+                const QString key = pick(keys);
+                ASSERT_EQ(doc.removeKey(section, key), reparsed.removeKey(section, key));
+                keyByKey.removeKey(section, key);
+            }
+            for (const QString& s : sections) {
+                ASSERT_EQ(doc.hasSection(s), reparsed.hasSection(s));
+                ASSERT_EQ(doc.entries(s), reparsed.entries(s));
+                for (const QString& k : keys) {
+                    QByteArray a;
+                    QByteArray b;
+                    ASSERT_EQ(doc.find(s, k, &a), reparsed.find(s, k, &b)) << s.toStdString() << " " << k.toStdString();
+                    ASSERT_EQ(a, b);
+                }
+            }
+            ASSERT_EQ(doc.sectionNames(), reparsed.sectionNames());
+            if (step % 5 == 4) {
+                const QByteArray bytes = doc.serialize();
+                ASSERT_EQ(bytes, reparsed.serialize());
+                if (keyByKeyComparable) {
+                    ASSERT_EQ(bytes, keyByKey.serialize());
+                }
+            }
+        }
+        if (keyByKeyComparable) {
+            EXPECT_EQ(doc.serialize(), keyByKey.serialize());
+        }
+        EXPECT_EQ(doc.isUtf16(), reparsed.isUtf16());
+        EXPECT_EQ(doc.hasUtf8Bom(), reparsed.hasUtf8Bom());
     }
 }

@@ -1,9 +1,12 @@
 #include "ini/IniFile.h"
 #include "ini/WorkingCopy.h"
+#include "platform/FileSystem.h"
 
 #include "ScriptedServices.h"
 #include "TempDir.h"
 
+#include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -131,4 +134,40 @@ TEST(WorkingCopyTest, LeftoverCopyThatCannotBeDeletedFailsOpen)
     dir.write("N.~da/inside", "x");
     WorkingCopy wc(dir.file("N.dat"));
     EXPECT_FALSE(wc.open());
+}
+
+// A commit takes the copy's bytes from the keyed-file cache only while the copy on disk is
+// the one the cache last read or wrote: a copy changed behind its back is read again, an
+// unreadable copy or a failing write commits nothing, and the committed file keeps the
+// copy's date in every case.
+TEST(WorkingCopyTest, CommitFromTheCacheOnlyWhileTheCopyIsUnchanged)
+{
+    IniFile::dropCache();
+    TempDir dir;
+    const QString committed = dir.write("K.dat", "[Kopfdaten]\r\nBeschreibung=alt\r\n");
+    WorkingCopy wc(committed);
+    ASSERT_TRUE(wc.open());
+    IniFile copy(wc.path());
+    copy.writeString("Kopfdaten", "Beschreibung", "gespeichert");
+    ASSERT_TRUE(wc.commit());
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=gespeichert\r\n");
+    EXPECT_EQ(QFileInfo(committed).lastModified(), QFileInfo(wc.path()).lastModified());
+
+    // Another writer replaces the copy (a new inode): its bytes are what is committed.
+    ASSERT_TRUE(Fs::writeAtomic(wc.path(), "[Kopfdaten]\r\nBeschreibung=von aussen\r\n"));
+    ASSERT_TRUE(wc.commit());
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=von aussen\r\n");
+
+    copy.writeString("Kopfdaten", "Beschreibung", "zuletzt");
+    Fs::setReadFaultHook([](const QString&) { return EACCES; });
+    EXPECT_FALSE(wc.commit());
+    Fs::setReadFaultHook(nullptr);
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=von aussen\r\n");
+    Fs::setWriteStepHook([](Fs::WriteStep step, const QString&) { return step == Fs::WriteStep::Rename ? EIO : 0; });
+    EXPECT_FALSE(wc.commit());
+    Fs::setWriteStepHook(nullptr);
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=von aussen\r\n");
+    ASSERT_TRUE(wc.commit());
+    EXPECT_EQ(dir.read("K.dat"), "[Kopfdaten]\r\nBeschreibung=zuletzt\r\n");
+    wc.close();
 }
