@@ -223,7 +223,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
         const AssessmentHeader header = ReadAssessmentHeader(dat);
         const int method = header.bewertung;
-        const QString bewertung = (part.key + QStringLiteral("      ")).left(255);
+        const QString bewertung = QString(part.key + QStringLiteral("      ")).left(255);
 
         for (const int id : treeIds(tree)) {
             if (id <= 0)
