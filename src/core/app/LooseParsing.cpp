@@ -16,12 +16,14 @@ int DateTextToDayNumber(const QString& text)
     const qsizetype dot2 = text.indexOf(u'.', dot1 + 1);
     if (dot2 < 0)
         return 0;
-    const QString yearText = text.mid(dot2 + 1).trimmed();
+    // Views, not copies: dates are read for every measure of long lists.
+    const QStringView view(text);
+    const QStringView yearText = view.mid(dot2 + 1).trimmed();
     if (yearText.size() < 2)
         return 0;
     bool okD = false, okM = false, okY = false;
-    const int day = text.left(dot1).trimmed().toInt(&okD);
-    const int month = text.mid(dot1 + 1, dot2 - dot1 - 1).trimmed().toInt(&okM);
+    const int day = view.left(dot1).trimmed().toInt(&okD);
+    const int month = view.mid(dot1 + 1, dot2 - dot1 - 1).trimmed().toInt(&okM);
     const int year = yearText.toInt(&okY);
     if (!okD || !okM || !okY || day == 0 || month == 0 || year == 0)
         return 0;

@@ -118,6 +118,21 @@ int areaBits(std::span<const RawEntry> entries)
     return bits;
 }
 
+// A section without any of the keys a measure is made of (responsible person, inspector,
+// remark, measure description, each in any spelling HasMeasure reads) cannot hold a
+// measure; it is passed over without reading its rating.
+bool mayHoldMeasure(std::span<const RawEntry> entries)
+{
+    for (const RawEntry& e : entries) {
+        if (e.key.size() < 7 || (e.key[0] != 'M' && e.key[0] != 'm'))
+            continue;
+        const char c = static_cast<char>(e.key[1] | 0x20);
+        if (c == 'v' || c == 'p' || c == 'a' || c == 'b')
+            return true;
+    }
+    return false;
+}
+
 QString dayText(int dayNumber)
 {
     const QDate d = dateOfDayNumber(dayNumber);
@@ -173,19 +188,37 @@ QString JoinOverviewLines(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    QString joined;
-    joined.reserve(text.size() + 8);
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(QStringLiteral("\r\n"), from);
-        joined += u' ';
-        joined += QStringView(text).mid(from, at < 0 ? -1 : at - from);
-        if (at < 0)
-            break;
-        from = at + 2;
+    // One blank before every line: a leading blank, and each line break as a blank.
+    QString joined(std::min<qsizetype>(text.size() + 1, 255 + 2), Qt::Uninitialized);
+    QChar* out = joined.data();
+    qsizetype n = 0;
+    out[n++] = u' ';
+    bool inCodePage = true;
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size && n < joined.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
+            out[n++] = u' ';
+            ++i;
+            continue;
+        }
+        // Texts read from the files are in the code page already (ASCII and Latin-1 letters
+        // map to themselves); others take the round trip below.
+        if (c >= 0x80 && (c < 0xA0 || c > 0xFF))
+            inCodePage = false;
+        out[n++] = in[i];
     }
-    // Held as 8-bit text: characters outside the code page become what it stores for them.
-    return Cp1252::decode(Cp1252::encode(joined)).left(255);
+    joined.truncate(n);
+    if (!inCodePage) {
+        // Held as 8-bit text: characters outside the code page become what it stores for
+        // them (a pair of surrogates one character), so the whole text is converted first.
+        QString all = u' ' + text;
+        all.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        joined = Cp1252::decode(Cp1252::encode(all));
+    }
+    joined.truncate(255);
+    return joined;
 }
 
 int OverviewDateValue(const QString& text)
@@ -230,7 +263,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
                 continue;
             const QString section = QString::number(id);
             const std::span<const RawEntry> entries = dat.find(section);
-            if (entries.empty())
+            if (!mayHoldMeasure(entries))
                 continue;
             const NodeRating r = ParseNodeRating(entries);
             if (!HasMeasure(r))
