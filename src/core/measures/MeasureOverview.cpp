@@ -265,10 +265,10 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             const std::span<const RawEntry> entries = dat.find(section);
             if (!mayHoldMeasure(entries))
                 continue;
-            const NodeRating r = ParseNodeRating(entries);
+            NodeRating r = ParseNodeRating(entries);
             if (!HasMeasure(r))
                 continue;
-            TMassnID m;
+            TMassnID& m = out.emplace_back();
             m.verzeichnis = part.verzeichnis;
             m.bewertung = bewertung;
             m.beschrbewertung = header.beschreibung;
@@ -277,10 +277,10 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.gefbeschr = JoinOverviewLines(r.gefBeschreibung);
             m.mbeschreibung = JoinOverviewLines(r.mbeschreibung);
             m.top = areaBits(entries);
-            m.verantw = r.mverantwortlich;
+            m.verantw = std::move(r.mverantwortlich);
             m.festl_bis = OverviewDateValue(r.mfestlegen);
             m.durchf_bis = OverviewDateValue(r.mdurchfuehren);
-            m.pruefer = r.mpruefer;
+            m.pruefer = std::move(r.mpruefer);
             m.gepr_am = OverviewDateValue(r.mgeprueft);
             m.erl = r.merledigt;
             m.wvorl = r.mwiedervorlage;
@@ -290,8 +290,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.dauer = r.zeile < 0 ? -1 : r.zeile;
             m.folgen = r.spalte < 0 ? -1 : r.spalte;
             m.gm = GridClass(method, m.folgen, m.dauer);
-            m.bilddatei = r.bilddatei;
-            out.push_back(std::move(m));
+            m.bilddatei = std::move(r.bilddatei);
         }
     }
     return out;
