@@ -11,7 +11,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -196,9 +195,14 @@ int fieldOf(QByteArrayView folded)
     const auto n = static_cast<size_t>(folded.size());
     if (n >= kMaxLength)
         return -1;
-    for (const FieldName& f : table.names[n])
-        if (std::memcmp(f.name.data(), folded.data(), n) == 0)
+    // Short names: compared inline, last byte first (the numbered keys differ there).
+    for (const FieldName& f : table.names[n]) {
+        size_t i = n;
+        while (i > 0 && f.name[i - 1] == folded[static_cast<qsizetype>(i - 1)])
+            --i;
+        if (i == 0)
             return f.field;
+    }
     return -1;
 }
 

@@ -14,6 +14,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cstdio>
 
 namespace velor {
@@ -63,35 +65,35 @@ WorkSystemValues readWorkSystem(const QString& dir)
 // the count rule of every counted list.
 std::vector<int> treeIds(const SectionTable& tree)
 {
+    const std::span<const RawEntry> index = tree.find(u"~Baumknoten");
     std::optional<QByteArrayView> anzahl;
     int highest = -1;
-    QHash<int, QByteArrayView> values;
-    for (const RawEntry& e : tree.find(u"~Baumknoten")) {
+    for (const RawEntry& e : index) {
         if (keyEquals(e.key, "anzahl")) {
             if (!anzahl)
                 anzahl = e.value;
             continue;
         }
-        const int idx = LineList::itemIndex(e.key);
-        if (idx < 0)
-            continue;
-        highest = std::max(highest, idx);
-        if (!values.contains(idx))
-            values.insert(idx, e.value);
+        highest = std::max(highest, LineList::itemIndex(e.key));
     }
     const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
-    std::vector<int> ids;
-    ids.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const auto it = values.constFind(i);
-        ids.push_back(it == values.cend() ? 0 : entryInteger(*it, 0));
+    // The first value of each index key 0 .. count - 1; a missing key stands for id 0.
+    std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(std::max(count, 0)));
+    for (const RawEntry& e : index) {
+        const int idx = LineList::itemIndex(e.key);
+        if (idx >= 0 && idx < count && !values[static_cast<size_t>(idx)])
+            values[static_cast<size_t>(idx)] = e.value;
     }
+    std::vector<int> ids;
+    ids.reserve(values.size());
+    for (const auto& v : values)
+        ids.push_back(v ? entryInteger(*v, 0) : 0);
     return ids;
 }
 
-QString nodeCaption(const SectionTable& tree, const QString& section)
+QString nodeCaption(const SectionTable& tree, std::string_view section)
 {
-    for (const RawEntry& e : tree.find(section))
+    for (const RawEntry& e : tree.findFolded(section))
         if (keyEquals(e.key, "caption"))
             return IniFile::decodeValue(e.value);
     return kNoCaption;
@@ -234,6 +236,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
     QString lastDir;
     WorkSystemValues ws;
     bool haveWs = false;
+    bool reserved = false;
     for (int i = 0; i < n; ++i) {
         if (progress)
             progress(i, n);
@@ -255,14 +258,24 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
         const AssessmentHeader header = ReadAssessmentHeader(dat);
+        // Room for the whole list once the first assessment shows how many records one
+        // holds (growing step by step would move every record several times).
+        if (!reserved && !out.empty()) {
+            reserved = true;
+            const size_t perEntry = out.size() / static_cast<size_t>(i) + 1;
+            out.reserve(out.size() + perEntry * static_cast<size_t>(n - i) * 5 / 4);
+        }
         const int method = header.bewertung;
         const QString bewertung = QString(part.key + QStringLiteral("      ")).left(255);
 
         for (const int id : treeIds(tree)) {
             if (id <= 0)
                 continue;
-            const QString section = QString::number(id);
-            const std::span<const RawEntry> entries = dat.find(section);
+            // The section of a node is named by its id in decimal (digits need no folding).
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+            const std::string_view section(digits, static_cast<size_t>(end - digits));
+            const std::span<const RawEntry> entries = dat.findFolded(section);
             if (!mayHoldMeasure(entries))
                 continue;
             NodeRating r = ParseNodeRating(entries);
