@@ -15,8 +15,8 @@
 #include <QHash>
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <cstdio>
+#include <string_view>
 
 namespace velor {
 namespace {
@@ -43,7 +43,8 @@ struct WorkSystemValues {
 WorkSystemValues readWorkSystem(const QString& dir)
 {
     WorkSystemValues v;
-    std::optional<QByteArray> bytes = Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
+    std::optional<QByteArray> bytes =
+        Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
     if (!bytes)
         return v;
     const SectionTable table(std::move(*bytes));
@@ -169,8 +170,9 @@ int storedWidth(const IniFile& ini, const QString& key)
     QStringView digits(raw);
     if (digits.startsWith(u'-') || digits.startsWith(u'+'))
         digits = digits.mid(1);
-    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
-                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
     return number ? 255 : MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
 }
 
@@ -309,6 +311,14 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
     return out;
 }
 
+int OverviewProgressPercent(int i, int n)
+{
+    if (n < 2)
+        return 0;
+    return static_cast<int>(
+        RoundHalfEven(static_cast<double>(i) * 100.0 / static_cast<double>(n - 1)));
+}
+
 bool PassesOverviewFilter(const TMassnID& m, OverviewFilter filter)
 {
     switch (filter) {
@@ -357,7 +367,8 @@ TMultiMassnSpalten ReadOverviewSettings(const QString& path)
         s.mzusatz[static_cast<size_t>(i)] = ini.readString(
             kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), QStringLiteral("(unbelegt)"));
     for (int i = 0; i < kOverviewColumnCount; ++i)
-        s.sichtbar[static_cast<size_t>(i)] = ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
+        s.sichtbar[static_cast<size_t>(i)] =
+            ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
     s.breitebeschr = storedWidth(ini, QStringLiteral("breitebeschr"));
     s.breiteanm = storedWidth(ini, QStringLiteral("breiteanm"));
     s.show = ini.readBool(kPreview, QStringLiteral("show"), true);
@@ -371,7 +382,8 @@ bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
     IniFile ini(path);
     IniFile::Batch batch(ini);
     for (int i = 0; i < 3; ++i)
-        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), s.mzusatz[static_cast<size_t>(i)]);
+        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1),
+                        s.mzusatz[static_cast<size_t>(i)]);
     for (int i = 0; i < kOverviewColumnCount; ++i)
         ini.writeBool(kSpalten, QStringLiteral("a%1").arg(i), s.sichtbar[static_cast<size_t>(i)]);
     ini.writeInteger(kSpalten, QStringLiteral("breitebeschr"), MeasureWidthValue(s.breitebeschr));
@@ -383,12 +395,31 @@ bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
 
 QString OverviewColumnCaption(int column, const TMultiMassnSpalten& s)
 {
-    static const char* const kCaptions[kOverviewColumnCount] = {
-        "AS-Verzeichnis", "Arbeitsplatz", "Kostenstelle", "Bewertungs-ID",
-        "Beschreibung der Bewertung", "Gefährdungsfaktor", "Beschreibung der Gefährdung",
-        "Folgen", "Dauer", "Einstufung", "Beschreibung der Maßnahme", "Technik",
-        "Organisation", "Personal", nullptr, nullptr, nullptr, "Verantwortlich", "Festlegen bis",
-        "Durchführung bis", "Prüfer/in", "geprüft am", "Erledigt", "Wiedervorlage", "Anmerkung"};
+    static const char* const kCaptions[kOverviewColumnCount] = {"AS-Verzeichnis",
+                                                                "Arbeitsplatz",
+                                                                "Kostenstelle",
+                                                                "Bewertungs-ID",
+                                                                "Beschreibung der Bewertung",
+                                                                "Gefährdungsfaktor",
+                                                                "Beschreibung der Gefährdung",
+                                                                "Folgen",
+                                                                "Dauer",
+                                                                "Einstufung",
+                                                                "Beschreibung der Maßnahme",
+                                                                "Technik",
+                                                                "Organisation",
+                                                                "Personal",
+                                                                nullptr,
+                                                                nullptr,
+                                                                nullptr,
+                                                                "Verantwortlich",
+                                                                "Festlegen bis",
+                                                                "Durchführung bis",
+                                                                "Prüfer/in",
+                                                                "geprüft am",
+                                                                "Erledigt",
+                                                                "Wiedervorlage",
+                                                                "Anmerkung"};
     if (column >= 14 && column <= 16)
         return s.mzusatz[static_cast<size_t>(column - 14)];
     if (column < 0 || column >= kOverviewColumnCount)
@@ -498,8 +529,9 @@ MeasureTable BuildOverviewTable(const std::vector<TMassnID>& records, const TMul
     for (const TMassnID& m : records)
         if (m.gridzeile > 0)
             shown.push_back(&m);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const TMassnID* a, const TMassnID* b) { return a->gridzeile < b->gridzeile; });
+    std::stable_sort(shown.begin(), shown.end(), [](const TMassnID* a, const TMassnID* b) {
+        return a->gridzeile < b->gridzeile;
+    });
     t.rows.reserve(shown.size());
     for (const TMassnID* m : shown) {
         QStringList cells;
