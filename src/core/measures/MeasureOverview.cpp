@@ -317,41 +317,51 @@ TBewEintrag SplitBewEntry(const QString& entry)
     return {entry.left(at), entry.mid(at + 1)};
 }
 
-QString JoinOverviewLines(const QString& text)
+namespace {
+
+// One blank before every line, cut to 255 characters: a leading blank, and each line break
+// (CR LF) as a blank. Texts read from the files need nothing more (they are in the code
+// page already).
+QString joinLines(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    // One blank before every line: a leading blank, and each line break as a blank.
-    QString joined(std::min<qsizetype>(text.size() + 1, 255 + 2), Qt::Uninitialized);
-    QChar* out = joined.data();
-    qsizetype n = 0;
-    out[n++] = u' ';
-    bool inCodePage = true;
-    const QChar* in = text.constData();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size && n < joined.size(); ++i) {
-        const char16_t c = in[i].unicode();
-        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-            out[n++] = u' ';
-            ++i;
-            continue;
+    QString joined;
+    joined.reserve(std::min<qsizetype>(text.size() + 1, 255));
+    joined += u' ';
+    qsizetype from = 0;
+    while (joined.size() < 255 && from <= text.size()) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        if (cr < 0 || cr + 1 >= text.size() || text[cr + 1] != u'\n') {
+            if (cr >= 0 && cr + 1 < text.size()) {
+                // A lone CR is a character of the line.
+                joined += text.mid(from, cr + 1 - from);
+                from = cr + 1;
+                continue;
+            }
+            joined += text.mid(from);
+            break;
         }
-        // Texts read from the files are in the code page already (ASCII and Latin-1 letters
-        // map to themselves); others take the round trip below.
-        if (c >= 0x80 && (c < 0xA0 || c > 0xFF))
-            inCodePage = false;
-        out[n++] = in[i];
-    }
-    joined.truncate(n);
-    if (!inCodePage) {
-        // Held as 8-bit text: characters outside the code page become what it stores for
-        // them (a pair of surrogates one character), so the whole text is converted first.
-        QString all = u' ' + text;
-        all.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        joined = Cp1252::decode(Cp1252::encode(all));
+        joined += text.mid(from, cr - from);
+        joined += u' ';
+        from = cr + 2;
     }
     joined.truncate(255);
     return joined;
+}
+
+} // namespace
+
+QString JoinOverviewLines(const QString& text)
+{
+    const bool inCodePage = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) || c == u'\r';
+    });
+    if (inCodePage)
+        return joinLines(text);
+    // Held as 8-bit text: characters outside the code page become what it stores for them
+    // (a pair of surrogates one character), so the text is converted before it is cut.
+    return joinLines(Cp1252::decode(Cp1252::encode(text)));
 }
 
 int OverviewDateValue(const QString& text)
@@ -415,8 +425,9 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.beschrbewertung = header.beschreibung;
             m.knotenid = id;
             m.geffaktor = tree.caption(id);
-            m.gefbeschr = JoinOverviewLines(r.gefBeschreibung);
-            m.mbeschreibung = JoinOverviewLines(r.mbeschreibung);
+            // The texts were decoded from the code page: joined without converting them again.
+            m.gefbeschr = joinLines(r.gefBeschreibung);
+            m.mbeschreibung = joinLines(r.mbeschreibung);
             m.top = areaBits(entries);
             m.verantw = std::move(r.mverantwortlich);
             m.festl_bis = OverviewDateValue(r.mfestlegen);
@@ -425,7 +436,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.gepr_am = OverviewDateValue(r.mgeprueft);
             m.erl = r.merledigt;
             m.wvorl = r.mwiedervorlage;
-            m.manmerkung = JoinOverviewLines(r.manmerkung);
+            m.manmerkung = joinLines(r.manmerkung);
             m.arbplatz = ws.arbplatz;
             m.kstelle = ws.kstelle;
             m.dauer = r.zeile < 0 ? -1 : r.zeile;
