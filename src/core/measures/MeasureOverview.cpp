@@ -14,11 +14,11 @@
 #include "platform/Services.h"
 
 #include <QHash>
-#include <unordered_map>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
 
 namespace velor {
 namespace {
@@ -178,7 +178,8 @@ struct AssessmentSections {
         const auto it = nodes.find(id);
         if (it == nodes.end())
             return {};
-        return std::span<const RawEntry>(entries).subspan(it->second.first, it->second.second - it->second.first);
+        return std::span<const RawEntry>(entries).subspan(it->second.first,
+                                                          it->second.second - it->second.first);
     }
 };
 
@@ -193,8 +194,8 @@ AssessmentSections readAssessment(const QByteArray& bytes)
         if (mode != Node)
             return;
         range->second = a.entries.size();
-        const std::span<const RawEntry> kept =
-            std::span<const RawEntry>(a.entries).subspan(range->first, range->second - range->first);
+        const std::span<const RawEntry> kept = std::span<const RawEntry>(a.entries).subspan(
+            range->first, range->second - range->first);
         if (!mayHoldMeasure(kept)) {
             a.entries.resize(range->first);
             range->second = range->first;
@@ -213,7 +214,8 @@ AssessmentSections readAssessment(const QByteArray& bytes)
             const std::optional<int> id = nodeSectionId(name);
             if (!id)
                 return;
-            const auto [it, inserted] = a.nodes.try_emplace(*id, a.entries.size(), a.entries.size());
+            const auto [it, inserted] =
+                a.nodes.try_emplace(*id, a.entries.size(), a.entries.size());
             if (inserted) {
                 mode = Node;
                 range = &it->second;

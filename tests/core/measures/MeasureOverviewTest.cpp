@@ -44,7 +44,8 @@ struct OverviewRoot {
                    "[Arbeitssystem]\r\nAPlatz=Pres\tse\r\nKostenstelle=K\t1\r\n");
         root.write(
             "00001/AAAA0001.tre",
-            treeFile({{10, "Mechanik"}, {1, "Quetschen"}, {2, nullptr}, {3, "Ohne"}, {4, "Legacy"}}) +
+            treeFile(
+                {{10, "Mechanik"}, {1, "Quetschen"}, {2, nullptr}, {3, "Ohne"}, {4, "Legacy"}}) +
                 // A repeated section and one not named as a read of node 2 names it are not read.
                 "[1]\r\ncaption=Zweiter\r\n[002]\r\ncaption=Null\r\n");
         const QByteArray longLine(300, 'x');
