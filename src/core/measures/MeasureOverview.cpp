@@ -93,57 +93,84 @@ std::vector<int> treeIds(std::span<const RawEntry> index)
     return ids;
 }
 
-// What the overview takes from a tree file: the index and the caption of each node, in one
-// pass over its lines (the first section of a name counts, as for every keyed read; a node
-// section is named by its id in decimal).
-struct TreeCaptions {
+std::optional<int> nodeSectionId(QByteArrayView name);
+
+// What the overview takes from a tree file: the index and the caption of each node. Only
+// the section headers are located in one pass; the index section's lines are read, and a
+// node's lines only when its caption is asked for (the hint texts of the other nodes are
+// never split). The first section of a name counts, as for every keyed read; a node
+// section is named by its id in decimal.
+class TreeCaptions {
+public:
+    explicit TreeCaptions(const QByteArray& bytes) : m_bytes(bytes)
+    {
+        m_sections.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
+        std::vector<qsizetype> starts;
+        std::vector<std::optional<int>> owners; // node id of each header, -1 the index
+        bool indexSeen = false;
+        IniDocument::forEachHeaderOf(bytes, [&](qsizetype lineStart, QByteArrayView name) {
+            std::optional<int> owner;
+            if (keyEquals(name, "~baumknoten")) {
+                if (!indexSeen)
+                    owner = -1;
+                indexSeen = true;
+            } else if (const std::optional<int> id = nodeSectionId(name);
+                       id && !m_sections.contains(*id)) {
+                owner = *id;
+                m_sections.emplace(*id, std::pair<qsizetype, qsizetype>(lineStart, lineStart));
+            }
+            starts.push_back(lineStart);
+            owners.push_back(owner);
+        });
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (!owners[i])
+                continue;
+            const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+            if (*owners[i] == -1)
+                m_index = {starts[i], end};
+            else
+                m_sections[*owners[i]].second = end;
+        }
+        std::vector<RawEntry> index;
+        entriesOf(m_index, [&](QByteArrayView key, QByteArrayView value) {
+            index.push_back({key, value});
+            return true;
+        });
+        ids = treeIds(index);
+    }
+
     std::vector<int> ids;
-    std::unordered_map<int, std::optional<QByteArrayView>> captions;
 
     QString caption(int id) const
     {
-        const auto it = captions.find(id);
-        return it != captions.end() && it->second ? IniFile::decodeValue(*it->second) : kNoCaption;
-    }
-};
-
-std::optional<int> nodeSectionId(QByteArrayView name);
-
-TreeCaptions readTree(const QByteArray& bytes)
-{
-    TreeCaptions t;
-    t.captions.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
-    std::vector<RawEntry> index;
-    enum { Skip, Index, Node } mode = Skip;
-    bool indexSeen = false;
-    std::optional<QByteArrayView>* caption = nullptr;
-    IniDocument::forEachSectionOf(
-        bytes,
-        [&](QByteArrayView name) {
-            mode = Skip;
-            if (keyEquals(name, "~baumknoten")) {
-                mode = indexSeen ? Skip : Index;
-                indexSeen = true;
-                return;
-            }
-            const std::optional<int> id = nodeSectionId(name);
-            if (!id)
-                return;
-            const auto [it, inserted] = t.captions.try_emplace(*id);
-            if (inserted) {
-                mode = Node;
-                caption = &it->second;
-            }
-        },
-        [&](QByteArrayView key, QByteArrayView value) {
-            if (mode == Index)
-                index.push_back({key, value});
-            else if (mode == Node && !*caption && keyEquals(key, "caption"))
-                *caption = value;
+        const auto it = m_sections.find(id);
+        if (it == m_sections.end())
+            return kNoCaption;
+        std::optional<QByteArrayView> value;
+        entriesOf(it->second, [&](QByteArrayView key, QByteArrayView v) {
+            if (!keyEquals(key, "caption"))
+                return true;
+            value = v;
+            return false;
         });
-    t.ids = treeIds(index);
-    return t;
-}
+        return value ? IniFile::decodeValue(*value) : kNoCaption;
+    }
+
+private:
+    // The entries of the section whose lines are [range.first, range.second).
+    template <typename Fn> void entriesOf(std::pair<qsizetype, qsizetype> range, Fn&& fn) const
+    {
+        if (range.second <= range.first)
+            return;
+        const QByteArrayView lines(m_bytes.constData() + range.first, range.second - range.first);
+        IniDocument::forEachEntryOf(lines, [&](QByteArrayView, QByteArrayView key,
+                                               QByteArrayView value) { return fn(key, value); });
+    }
+
+    const QByteArray& m_bytes;
+    std::pair<qsizetype, qsizetype> m_index{0, 0};
+    std::unordered_map<int, std::pair<qsizetype, qsizetype>> m_sections;
+};
 
 // A section name as a read of a node finds it: the id in decimal ("007" is no node 7).
 std::optional<int> nodeSectionId(QByteArrayView name)
@@ -396,7 +423,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
         if (!treeBytes)
             continue;
-        const TreeCaptions tree = readTree(*treeBytes);
+        const TreeCaptions tree(*treeBytes);
         std::optional<QByteArray> datBytes =
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
