@@ -59,5 +59,6 @@ int runMeasures(CliContext& ctx);
 int runArchive(CliContext& ctx);
 int runSubstances(CliContext& ctx);
 int runProfile(CliContext& ctx);
+int runOverview(CliContext& ctx);
 
 } // namespace velor::cli

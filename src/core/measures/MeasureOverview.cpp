@@ -1,0 +1,713 @@
+#include "measures/MeasureOverview.h"
+
+#include "app/LooseParsing.h"
+#include "assessment/AssessmentFile.h"
+#include "assessment/Classification.h"
+#include "assessment/SectionTable.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
+#include "ini/KeyedFile.h"
+#include "ini/LineList.h"
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+
+#include <QHash>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+namespace velor {
+namespace {
+
+const QString kKopfdaten = QStringLiteral("Kopfdaten");
+const QString kSpalten = QStringLiteral("Spalten");
+const QString kPreview = QStringLiteral("Preview");
+const QString kNoRating = QStringLiteral("- -");
+const QString kMark = QStringLiteral("X");
+const QString kNoCaption = QStringLiteral("(keine Beschreibung)");
+const QString kNoName = QStringLiteral("(namenlos)");
+
+QString noTabs(QString text)
+{
+    return text.replace(u'\t', u' ');
+}
+
+// Work-system values of every row of one directory.
+struct WorkSystemValues {
+    QString arbplatz = kNoName;
+    QString kstelle;
+};
+
+WorkSystemValues readWorkSystem(const QString& dir)
+{
+    WorkSystemValues v;
+    std::optional<QByteArray> bytes =
+        Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
+    if (!bytes)
+        return v;
+    const SectionTable table(std::move(*bytes));
+    bool aplatz = false;
+    bool kostenstelle = false;
+    for (const RawEntry& e : table.find(u"Arbeitssystem")) {
+        if (!aplatz && keyEquals(e.key, "aplatz")) {
+            aplatz = true;
+            v.arbplatz = noTabs(IniFile::decodeValue(e.value));
+        } else if (!kostenstelle && keyEquals(e.key, "kostenstelle")) {
+            kostenstelle = true;
+            v.kstelle = noTabs(IniFile::decodeValue(e.value));
+        }
+    }
+    return v;
+}
+
+// Node ids of the tree index: "anzahl" and the keys "0" .. "anzahl" - 1 (default "0"), by
+// the count rule of every counted list.
+std::vector<int> treeIds(std::span<const RawEntry> index)
+{
+    std::optional<QByteArrayView> anzahl;
+    int highest = -1;
+    for (const RawEntry& e : index) {
+        if (keyEquals(e.key, "anzahl")) {
+            if (!anzahl)
+                anzahl = e.value;
+            continue;
+        }
+        highest = std::max(highest, LineList::itemIndex(e.key));
+    }
+    const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
+    // The first value of each index key 0 .. count - 1; a missing key stands for id 0.
+    std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(std::max(count, 0)));
+    for (const RawEntry& e : index) {
+        const int idx = LineList::itemIndex(e.key);
+        if (idx >= 0 && idx < count && !values[static_cast<size_t>(idx)])
+            values[static_cast<size_t>(idx)] = e.value;
+    }
+    std::vector<int> ids;
+    ids.reserve(values.size());
+    for (const auto& v : values)
+        ids.push_back(v ? entryInteger(*v, 0) : 0);
+    return ids;
+}
+
+std::optional<int> nodeSectionId(QByteArrayView name);
+
+// What the overview takes from a tree file: the index and the caption of each node. Only
+// the section headers are located in one pass; the index section's lines are read, and a
+// node's lines only when its caption is asked for (the hint texts of the other nodes are
+// never split). The first section of a name counts, as for every keyed read; a node
+// section is named by its id in decimal.
+class TreeCaptions {
+public:
+    explicit TreeCaptions(const QByteArray& bytes) : m_bytes(bytes)
+    {
+        m_sections.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
+        std::vector<qsizetype> starts;
+        std::vector<std::optional<int>> owners; // node id of each header, -1 the index
+        bool indexSeen = false;
+        IniDocument::forEachHeaderOf(bytes, [&](qsizetype lineStart, QByteArrayView name) {
+            std::optional<int> owner;
+            if (keyEquals(name, "~baumknoten")) {
+                if (!indexSeen)
+                    owner = -1;
+                indexSeen = true;
+            } else if (const std::optional<int> id = nodeSectionId(name);
+                       id && !m_sections.contains(*id)) {
+                owner = *id;
+                m_sections.emplace(*id, std::pair<qsizetype, qsizetype>(lineStart, lineStart));
+            }
+            starts.push_back(lineStart);
+            owners.push_back(owner);
+        });
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (!owners[i])
+                continue;
+            const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+            if (*owners[i] == -1)
+                m_index = {starts[i], end};
+            else
+                m_sections[*owners[i]].second = end;
+        }
+        std::vector<RawEntry> index;
+        entriesOf(m_index, [&](QByteArrayView key, QByteArrayView value) {
+            index.push_back({key, value});
+            return true;
+        });
+        ids = treeIds(index);
+    }
+
+    std::vector<int> ids;
+
+    QString caption(int id) const
+    {
+        const auto it = m_sections.find(id);
+        if (it == m_sections.end())
+            return kNoCaption;
+        std::optional<QByteArrayView> value;
+        entriesOf(it->second, [&](QByteArrayView key, QByteArrayView v) {
+            if (!keyEquals(key, "caption"))
+                return true;
+            value = v;
+            return false;
+        });
+        return value ? IniFile::decodeValue(*value) : kNoCaption;
+    }
+
+private:
+    // The entries of the section whose lines are [range.first, range.second).
+    template <typename Fn> void entriesOf(std::pair<qsizetype, qsizetype> range, Fn&& fn) const
+    {
+        if (range.second <= range.first)
+            return;
+        const QByteArrayView lines(m_bytes.constData() + range.first, range.second - range.first);
+        IniDocument::forEachEntryOf(lines, [&](QByteArrayView, QByteArrayView key,
+                                               QByteArrayView value) { return fn(key, value); });
+    }
+
+    const QByteArray& m_bytes;
+    std::pair<qsizetype, qsizetype> m_index{0, 0};
+    std::unordered_map<int, std::pair<qsizetype, qsizetype>> m_sections;
+};
+
+// A section name as a read of a node finds it: the id in decimal ("007" is no node 7).
+std::optional<int> nodeSectionId(QByteArrayView name)
+{
+    if (name.isEmpty() || name.size() > 11)
+        return std::nullopt;
+    int id = 0;
+    const char* first = name.data();
+    const char* last = first + name.size();
+    const auto [end, ec] = std::from_chars(first, last, id);
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    char canonical[16];
+    const auto cend = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
+    if (QByteArrayView(canonical, cend - canonical) != name)
+        return std::nullopt;
+    return id;
+}
+
+bool mayHoldMeasure(std::span<const RawEntry> entries);
+
+// What the overview takes from an assessment file, in one pass over its lines: the header
+// and the entries of every node section that may hold a measure (the first section of a
+// name counts, as for every keyed read).
+struct AssessmentSections {
+    std::vector<RawEntry> kopfdaten;
+    std::vector<RawEntry> entries; // the kept node sections, back to back
+    std::unordered_map<int, std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
+
+    std::span<const RawEntry> node(int id) const
+    {
+        const auto it = nodes.find(id);
+        if (it == nodes.end())
+            return {};
+        return std::span<const RawEntry>(entries).subspan(it->second.first,
+                                                          it->second.second - it->second.first);
+    }
+};
+
+AssessmentSections readAssessment(const QByteArray& bytes)
+{
+    AssessmentSections a;
+    a.nodes.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
+    enum { Skip, Kopf, Node } mode = Skip;
+    bool kopfSeen = false;
+    std::pair<size_t, size_t>* range = nullptr;
+    const auto close = [&] {
+        if (mode != Node)
+            return;
+        range->second = a.entries.size();
+        const std::span<const RawEntry> kept = std::span<const RawEntry>(a.entries).subspan(
+            range->first, range->second - range->first);
+        if (!mayHoldMeasure(kept)) {
+            a.entries.resize(range->first);
+            range->second = range->first;
+        }
+    };
+    IniDocument::forEachSectionOf(
+        bytes,
+        [&](QByteArrayView name) {
+            close();
+            mode = Skip;
+            if (keyEquals(name, "kopfdaten")) {
+                mode = kopfSeen ? Skip : Kopf;
+                kopfSeen = true;
+                return;
+            }
+            const std::optional<int> id = nodeSectionId(name);
+            if (!id)
+                return;
+            const auto [it, inserted] =
+                a.nodes.try_emplace(*id, a.entries.size(), a.entries.size());
+            if (inserted) {
+                mode = Node;
+                range = &it->second;
+            }
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (mode == Kopf)
+                a.kopfdaten.push_back({key, value});
+            else if (mode == Node)
+                a.entries.push_back({key, value});
+        });
+    close();
+    return a;
+}
+
+// Measure areas as bits: a key counts when its integer value is above 0.
+int areaBits(std::span<const RawEntry> entries)
+{
+    static constexpr QByteArrayView keys[] = {"mte", "morg", "mper", "mzus1", "mzus2", "mzus3"};
+    int bits = 0;
+    unsigned seen = 0;
+    for (const RawEntry& e : entries) {
+        if (e.key.size() < 3 || (e.key[0] != 'M' && e.key[0] != 'm'))
+            continue;
+        for (int k = 0; k < 6; ++k) {
+            if (!(seen & (1u << k)) && keyEquals(e.key, keys[k])) {
+                seen |= 1u << k;
+                if (entryInteger(e.value, 0) > 0)
+                    bits |= 1 << k;
+                break;
+            }
+        }
+    }
+    return bits;
+}
+
+// A section without any of the keys a measure is made of (responsible person, inspector,
+// remark, measure description, each in any spelling HasMeasure reads) cannot hold a
+// measure; it is passed over without reading its rating.
+bool mayHoldMeasure(std::span<const RawEntry> entries)
+{
+    for (const RawEntry& e : entries) {
+        if (e.key.size() < 7 || (e.key[0] != 'M' && e.key[0] != 'm'))
+            continue;
+        const char c = static_cast<char>(e.key[1] | 0x20);
+        if (c == 'v' || c == 'p' || c == 'a' || c == 'b')
+            return true;
+    }
+    return false;
+}
+
+QString dayText(int dayNumber)
+{
+    const QDate d = dateOfDayNumber(dayNumber);
+    if (!d.isValid())
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(buf);
+}
+
+QString dateCell(int dayNumber)
+{
+    return dayNumber > 10000 ? dayText(dayNumber) : QString();
+}
+
+QString ratingCell(int value, bool shown)
+{
+    return shown ? QString::number(value) : kNoRating;
+}
+
+bool inGrid(int v)
+{
+    return v >= 1 && v <= 5;
+}
+
+// A stored width: readInteger's value, or 255 for a number beyond the integer range.
+int storedWidth(const IniFile& ini, const QString& key)
+{
+    const QString raw = ini.readString(kSpalten, key, QStringLiteral("50")).trimmed();
+    if (IniFile::parseInteger(raw))
+        return MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
+    QStringView digits(raw);
+    if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    return number ? 255 : MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
+}
+
+} // namespace
+
+TBewEintrag SplitBewEntry(const QString& entry)
+{
+    qsizetype at = entry.indexOf(u'\\');
+    if (at < 0)
+        at = entry.indexOf(u'/');
+    if (at < 0)
+        return {QString(), entry};
+    return {entry.left(at), entry.mid(at + 1)};
+}
+
+namespace {
+
+// One blank before every line, cut to 255 characters: a leading blank, and each line break
+// (CR LF) as a blank. Texts read from the files need nothing more (they are in the code
+// page already).
+QString joinLines(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    QString joined;
+    joined.reserve(std::min<qsizetype>(text.size() + 1, 255));
+    joined += u' ';
+    qsizetype from = 0;
+    while (joined.size() < 255 && from <= text.size()) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        if (cr < 0 || cr + 1 >= text.size() || text[cr + 1] != u'\n') {
+            if (cr >= 0 && cr + 1 < text.size()) {
+                // A lone CR is a character of the line.
+                joined += text.mid(from, cr + 1 - from);
+                from = cr + 1;
+                continue;
+            }
+            joined += text.mid(from);
+            break;
+        }
+        joined += text.mid(from, cr - from);
+        joined += u' ';
+        from = cr + 2;
+    }
+    joined.truncate(255);
+    return joined;
+}
+
+} // namespace
+
+QString JoinOverviewLines(const QString& text)
+{
+    const bool inCodePage = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) || c == u'\r';
+    });
+    if (inCodePage)
+        return joinLines(text);
+    // Held as 8-bit text: characters outside the code page become what it stores for them
+    // (a pair of surrogates one character), so the text is converted before it is cut.
+    return joinLines(Cp1252::decode(Cp1252::encode(text)));
+}
+
+int OverviewDateValue(const QString& text)
+{
+    return text.size() > 8 ? DateTextToDayNumber(text) : 0;
+}
+
+std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList& bewListe,
+                                     const std::function<void(int, int)>& progress)
+{
+    std::vector<TMassnID> out;
+    const int n = static_cast<int>(bewListe.size());
+    QString lastDir;
+    WorkSystemValues ws;
+    bool haveWs = false;
+    bool reserved = false;
+    for (int i = 0; i < n; ++i) {
+        if (progress)
+            progress(i, n);
+        const QString& entry = bewListe.at(i);
+        const TBewEintrag part = SplitBewEntry(entry);
+        const QString dir = Path::join(stammpfad, part.verzeichnis);
+        // Entries of one work system follow each other: its apinfo.dat is read once.
+        if (!haveWs || part.verzeichnis.compare(lastDir, Qt::CaseInsensitive) != 0) {
+            ws = readWorkSystem(dir);
+            lastDir = part.verzeichnis;
+            haveWs = true;
+        }
+        std::optional<QByteArray> treeBytes =
+            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
+        if (!treeBytes)
+            continue;
+        const TreeCaptions tree(*treeBytes);
+        std::optional<QByteArray> datBytes =
+            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
+        const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
+        const AssessmentSections dat = readAssessment(datContent);
+        const AssessmentHeader header = ReadAssessmentHeader(dat.kopfdaten);
+        // Room for the whole list once the first assessment shows how many records one
+        // holds (growing step by step would move every record several times).
+        if (!reserved && !out.empty()) {
+            reserved = true;
+            const size_t perEntry = out.size() / static_cast<size_t>(i) + 1;
+            out.reserve(out.size() + perEntry * static_cast<size_t>(n - i) * 5 / 4);
+        }
+        const int method = header.bewertung;
+        const QString bewertung = QString(part.key + QStringLiteral("      ")).left(255);
+
+        for (const int id : tree.ids) {
+            if (id <= 0)
+                continue;
+            const std::span<const RawEntry> entries = dat.node(id);
+            if (entries.empty())
+                continue;
+            NodeRating r = ParseNodeRating(entries);
+            if (!HasMeasure(r))
+                continue;
+            TMassnID& m = out.emplace_back();
+            m.verzeichnis = part.verzeichnis;
+            m.bewertung = bewertung;
+            m.beschrbewertung = header.beschreibung;
+            m.knotenid = id;
+            m.geffaktor = tree.caption(id);
+            // The texts were decoded from the code page: joined without converting them again.
+            m.gefbeschr = joinLines(r.gefBeschreibung);
+            m.mbeschreibung = joinLines(r.mbeschreibung);
+            m.top = areaBits(entries);
+            m.verantw = std::move(r.mverantwortlich);
+            m.festl_bis = OverviewDateValue(r.mfestlegen);
+            m.durchf_bis = OverviewDateValue(r.mdurchfuehren);
+            m.pruefer = std::move(r.mpruefer);
+            m.gepr_am = OverviewDateValue(r.mgeprueft);
+            m.erl = r.merledigt;
+            m.wvorl = r.mwiedervorlage;
+            m.manmerkung = joinLines(r.manmerkung);
+            m.arbplatz = ws.arbplatz;
+            m.kstelle = ws.kstelle;
+            m.dauer = r.zeile < 0 ? -1 : r.zeile;
+            m.folgen = r.spalte < 0 ? -1 : r.spalte;
+            m.gm = GridClass(method, m.folgen, m.dauer);
+            m.bilddatei = std::move(r.bilddatei);
+        }
+    }
+    return out;
+}
+
+int OverviewProgressPercent(int i, int n)
+{
+    if (n < 2)
+        return 0;
+    return static_cast<int>(
+        RoundHalfEven(static_cast<double>(i) * 100.0 / static_cast<double>(n - 1)));
+}
+
+bool PassesOverviewFilter(const TMassnID& m, OverviewFilter filter)
+{
+    switch (filter) {
+    case OverviewFilter::Offene:
+        return !m.erl;
+    case OverviewFilter::Erledigte:
+        return m.erl;
+    case OverviewFilter::Alle:
+        break;
+    }
+    return true;
+}
+
+int NumberOverviewRows(std::vector<TMassnID>& records, OverviewFilter filter)
+{
+    int row = 0;
+    for (TMassnID& m : records)
+        m.gridzeile = PassesOverviewFilter(m, filter) ? ++row : -1;
+    return row;
+}
+
+bool PassesFollowUpFilter(int wvorl, int day, int typ)
+{
+    if (!FollowUpDate(wvorl))
+        return false;
+    switch (typ) {
+    case 1:
+        return wvorl == day;
+    case 2:
+        return wvorl >= day;
+    default:
+        return wvorl <= day;
+    }
+}
+
+QString OverviewSettingsPath(const QString& dfvpfad)
+{
+    return Fs::resolve(Path::join(dfvpfad, QStringLiteral("default.mmd")));
+}
+
+TMultiMassnSpalten ReadOverviewSettings(const QString& path)
+{
+    TMultiMassnSpalten s;
+    const IniFile ini(path);
+    for (int i = 0; i < 3; ++i)
+        s.mzusatz[static_cast<size_t>(i)] = ini.readString(
+            kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), QStringLiteral("(unbelegt)"));
+    for (int i = 0; i < kOverviewColumnCount; ++i)
+        s.sichtbar[static_cast<size_t>(i)] =
+            ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
+    s.breitebeschr = storedWidth(ini, QStringLiteral("breitebeschr"));
+    s.breiteanm = storedWidth(ini, QStringLiteral("breiteanm"));
+    s.show = ini.readBool(kPreview, QStringLiteral("show"), true);
+    return s;
+}
+
+bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
+{
+    if (!ensureKeyedFile(path, kSpalten, kMeasureSettingsCannotCreateMessage))
+        return false;
+    IniFile ini(path);
+    IniFile::Batch batch(ini);
+    for (int i = 0; i < 3; ++i)
+        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1),
+                        s.mzusatz[static_cast<size_t>(i)]);
+    for (int i = 0; i < kOverviewColumnCount; ++i)
+        ini.writeBool(kSpalten, QStringLiteral("a%1").arg(i), s.sichtbar[static_cast<size_t>(i)]);
+    ini.writeInteger(kSpalten, QStringLiteral("breitebeschr"), MeasureWidthValue(s.breitebeschr));
+    ini.writeInteger(kSpalten, QStringLiteral("breiteanm"), MeasureWidthValue(s.breiteanm));
+    ini.writeBool(kPreview, QStringLiteral("show"), s.show);
+    batch.commit();
+    return true;
+}
+
+QString OverviewColumnCaption(int column, const TMultiMassnSpalten& s)
+{
+    static const char* const kCaptions[kOverviewColumnCount] = {"AS-Verzeichnis",
+                                                                "Arbeitsplatz",
+                                                                "Kostenstelle",
+                                                                "Bewertungs-ID",
+                                                                "Beschreibung der Bewertung",
+                                                                "Gefährdungsfaktor",
+                                                                "Beschreibung der Gefährdung",
+                                                                "Folgen",
+                                                                "Dauer",
+                                                                "Einstufung",
+                                                                "Beschreibung der Maßnahme",
+                                                                "Technik",
+                                                                "Organisation",
+                                                                "Personal",
+                                                                nullptr,
+                                                                nullptr,
+                                                                nullptr,
+                                                                "Verantwortlich",
+                                                                "Festlegen bis",
+                                                                "Durchführung bis",
+                                                                "Prüfer/in",
+                                                                "geprüft am",
+                                                                "Erledigt",
+                                                                "Wiedervorlage",
+                                                                "Anmerkung"};
+    if (column >= 14 && column <= 16)
+        return s.mzusatz[static_cast<size_t>(column - 14)];
+    if (column < 0 || column >= kOverviewColumnCount)
+        return QStringLiteral("Pos.");
+    return QString::fromUtf8(kCaptions[column]);
+}
+
+int OverviewColumnAlignment(int column)
+{
+    switch (column) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 17:
+    case 20:
+    case 24:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+QString OverviewCell(const TMassnID& m, int column, const TMultiMassnSpalten& s)
+{
+    const bool grid = inGrid(m.folgen) && inGrid(m.dauer);
+    switch (column) {
+    case 0:
+        return m.verzeichnis;
+    case 1:
+        return m.arbplatz;
+    case 2:
+        return m.kstelle;
+    case 3:
+        return m.bewertung;
+    case 4:
+        return m.beschrbewertung.left(s.breitebeschr);
+    case 5:
+        return m.geffaktor;
+    case 6:
+        return m.gefbeschr.left(s.breitebeschr);
+    case 7:
+        return ratingCell(m.folgen, grid);
+    case 8:
+        return ratingCell(m.dauer, grid);
+    case 9:
+        return ratingCell(m.gm, m.gm >= 0 && m.gm <= 10);
+    case 10:
+        return m.mbeschreibung.left(s.breitebeschr);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        return (m.top & (1 << (column - 11))) ? kMark : QString();
+    case 17:
+        return m.verantw;
+    case 18:
+        return dateCell(m.festl_bis);
+    case 19:
+        return dateCell(m.durchf_bis);
+    case 20:
+        return m.pruefer;
+    case 21:
+        return dateCell(m.gepr_am);
+    case 22:
+        return m.erl ? kMark : QString();
+    case 23:
+        // A follow-up day number is a date only strictly between 30000 and 50000.
+        return FollowUpText(m.wvorl);
+    case 24:
+        return m.manmerkung.left(s.breiteanm);
+    default:
+        return {};
+    }
+}
+
+MeasureTable BuildOverviewTable(const std::vector<TMassnID>& records, const TMultiMassnSpalten& s)
+{
+    MeasureTable t;
+    t.columns.push_back(-1);
+    t.captions.append(QStringLiteral("Pos."));
+    for (int c = 0; c < kOverviewColumnCount; ++c) {
+        if (!s.sichtbar[static_cast<size_t>(c)])
+            continue;
+        t.columns.push_back(c);
+        t.captions.append(OverviewColumnCaption(c, s));
+    }
+    t.ausrichtung.reserve(t.columns.size());
+    t.zellart.reserve(t.columns.size());
+    for (int c : t.columns) {
+        t.ausrichtung.push_back(OverviewColumnAlignment(c));
+        int kind = CellText;
+        if (c < 0 || c == 7 || c == 8 || c == 9)
+            kind = CellNumber;
+        else if (c == 18 || c == 19 || c == 21 || c == 23)
+            kind = CellDate;
+        else if (c == 1 || c == 4 || c == 5 || c == 6 || c == 10 || c == 24)
+            kind = CellLongText;
+        t.zellart.push_back(kind);
+    }
+    // Rows by their number (records hidden by the filter carry -1).
+    std::vector<const TMassnID*> shown;
+    for (const TMassnID& m : records)
+        if (m.gridzeile > 0)
+            shown.push_back(&m);
+    std::stable_sort(shown.begin(), shown.end(), [](const TMassnID* a, const TMassnID* b) {
+        return a->gridzeile < b->gridzeile;
+    });
+    t.rows.reserve(shown.size());
+    for (const TMassnID* m : shown) {
+        QStringList cells;
+        cells.reserve(static_cast<qsizetype>(t.columns.size()));
+        cells.append(QString::number(m->gridzeile));
+        for (size_t i = 1; i < t.columns.size(); ++i)
+            cells.append(OverviewCell(*m, t.columns[i], s));
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
+}
+
+} // namespace velor
