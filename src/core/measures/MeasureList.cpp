@@ -278,8 +278,24 @@ int MeasureColumnAlignment(int column)
     }
 }
 
+int MeasureTable::cellKind(size_t tableColumn) const
+{
+    if (tableColumn < zellart.size())
+        return zellart[tableColumn];
+    const int column = tableColumn < columns.size() ? columns[tableColumn] : 0;
+    if (column == 9 || column == 10 || column == 12 || column == 14)
+        return CellDate;
+    if (column < 0 || column == 18 || column == 19 || column == 20)
+        return CellNumber;
+    if (column == 0 || column == 1 || column == 15)
+        return CellLongText;
+    return CellText;
+}
+
 std::vector<int> MeasureTable::alignment() const
 {
+    if (!ausrichtung.empty())
+        return ausrichtung;
     std::vector<int> a;
     a.reserve(columns.size());
     for (int c : columns)

@@ -93,8 +93,15 @@ struct MeasureTable {
     QStringList captions;
     std::vector<int> columns; // optional column of each table column, -1 for "Pos."
     std::vector<QStringList> rows;
+    // Tables of other lists (the overview across assessments) set their own alignment and
+    // cell kinds per table column; empty: taken from the measures list's column numbers.
+    std::vector<int> ausrichtung;
+    std::vector<int> zellart; // MeasureCellKind per table column
     std::vector<int> alignment() const;
+    int cellKind(size_t tableColumn) const;
 };
+// How a workbook writes a column's cells.
+enum MeasureCellKind : int { CellText = 0, CellNumber = 1, CellDate = 2, CellLongText = 3 };
 MeasureTable BuildMeasureTable(const MeasureListing& listing, const TMassnSpalten& settings);
 
 // A cell that holds nothing but the empty date mask ("  .  .    ", trimmed ".  .").

@@ -14,20 +14,6 @@ namespace velor {
 
 #ifdef VELOR_HAVE_XLSXWRITER
 
-namespace {
-
-bool isDateColumn(int column)
-{
-    return column == 9 || column == 10 || column == 12 || column == 14;
-}
-
-bool isNumberColumn(int column)
-{
-    return column < 0 || column == 18 || column == 19 || column == 20;
-}
-
-} // namespace
-
 bool MeasureXlsxAvailable()
 {
     return true;
@@ -64,8 +50,8 @@ bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table, QString* 
     for (lxw_col_t c = 0; c < columns; ++c) {
         const QByteArray caption = table.captions.value(static_cast<qsizetype>(c)).toUtf8();
         worksheet_write_string(sheet, 0, c, caption.constData(), bold);
-        const int column = table.columns[c];
-        const double width = column == 0 || column == 1 || column == 15 ? 40 : column < 0 ? 6 : 16;
+        const int kind = table.cellKind(c);
+        const double width = kind == CellLongText ? 40 : table.columns[c] < 0 ? 6 : 16;
         worksheet_set_column(sheet, c, c, width, nullptr);
     }
     lxw_row_t row = 1;
@@ -74,14 +60,14 @@ bool WriteMeasuresXlsx(const QString& path, const MeasureTable& table, QString* 
             const QString& text = cells[static_cast<qsizetype>(c)];
             if (text.isEmpty() || IsEmptyDateMask(text))
                 continue;
-            const int column = table.columns[c];
-            if (isDateColumn(column)) {
+            const int kind = table.cellKind(c);
+            if (kind == CellDate) {
                 if (const int day = DateTextToDayNumber(text.trimmed()); day > 0) {
                     worksheet_write_number(sheet, row, c, day, date);
                     continue;
                 }
             }
-            if (isNumberColumn(column)) {
+            if (kind == CellNumber) {
                 bool ok = false;
                 const int n = text.toInt(&ok);
                 if (ok) {

@@ -16,6 +16,10 @@ struct TWorkSystemRow {
     QString aplatz, betrieb, bbereich, abereich, kostenstelle;
     bool locked = false; // the directory holds the lock file
     int assessments = 0; // "*.tre" files
+    // Read with ScanDetail::Assessments only:
+    QStringList datFiles; // ".dat" files of any case whose name begins with a character up
+                          // to "9", as on disk, sorted without regard to case
+    QString bild;         // [Bild] "datei" of apinfo.dat
 
     // The value of a column key of the browser ("#verz", "aplatz", "betrieb", "bbereich",
     // "abereich", "kostenstelle"); empty for any other key.
@@ -33,13 +37,16 @@ const std::array<TOpenApColumn, 6>& OpenApColumns();
 // Which directories of a root are candidates: below the data root only five-digit names
 // (the main window opens nothing else); below the template root every directory.
 enum class ScanScope { WorkSystems, AnyDirectory };
+// What a read gathers: the browser's columns, or those plus the assessment files and the
+// picture of each work system (the assessment selection across work systems).
+enum class ScanDetail { Columns, Assessments };
 
 // Reads the work systems of one root: the candidates from one listing of the root, then each
 // candidate with one listing of its directory (apinfo.dat under any case, the lock file, the
 // assessment trees) and one read of apinfo.dat, relative to the root opened once.
 class WorkSystemScanner {
 public:
-    WorkSystemScanner(const QString& root, ScanScope scope);
+    WorkSystemScanner(const QString& root, ScanScope scope, ScanDetail detail = ScanDetail::Columns);
     ~WorkSystemScanner();
     WorkSystemScanner(const WorkSystemScanner&) = delete;
     WorkSystemScanner& operator=(const WorkSystemScanner&) = delete;
@@ -54,12 +61,14 @@ private:
     struct Root;
     std::unique_ptr<Root> m_root;
     QStringList m_candidates;
+    ScanDetail m_detail = ScanDetail::Columns;
 };
 
 // Every work system of a root in directory order (WorkSystemScanner over every candidate). `progress` is told (i, n) after each candidate and may return
 // false to stop early.
 std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
-                                            const std::function<bool(int, int)>& progress = {});
+                                            const std::function<bool(int, int)>& progress = {},
+                                            ScanDetail detail = ScanDetail::Columns);
 
 // The sort prefix of a value: exactly 20 characters, cut or padded with blanks.
 QString SortPrefix(const QString& value);
