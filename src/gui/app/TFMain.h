@@ -194,6 +194,7 @@ public Q_SLOTS:
     void BewertungOffeneMItemClick();
     void BewertungErledigteMItemClick();
     void BewertungWiedervorlageItemClick();
+    void DateiMassnItemClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -207,6 +208,7 @@ private:
     QWidget* buildMerkzettel();
     QWidget* buildArchivPanel();
     void wireArchiv();
+    void wireMultiMassn();
     void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());

@@ -257,6 +257,8 @@ void TFMultiAPAuswahl::readSettings()
     GroupBoxListe1->setTitle(ini.readString(openAp, QStringLiteral("tablabel1"), QStringLiteral("Erste Liste")));
     GroupBoxListe2->setTitle(ini.readString(openAp, QStringLiteral("tablabel2"), QStringLiteral("Zweite Liste")));
     ZweiteListe = ReadOpenApSettings(SettingsFile()).erl;
+    BtnAlleMarkieren2->setEnabled(!ZweiteListe.isEmpty());
+    BtnAlleEntfernen2->setEnabled(!ZweiteListe.isEmpty());
 }
 
 void TFMultiAPAuswahl::writeSettings()
