@@ -34,6 +34,8 @@ const char* kHelp =
     "                                      Betriebsstruktur mit zugeordneten Arbeitssystemen\n"
     "  measures WS KEY [--open|--done|--due DATUM [--exact|--later]] [--export DATEI]\n"
     "                                      Maßnahmen einer Bewertung\n"
+    "  overview [--selection DATEI.aad] [WS ...] [--open|--done|--due DATUM [--exact|--later]]\n"
+    "           [--export DATEI]           Maßnahmen-Übersicht mehrerer Bewertungen\n"
     "  archive list WS [--json]            Archive eines Arbeitssystems\n"
     "  substances [WS ...] [--export DATEI]\n"
     "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
@@ -111,6 +113,20 @@ const char* commandHelp(const QString& command)
                "                   Tabellendatei (.xls: Tabulatortext, Windows-1252, CR LF;\n"
                "                   .xlsx: Excel-Arbeitsmappe)\n"
                "  --working-copy   liest die Arbeitskopien .~tr/.~da, wenn es sie gibt\n";
+    if (command == u"overview")
+        return "Aufruf: velor-cli overview [--selection DATEI.aad] [WS ...]\n"
+               "                          [--open|--done|--due DATUM [--exact|--later]] [--export DATEI]\n"
+               "Listet die Maßnahmen mehrerer Bewertungen wie die \"Maßnahmen-Übersicht mehrerer\n"
+               "Bewertungen\" mit allen 25 Spalten (Bereichsnamen und Feldbreiten aus\n"
+               "DruckFV/default.mmd), tabulatorgetrennt mit Kopfzeile. Ohne Auswahl alle Bewertungen,\n"
+               "die die Auswahl anzeigt; die gespeicherten Dateien werden gelesen, nie Arbeitskopien.\n"
+               "  --selection DATEI  nur die Bewertungen der Auswahldatei (.aad)\n"
+               "  WS ...             nur diese Arbeitssysteme (Verzeichnisnamen)\n"
+               "  --open / --done    nur offene bzw. nur erledigte Maßnahmen\n"
+               "  --due DATUM        Wiedervorlage am DATUM (TT.MM.JJJJ) oder früher; mit --exact\n"
+               "                     genau an diesem Tag, mit --later an diesem Tag oder später\n"
+               "  --export DATEI     schreibt die Tabelle wie \"Exportieren ...\" (.xls: Tabulatortext,\n"
+               "                     Windows-1252, CR LF; .xlsx: Excel-Arbeitsmappe)\n";
     if (command == u"archive")
         return "Aufruf: velor-cli archive list WS [--json]\n"
                "Listet die Archive (Verzeichnisse \"_\" + fünf Ziffern) eines Arbeitssystems nach Namen.\n"
@@ -223,6 +239,8 @@ int main(int argc, char** argv)
         rc = runArchive(ctx);
     else if (command == u"substances")
         rc = runSubstances(ctx);
+    else if (command == u"overview")
+        rc = runOverview(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -21,8 +21,13 @@ QString WorkSystemPicturePath(const QString& workSystemDir)
 {
     if (workSystemDir.isEmpty())
         return {};
-    const QString name = IniFile(apinfo(workSystemDir)).readString(QStringLiteral("Bild"), QStringLiteral("datei"));
-    if (name.size() <= 4 || !Path::isBareName(name))
+    return WorkSystemPictureOf(
+        workSystemDir, IniFile(apinfo(workSystemDir)).readString(QStringLiteral("Bild"), QStringLiteral("datei")));
+}
+
+QString WorkSystemPictureOf(const QString& workSystemDir, const QString& name)
+{
+    if (workSystemDir.isEmpty() || name.size() <= 4 || !Path::isBareName(name))
         return {};
     return Path::join(workSystemDir, QStringLiteral("Bilder"), name);
 }

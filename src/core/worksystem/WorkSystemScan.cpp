@@ -8,6 +8,7 @@
 #include "worksystem/WorkSystemLifecycle.h"
 
 #include <QCollator>
+#include <QFile>
 #include <algorithm>
 #include <optional>
 
@@ -68,8 +69,8 @@ struct WorkSystemScanner::Root {
     explicit Root(const QString& p) : path(p), dir(p) {}
 };
 
-WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope)
-    : m_root(std::make_unique<Root>(root.isEmpty() ? QString() : Fs::resolve(root)))
+WorkSystemScanner::WorkSystemScanner(const QString& root, ScanScope scope, ScanDetail detail)
+    : m_root(std::make_unique<Root>(root.isEmpty() ? QString() : Fs::resolve(root))), m_detail(detail)
 {
     // No root names no directory (never the working directory).
     if (root.isEmpty())
@@ -107,6 +108,7 @@ bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
     // spelling wins, else the first in sorted order), the lock file and the trees.
     QByteArray apinfo;
     const QByteArray lock = LockFileName().toLatin1();
+    const bool withAssessments = m_detail == ScanDetail::Assessments;
     dir.forEachName([&](QByteArrayView entry) {
         if (entry.size() == 10 && asciiEqualsNoCase(entry, "apinfo.dat")) {
             if (apinfo.isEmpty() || entry == "apinfo.dat" || (apinfo != "apinfo.dat" && entry < apinfo))
@@ -115,35 +117,66 @@ bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
             row.locked = true;
         } else if (entry.size() > 4 && asciiEqualsNoCase(entry.last(4), ".tre")) {
             ++row.assessments;
+        } else if (withAssessments && entry.size() > 4 && asciiEqualsNoCase(entry.last(4), ".dat") &&
+                   static_cast<unsigned char>(entry[0]) <= '9') {
+            // Assessment files begin with their hexadecimal key; apinfo.dat, dateien.dat
+            // and other data files begin with a letter.
+            row.datFiles.append(QFile::decodeName(QByteArray(entry.data(), entry.size())));
         }
     });
-    if (apinfo.isEmpty())
+    if (apinfo.isEmpty()) {
+        row.datFiles.clear();
         return false;
+    }
+    if (withAssessments)
+        std::sort(row.datFiles.begin(), row.datFiles.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
     const std::optional<QByteArray> bytes = dir.readFile(apinfo);
     if (!bytes)
         return false;
     // One pass over the file for all columns, by the rules of every keyed-file read: the
-    // first [Arbeitssystem] section and the first entry of each key. The pass ends with that
-    // section or once every column has its value.
+    // first [Arbeitssystem] section (and with the assessments the first [Bild] section) and
+    // the first entry of each key. The pass ends past the sections it reads or once every
+    // value is known.
     static constexpr QByteArrayView keys[] = {"aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
     QString* fields[] = {&row.aplatz, &row.betrieb, &row.bbereich, &row.abereich, &row.kostenstelle};
-    constexpr unsigned all = (1u << 5) - 1;
+    constexpr unsigned columns = (1u << 5) - 1;
+    constexpr unsigned bildBit = 1u << 5;
+    const unsigned all = withAssessments ? (columns | bildBit) : columns;
     unsigned seen = 0;
+    enum { Other, Arbeitssystem, Bild } current = Other;
+    bool arbeitssystemDone = false;
+    bool bildDone = !withAssessments;
     const char* section = nullptr;
     IniDocument::forEachEntryOf(*bytes, [&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
         if (s.data() != section) {
-            if (section)
-                return false; // past the first [Arbeitssystem] section
-            if (s.size() != 13 || !asciiEqualsNoCase(s, "arbeitssystem"))
-                return true;
+            if (current == Arbeitssystem)
+                arbeitssystemDone = true;
+            else if (current == Bild)
+                bildDone = true;
+            if (arbeitssystemDone && bildDone)
+                return false; // past the sections read
             section = s.data();
+            if (!arbeitssystemDone && s.size() == 13 && asciiEqualsNoCase(s, "arbeitssystem"))
+                current = Arbeitssystem;
+            else if (!bildDone && s.size() == 4 && asciiEqualsNoCase(s, "bild"))
+                current = Bild;
+            else
+                current = Other;
         }
-        for (int f = 0; f < 5; ++f) {
-            if (!(seen & (1u << f)) && asciiEqualsNoCase(key, keys[f])) {
-                seen |= 1u << f;
-                *fields[f] = IniDocument::unprotectValue(value.data(), value.size());
-                break;
+        if (current == Arbeitssystem) {
+            for (int f = 0; f < 5; ++f) {
+                if (!(seen & (1u << f)) && asciiEqualsNoCase(key, keys[f])) {
+                    seen |= 1u << f;
+                    *fields[f] = IniDocument::unprotectValue(value.data(), value.size());
+                    break;
+                }
             }
+        } else if (current == Bild && !(seen & bildBit) && asciiEqualsNoCase(key, "datei")) {
+            seen |= bildBit;
+            row.bild = IniDocument::unprotectValue(value.data(), value.size());
         }
         return seen != all;
     });
@@ -151,9 +184,10 @@ bool WorkSystemScanner::read(const QString& name, TWorkSystemRow& row) const
 }
 
 std::vector<TWorkSystemRow> ScanWorkSystems(const QString& root, ScanScope scope,
-                                            const std::function<bool(int, int)>& progress)
+                                            const std::function<bool(int, int)>& progress,
+                                            ScanDetail detail)
 {
-    const WorkSystemScanner scanner(root, scope);
+    const WorkSystemScanner scanner(root, scope, detail);
     const QStringList& names = scanner.candidates();
     std::vector<TWorkSystemRow> rows;
     rows.reserve(static_cast<size_t>(names.size()));

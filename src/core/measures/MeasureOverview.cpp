@@ -1,0 +1,470 @@
+#include "measures/MeasureOverview.h"
+
+#include "app/LooseParsing.h"
+#include "assessment/AssessmentFile.h"
+#include "assessment/Classification.h"
+#include "assessment/SectionTable.h"
+#include "ini/IniFile.h"
+#include "ini/KeyedFile.h"
+#include "ini/LineList.h"
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Services.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstdio>
+
+namespace velor {
+namespace {
+
+const QString kKopfdaten = QStringLiteral("Kopfdaten");
+const QString kSpalten = QStringLiteral("Spalten");
+const QString kPreview = QStringLiteral("Preview");
+const QString kNoRating = QStringLiteral("- -");
+const QString kMark = QStringLiteral("X");
+const QString kNoCaption = QStringLiteral("(keine Beschreibung)");
+const QString kNoName = QStringLiteral("(namenlos)");
+
+QString noTabs(QString text)
+{
+    return text.replace(u'\t', u' ');
+}
+
+// Work-system values of every row of one directory.
+struct WorkSystemValues {
+    QString arbplatz = kNoName;
+    QString kstelle;
+};
+
+WorkSystemValues readWorkSystem(const QString& dir)
+{
+    WorkSystemValues v;
+    std::optional<QByteArray> bytes = Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
+    if (!bytes)
+        return v;
+    const SectionTable table(std::move(*bytes));
+    bool aplatz = false;
+    bool kostenstelle = false;
+    for (const RawEntry& e : table.find(u"Arbeitssystem")) {
+        if (!aplatz && keyEquals(e.key, "aplatz")) {
+            aplatz = true;
+            v.arbplatz = noTabs(IniFile::decodeValue(e.value));
+        } else if (!kostenstelle && keyEquals(e.key, "kostenstelle")) {
+            kostenstelle = true;
+            v.kstelle = noTabs(IniFile::decodeValue(e.value));
+        }
+    }
+    return v;
+}
+
+// Node ids of the tree index: "anzahl" and the keys "0" .. "anzahl" - 1 (default "0"), by
+// the count rule of every counted list.
+std::vector<int> treeIds(const SectionTable& tree)
+{
+    std::optional<QByteArrayView> anzahl;
+    int highest = -1;
+    QHash<int, QByteArrayView> values;
+    for (const RawEntry& e : tree.find(u"~Baumknoten")) {
+        if (keyEquals(e.key, "anzahl")) {
+            if (!anzahl)
+                anzahl = e.value;
+            continue;
+        }
+        const int idx = LineList::itemIndex(e.key);
+        if (idx < 0)
+            continue;
+        highest = std::max(highest, idx);
+        if (!values.contains(idx))
+            values.insert(idx, e.value);
+    }
+    const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto it = values.constFind(i);
+        ids.push_back(it == values.cend() ? 0 : entryInteger(*it, 0));
+    }
+    return ids;
+}
+
+QString nodeCaption(const SectionTable& tree, const QString& section)
+{
+    for (const RawEntry& e : tree.find(section))
+        if (keyEquals(e.key, "caption"))
+            return IniFile::decodeValue(e.value);
+    return kNoCaption;
+}
+
+// Measure areas as bits: a key counts when its integer value is above 0.
+int areaBits(std::span<const RawEntry> entries)
+{
+    static constexpr QByteArrayView keys[] = {"mte", "morg", "mper", "mzus1", "mzus2", "mzus3"};
+    int bits = 0;
+    unsigned seen = 0;
+    for (const RawEntry& e : entries) {
+        if (e.key.size() < 3 || (e.key[0] != 'M' && e.key[0] != 'm'))
+            continue;
+        for (int k = 0; k < 6; ++k) {
+            if (!(seen & (1u << k)) && keyEquals(e.key, keys[k])) {
+                seen |= 1u << k;
+                if (entryInteger(e.value, 0) > 0)
+                    bits |= 1 << k;
+                break;
+            }
+        }
+    }
+    return bits;
+}
+
+QString dayText(int dayNumber)
+{
+    const QDate d = dateOfDayNumber(dayNumber);
+    if (!d.isValid())
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(buf);
+}
+
+QString dateCell(int dayNumber)
+{
+    return dayNumber > 10000 ? dayText(dayNumber) : QString();
+}
+
+QString ratingCell(int value, bool shown)
+{
+    return shown ? QString::number(value) : kNoRating;
+}
+
+bool inGrid(int v)
+{
+    return v >= 1 && v <= 5;
+}
+
+// A stored width: readInteger's value, or 255 for a number beyond the integer range.
+int storedWidth(const IniFile& ini, const QString& key)
+{
+    const QString raw = ini.readString(kSpalten, key, QStringLiteral("50")).trimmed();
+    if (IniFile::parseInteger(raw))
+        return MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
+    QStringView digits(raw);
+    if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return number ? 255 : MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
+}
+
+} // namespace
+
+TBewEintrag SplitBewEntry(const QString& entry)
+{
+    qsizetype at = entry.indexOf(u'\\');
+    if (at < 0)
+        at = entry.indexOf(u'/');
+    if (at < 0)
+        return {QString(), entry};
+    return {entry.left(at), entry.mid(at + 1)};
+}
+
+QString JoinOverviewLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QString joined;
+    joined.reserve(text.size() + 8);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(QStringLiteral("\r\n"), from);
+        joined += u' ';
+        joined += QStringView(text).mid(from, at < 0 ? -1 : at - from);
+        if (at < 0)
+            break;
+        from = at + 2;
+    }
+    // Held as 8-bit text: characters outside the code page become what it stores for them.
+    return Cp1252::decode(Cp1252::encode(joined)).left(255);
+}
+
+int OverviewDateValue(const QString& text)
+{
+    return text.size() > 8 ? DateTextToDayNumber(text) : 0;
+}
+
+std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList& bewListe,
+                                     const std::function<void(int, int)>& progress)
+{
+    std::vector<TMassnID> out;
+    const int n = static_cast<int>(bewListe.size());
+    QString lastDir;
+    WorkSystemValues ws;
+    bool haveWs = false;
+    for (int i = 0; i < n; ++i) {
+        if (progress)
+            progress(i, n);
+        const QString& entry = bewListe.at(i);
+        const TBewEintrag part = SplitBewEntry(entry);
+        const QString dir = Path::join(stammpfad, part.verzeichnis);
+        // Entries of one work system follow each other: its apinfo.dat is read once.
+        if (!haveWs || part.verzeichnis.compare(lastDir, Qt::CaseInsensitive) != 0) {
+            ws = readWorkSystem(dir);
+            lastDir = part.verzeichnis;
+            haveWs = true;
+        }
+        std::optional<QByteArray> treeBytes =
+            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
+        if (!treeBytes)
+            continue;
+        const SectionTable tree(std::move(*treeBytes));
+        std::optional<QByteArray> datBytes =
+            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
+        const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
+        const AssessmentHeader header = ReadAssessmentHeader(dat);
+        const int method = header.bewertung;
+        const QString bewertung = (part.key + QStringLiteral("      ")).left(255);
+
+        for (const int id : treeIds(tree)) {
+            if (id <= 0)
+                continue;
+            const QString section = QString::number(id);
+            const std::span<const RawEntry> entries = dat.find(section);
+            if (entries.empty())
+                continue;
+            const NodeRating r = ParseNodeRating(entries);
+            if (!HasMeasure(r))
+                continue;
+            TMassnID m;
+            m.verzeichnis = part.verzeichnis;
+            m.bewertung = bewertung;
+            m.beschrbewertung = header.beschreibung;
+            m.knotenid = id;
+            m.geffaktor = nodeCaption(tree, section);
+            m.gefbeschr = JoinOverviewLines(r.gefBeschreibung);
+            m.mbeschreibung = JoinOverviewLines(r.mbeschreibung);
+            m.top = areaBits(entries);
+            m.verantw = r.mverantwortlich;
+            m.festl_bis = OverviewDateValue(r.mfestlegen);
+            m.durchf_bis = OverviewDateValue(r.mdurchfuehren);
+            m.pruefer = r.mpruefer;
+            m.gepr_am = OverviewDateValue(r.mgeprueft);
+            m.erl = r.merledigt;
+            m.wvorl = r.mwiedervorlage;
+            m.manmerkung = JoinOverviewLines(r.manmerkung);
+            m.arbplatz = ws.arbplatz;
+            m.kstelle = ws.kstelle;
+            m.dauer = r.zeile < 0 ? -1 : r.zeile;
+            m.folgen = r.spalte < 0 ? -1 : r.spalte;
+            m.gm = GridClass(method, m.folgen, m.dauer);
+            m.bilddatei = r.bilddatei;
+            out.push_back(std::move(m));
+        }
+    }
+    return out;
+}
+
+bool PassesOverviewFilter(const TMassnID& m, OverviewFilter filter)
+{
+    switch (filter) {
+    case OverviewFilter::Offene:
+        return !m.erl;
+    case OverviewFilter::Erledigte:
+        return m.erl;
+    case OverviewFilter::Alle:
+        break;
+    }
+    return true;
+}
+
+int NumberOverviewRows(std::vector<TMassnID>& records, OverviewFilter filter)
+{
+    int row = 0;
+    for (TMassnID& m : records)
+        m.gridzeile = PassesOverviewFilter(m, filter) ? ++row : -1;
+    return row;
+}
+
+bool PassesFollowUpFilter(int wvorl, int day, int typ)
+{
+    if (!FollowUpDate(wvorl))
+        return false;
+    switch (typ) {
+    case 1:
+        return wvorl == day;
+    case 2:
+        return wvorl >= day;
+    default:
+        return wvorl <= day;
+    }
+}
+
+QString OverviewSettingsPath(const QString& dfvpfad)
+{
+    return Fs::resolve(Path::join(dfvpfad, QStringLiteral("default.mmd")));
+}
+
+TMultiMassnSpalten ReadOverviewSettings(const QString& path)
+{
+    TMultiMassnSpalten s;
+    const IniFile ini(path);
+    for (int i = 0; i < 3; ++i)
+        s.mzusatz[static_cast<size_t>(i)] = ini.readString(
+            kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), QStringLiteral("(unbelegt)"));
+    for (int i = 0; i < kOverviewColumnCount; ++i)
+        s.sichtbar[static_cast<size_t>(i)] = ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
+    s.breitebeschr = storedWidth(ini, QStringLiteral("breitebeschr"));
+    s.breiteanm = storedWidth(ini, QStringLiteral("breiteanm"));
+    s.show = ini.readBool(kPreview, QStringLiteral("show"), true);
+    return s;
+}
+
+bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
+{
+    if (!ensureKeyedFile(path, kSpalten, kMeasureSettingsCannotCreateMessage))
+        return false;
+    IniFile ini(path);
+    IniFile::Batch batch(ini);
+    for (int i = 0; i < 3; ++i)
+        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), s.mzusatz[static_cast<size_t>(i)]);
+    for (int i = 0; i < kOverviewColumnCount; ++i)
+        ini.writeBool(kSpalten, QStringLiteral("a%1").arg(i), s.sichtbar[static_cast<size_t>(i)]);
+    ini.writeInteger(kSpalten, QStringLiteral("breitebeschr"), MeasureWidthValue(s.breitebeschr));
+    ini.writeInteger(kSpalten, QStringLiteral("breiteanm"), MeasureWidthValue(s.breiteanm));
+    ini.writeBool(kPreview, QStringLiteral("show"), s.show);
+    batch.commit();
+    return true;
+}
+
+QString OverviewColumnCaption(int column, const TMultiMassnSpalten& s)
+{
+    static const char* const kCaptions[kOverviewColumnCount] = {
+        "AS-Verzeichnis", "Arbeitsplatz", "Kostenstelle", "Bewertungs-ID",
+        "Beschreibung der Bewertung", "Gefährdungsfaktor", "Beschreibung der Gefährdung",
+        "Folgen", "Dauer", "Einstufung", "Beschreibung der Maßnahme", "Technik",
+        "Organisation", "Personal", nullptr, nullptr, nullptr, "Verantwortlich", "Festlegen bis",
+        "Durchführung bis", "Prüfer/in", "geprüft am", "Erledigt", "Wiedervorlage", "Anmerkung"};
+    if (column >= 14 && column <= 16)
+        return s.mzusatz[static_cast<size_t>(column - 14)];
+    if (column < 0 || column >= kOverviewColumnCount)
+        return QStringLiteral("Pos.");
+    return QString::fromUtf8(kCaptions[column]);
+}
+
+int OverviewColumnAlignment(int column)
+{
+    switch (column) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 17:
+    case 20:
+    case 24:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+QString OverviewCell(const TMassnID& m, int column, const TMultiMassnSpalten& s)
+{
+    const bool grid = inGrid(m.folgen) && inGrid(m.dauer);
+    switch (column) {
+    case 0:
+        return m.verzeichnis;
+    case 1:
+        return m.arbplatz;
+    case 2:
+        return m.kstelle;
+    case 3:
+        return m.bewertung;
+    case 4:
+        return m.beschrbewertung.left(s.breitebeschr);
+    case 5:
+        return m.geffaktor;
+    case 6:
+        return m.gefbeschr.left(s.breitebeschr);
+    case 7:
+        return ratingCell(m.folgen, grid);
+    case 8:
+        return ratingCell(m.dauer, grid);
+    case 9:
+        return ratingCell(m.gm, m.gm >= 0 && m.gm <= 10);
+    case 10:
+        return m.mbeschreibung.left(s.breitebeschr);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        return (m.top & (1 << (column - 11))) ? kMark : QString();
+    case 17:
+        return m.verantw;
+    case 18:
+        return dateCell(m.festl_bis);
+    case 19:
+        return dateCell(m.durchf_bis);
+    case 20:
+        return m.pruefer;
+    case 21:
+        return dateCell(m.gepr_am);
+    case 22:
+        return m.erl ? kMark : QString();
+    case 23:
+        // A follow-up day number is a date only strictly between 30000 and 50000.
+        return FollowUpText(m.wvorl);
+    case 24:
+        return m.manmerkung.left(s.breiteanm);
+    default:
+        return {};
+    }
+}
+
+MeasureTable BuildOverviewTable(const std::vector<TMassnID>& records, const TMultiMassnSpalten& s)
+{
+    MeasureTable t;
+    t.columns.push_back(-1);
+    t.captions.append(QStringLiteral("Pos."));
+    for (int c = 0; c < kOverviewColumnCount; ++c) {
+        if (!s.sichtbar[static_cast<size_t>(c)])
+            continue;
+        t.columns.push_back(c);
+        t.captions.append(OverviewColumnCaption(c, s));
+    }
+    t.ausrichtung.reserve(t.columns.size());
+    t.zellart.reserve(t.columns.size());
+    for (int c : t.columns) {
+        t.ausrichtung.push_back(OverviewColumnAlignment(c));
+        int kind = CellText;
+        if (c < 0 || c == 7 || c == 8 || c == 9)
+            kind = CellNumber;
+        else if (c == 18 || c == 19 || c == 21 || c == 23)
+            kind = CellDate;
+        else if (c == 1 || c == 4 || c == 5 || c == 6 || c == 10 || c == 24)
+            kind = CellLongText;
+        t.zellart.push_back(kind);
+    }
+    // Rows by their number (records hidden by the filter carry -1).
+    std::vector<const TMassnID*> shown;
+    for (const TMassnID& m : records)
+        if (m.gridzeile > 0)
+            shown.push_back(&m);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const TMassnID* a, const TMassnID* b) { return a->gridzeile < b->gridzeile; });
+    t.rows.reserve(shown.size());
+    for (const TMassnID* m : shown) {
+        QStringList cells;
+        cells.reserve(static_cast<qsizetype>(t.columns.size()));
+        cells.append(QString::number(m->gridzeile));
+        for (size_t i = 1; i < t.columns.size(); ++i)
+            cells.append(OverviewCell(*m, t.columns[i], s));
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
+}
+
+} // namespace velor
