@@ -71,18 +71,18 @@ protected:
         home.write("velor.cfg", "[OpenAP]\r\nanzerl=1\r\nerl0=00002\r\ntablabel1=Aktiv\r\n");
         home.write("daten/00001/apinfo.dat",
                    "[Arbeitssystem]\r\nAPlatz=Dreherei\r\nKostenstelle=4711\r\n[Bild]\r\ndatei=0A1B2C3D.jpg\r\n");
-        home.write("daten/00001/AAAA0001.tre", kTree);
-        home.write("daten/00001/AAAA0001.DAT",
+        home.write("daten/00001/1AAA0001.tre", kTree);
+        home.write("daten/00001/1AAA0001.DAT",
                    assessment("Lager", "[2]\r\nspalte=3\r\nzeile=2\r\nMVerantwortlich=Meier\r\nMErledigt=1\r\n"
                                        "bilddatei=11112222.jpg\r\n"
                                        "[3]\r\nMPruefer=Peters\r\n"));
-        home.write("daten/00001/BBBB0002.tre", kTree);
-        home.write("daten/00001/BBBB0002.dat", assessment("Halle", "[2]\r\nMVerantwortlich=Kaiser\r\n"));
+        home.write("daten/00001/2BBB0002.tre", kTree);
+        home.write("daten/00001/2BBB0002.dat", assessment("Halle", "[2]\r\nMVerantwortlich=Kaiser\r\n"));
         home.write("daten/00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
-        home.write("daten/00002/CCCC0003.tre", kTree);
-        home.write("daten/00002/CCCC0003.dat", assessment("", "[3]\r\nMVerantwortlich=Schulze\r\n"));
+        home.write("daten/00002/3CCC0003.tre", kTree);
+        home.write("daten/00002/3CCC0003.dat", assessment("", "[3]\r\nMVerantwortlich=Schulze\r\n"));
         home.write("daten/00003/apinfo.dat", "[Arbeitssystem]\r\nBetrieb=Werk\r\n");
-        home.write("daten/00003/DDDD0004.dat", assessment("ohne Platz", ""));
+        home.write("daten/00003/4DDD0004.dat", assessment("ohne Platz", ""));
         home.write("daten/00004/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Leer\r\n");
         QImage img(64, 48, QImage::Format_RGB32);
         img.fill(Qt::blue);
@@ -141,10 +141,10 @@ TEST_F(MultiMassnTest, SelectionTreeTicksWithTheParentRuleAndCounts)
     QTreeWidgetItem* ws2 = tree->topLevelItem(1);
     EXPECT_EQ(ws1->text(0), "00001 - Dreherei");
     ASSERT_EQ(ws1->childCount(), 2);
-    EXPECT_EQ(ws1->child(0)->text(0), "(AAAA0001) Lager");
-    EXPECT_EQ(ws2->child(0)->text(0), "(CCCC0003) namenlos");
+    EXPECT_EQ(ws1->child(0)->text(0), "(1AAA0001) Lager");
+    EXPECT_EQ(ws2->child(0)->text(0), "(3CCC0003) namenlos");
     EXPECT_TRUE(ws1->isExpanded());
-    EXPECT_EQ(d->recordOf(ws1->child(0))->bewertungsid, "AAAA0001.DAT");
+    EXPECT_EQ(d->recordOf(ws1->child(0))->bewertungsid, "1AAA0001.DAT");
     EXPECT_EQ(panels(*d), (QStringList{"", "2 Arbeitssysteme", "Gesamt: 3 Bewertungen",
                                        "Markiert: 0 Bewertungen", " Keine Auswahl geladen"}));
     EXPECT_EQ(d->GroupBoxListe1->title(), "Aktiv");
@@ -159,14 +159,14 @@ TEST_F(MultiMassnTest, SelectionTreeTicksWithTheParentRuleAndCounts)
     EXPECT_EQ(state(*d, ws1->child(1)), 2);
     EXPECT_EQ(d->statusPanel(0)->text(), "Geändert");
     EXPECT_EQ(d->statusPanel(3)->text(), "Markiert: 2 Bewertungen");
-    emit tree->itemDoubleClicked(ws1->child(1), 0);
+    Q_EMIT tree->itemDoubleClicked(ws1->child(1), 0);
     EXPECT_EQ(state(*d, ws1->child(1)), 0);
     EXPECT_EQ(state(*d, ws1), 1);
     EXPECT_EQ(d->statusPanel(3)->text(), "Markiert: 1 Bewertung");
     // A double click on a partly ticked node changes no tick.
-    emit tree->itemDoubleClicked(ws1, 0);
+    Q_EMIT tree->itemDoubleClicked(ws1, 0);
     EXPECT_EQ(state(*d, ws1), 1);
-    emit tree->itemDoubleClicked(ws1->child(1), 0);
+    Q_EMIT tree->itemDoubleClicked(ws1->child(1), 0);
     EXPECT_EQ(state(*d, ws1), 2);
     tree->setCurrentItem(ws1->child(0));
     d->BtnEntfernen->click();
@@ -201,7 +201,7 @@ TEST_F(MultiMassnTest, SelectionTreeTicksWithTheParentRuleAndCounts)
 
     d->BtnCancel->click();
     // Cancelling hands the ticks over all the same; the caller ignores them.
-    EXPECT_EQ(d->MarkBewListe, (QStringList{"00001\\AAAA0001", "00001\\BBBB0002"}));
+    EXPECT_EQ(d->MarkBewListe, (QStringList{"00001\\1AAA0001", "00001\\2BBB0002"}));
     const IniFile cfg(home.file("velor.cfg"));
     EXPECT_FALSE(cfg.readBool("OpenMultiAP", "asbez", true));
     EXPECT_FALSE(cfg.readBool("OpenMultiAP", "idbez", true));
@@ -264,7 +264,7 @@ TEST_F(MultiMassnTest, SelectionFileSaveAndLoadThroughTheWindow)
     EXPECT_EQ(ui.fileRequests()[0].caption, "Auswahldatei speichern");
     EXPECT_EQ(ui.fileRequests()[0].fileName, "Neue_Auswahl.aad");
     EXPECT_EQ(QDir(ui.fileRequests()[0].directory).absolutePath(), QDir(prg().dfvpfad).absolutePath());
-    EXPECT_EQ(home.read("DruckFV/Neue_Auswahl.aad"), "[OpenMultiAP]\r\nitemcount=0\r\n0=00001\\AAAA0001.DAT\r\n");
+    EXPECT_EQ(home.read("DruckFV/Neue_Auswahl.aad"), "[OpenMultiAP]\r\nitemcount=0\r\n0=00001\\1AAA0001.DAT\r\n");
     EXPECT_EQ(d->statusPanel(4)->text(), " Auswahldatei: " + file);
     EXPECT_EQ(prg().lastauswahldatei, file);
     EXPECT_EQ(d->aktauswahldatei, file);
@@ -273,7 +273,7 @@ TEST_F(MultiMassnTest, SelectionFileSaveAndLoadThroughTheWindow)
     d->BtnMarkieren->click();
     d->BtnSpeichern->click();
     EXPECT_EQ(home.read("DruckFV/Neue_Auswahl.aad"),
-              "[OpenMultiAP]\r\nitemcount=1\r\n0=00001\\AAAA0001.DAT\r\n1=00002\\CCCC0003.dat\r\n");
+              "[OpenMultiAP]\r\nitemcount=1\r\n0=00001\\1AAA0001.DAT\r\n1=00002\\3CCC0003.dat\r\n");
 
     // Cancelling the open dialog keeps the ticks.
     d->BtnAlleEntfernen1->click();
@@ -284,7 +284,7 @@ TEST_F(MultiMassnTest, SelectionFileSaveAndLoadThroughTheWindow)
 
     // A file written elsewhere: other case, "/" as separator, a missing entry.
     const QString windows = home.write("DruckFV/windows.aad",
-                                       "[OpenMultiAP]\r\nitemcount=2\r\n0=00001/bbbb0002.dat\r\n2=00009\\X.DAT\r\n");
+                                       "[OpenMultiAP]\r\nitemcount=2\r\n0=00001/2bbb0002.dat\r\n2=00009\\X.DAT\r\n");
     ui.expectOpenFile(windows);
     d->BtnLaden->click();
     EXPECT_EQ(ui.fileRequests().back().caption, "Auswahldatei laden");
@@ -296,14 +296,14 @@ TEST_F(MultiMassnTest, SelectionFileSaveAndLoadThroughTheWindow)
     EXPECT_EQ(d->statusPanel(4)->text(), " Auswahldatei: " + windows);
     EXPECT_EQ(d->statusPanel(3)->text(), "Markiert: 1 Bewertung");
     d->BtnOK->click();
-    EXPECT_EQ(d->MarkBewListe, QStringList{"00001\\BBBB0002"});
+    EXPECT_EQ(d->MarkBewListe, QStringList{"00001\\2BBB0002"});
     EXPECT_TRUE(ui.allUsed());
 }
 
 TEST_F(MultiMassnTest, OverviewFiltersPanelsAndSettings)
 {
     ScriptedServices ui;
-    auto d = openOverview({"00001\\AAAA0001", "00002\\CCCC0003"});
+    auto d = openOverview({"00001\\1AAA0001", "00002\\3CCC0003"});
     const MultiMassnModel& m = *d->model();
     EXPECT_EQ(d->windowTitle(), "Auflistung der Maßnahmen mehrerer Bewertungen");
     ASSERT_EQ(m.columnCount(), 26);
@@ -364,7 +364,7 @@ TEST_F(MultiMassnTest, OverviewFiltersPanelsAndSettings)
 TEST_F(MultiMassnTest, OverviewCopyExportAndPrint)
 {
     ScriptedServices ui;
-    auto d = openOverview({"00002\\CCCC0003", "00001\\BBBB0002"});
+    auto d = openOverview({"00002\\3CCC0003", "00001\\2BBB0002"});
     const MeasureTable table = d->shownTable();
     ASSERT_EQ(table.rows.size(), 2u);
 
@@ -404,7 +404,6 @@ TEST_F(MultiMassnTest, OverviewCopyExportAndPrint)
         return p.result();
     });
     d->StringGrid1->selectRow(1);
-    ui.expectMessage("", mrNo); // the orientation question, when printer and table differ
     d->BtnDrucken->click();
     setDialogRunner({});
     EXPECT_EQ(seen, (QStringList{"Maßnahmen-Übersicht", "MMassnahmen", home.file("DruckFV/mmassn.cfg"),
@@ -423,11 +422,11 @@ TEST_F(MultiMassnTest, OverviewCopyExportAndPrint)
 
 TEST_F(MultiMassnTest, OverviewWithoutMeasuresIsGreyAndSaysSo)
 {
-    home.write("daten/00002/EEEE0005.tre", kTree);
-    home.write("daten/00002/EEEE0005.dat", assessment("leer", "[2]\r\nMVerantwortlich=Max\r\n"));
+    home.write("daten/00002/5EEE0005.tre", kTree);
+    home.write("daten/00002/5EEE0005.dat", assessment("leer", "[2]\r\nMVerantwortlich=Maximilian\r\n"));
     ScriptedServices ui;
     ui.expectMessage("Es liegen keine Maßnahmen vor.");
-    auto d = openOverview({"00003\\DDDD0004"});
+    auto d = openOverview({"00003\\4DDD0004"});
     EXPECT_FALSE(d->StringGrid1->isEnabled());
     EXPECT_EQ(d->model()->rowCount(), 1); // the one empty row
     EXPECT_EQ(d->model()->cellText(0, 0), "");
@@ -435,7 +434,7 @@ TEST_F(MultiMassnTest, OverviewWithoutMeasuresIsGreyAndSaysSo)
     EXPECT_TRUE(ui.allUsed());
 
     // A filter that hides every record leaves one empty row.
-    auto e = openOverview({"00002\\EEEE0005"});
+    auto e = openOverview({"00002\\5EEE0005"});
     e->BtnErledigte->click();
     EXPECT_TRUE(e->StringGrid1->isEnabled());
     EXPECT_EQ(e->model()->rowCount(), 1);
@@ -482,6 +481,6 @@ TEST_F(MultiMassnTest, MainWindowRunsSelectionThenOverview)
     tick = true;
     item->trigger();
     EXPECT_EQ(shown, (QStringList{"Auswahl", "Auswahl", "Uebersicht"}));
-    EXPECT_EQ(handed, QStringList{"00002\\CCCC0003"});
+    EXPECT_EQ(handed, QStringList{"00002\\3CCC0003"});
     EXPECT_TRUE(ui.allUsed());
 }
