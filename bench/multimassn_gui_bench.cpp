@@ -56,6 +56,16 @@ void BM_ParseOnce(benchmark::State& state)
     state.counters["files"] = static_cast<double>(gen.files.size());
 }
 
+// The gather alone, without a window.
+void BM_GatherCore(benchmark::State& state)
+{
+    bench::SyntheticOverview& gen = data();
+    for (auto _ : state) {
+        IniFile::dropCache();
+        benchmark::DoNotOptimize(GatherMeasures(gen.root, gen.bewListe).size());
+    }
+}
+
 void BM_OverviewShown(benchmark::State& state)
 {
     bench::SyntheticOverview& gen = data();
@@ -90,10 +100,35 @@ void BM_OverviewShown(benchmark::State& state)
         state.counters["ratio"] = shown / g_parseSeconds;
 }
 
+// A filter click on the shown overview: renumbering, the table and its widths (no file read).
+void BM_FilterClick(benchmark::State& state)
+{
+    bench::SyntheticOverview& gen = data();
+    prg().dfvpfad = gen.root + QStringLiteral("DruckFV/");
+    Fs::makePath(prg().dfvpfad);
+    IniFile::dropCache();
+    TFMultiMassnAuflistung dlg;
+    dlg.stammpfad = gen.root;
+    dlg.BewListe = gen.bewListe;
+    dlg.show();
+    bool open = false;
+    for (auto _ : state) {
+        open = !open;
+        if (open)
+            dlg.BtnOffeneClick();
+        else
+            dlg.BtnAlleClick();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = dlg.model()->visibleCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_GatherCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OverviewShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FilterClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 int main(int argc, char** argv)
 {

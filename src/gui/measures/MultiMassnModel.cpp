@@ -1,6 +1,50 @@
 #include "gui/measures/MultiMassnModel.h"
 
+#include <QHash>
+#include <array>
+#include <unordered_set>
+
 namespace velor {
+namespace {
+
+// What the text of an overview column is made of: one text field of the record, or a small
+// number. Records with the same source show the same text in that column, so the text of a
+// source is made and measured once however many rows share it.
+const QString* textSource(const TMassnID& m, int column)
+{
+    switch (column) {
+    case 0: return &m.verzeichnis;
+    case 1: return &m.arbplatz;
+    case 2: return &m.kstelle;
+    case 3: return &m.bewertung;
+    case 4: return &m.beschrbewertung;
+    case 5: return &m.geffaktor;
+    case 6: return &m.gefbeschr;
+    case 10: return &m.mbeschreibung;
+    case 17: return &m.verantw;
+    case 20: return &m.pruefer;
+    case 24: return &m.manmerkung;
+    default: return nullptr;
+    }
+}
+
+qint64 numberSource(const TMassnID& m, int column)
+{
+    switch (column) {
+    case 7:
+    case 8: return (static_cast<qint64>(m.folgen) << 32) ^ static_cast<quint32>(m.dauer);
+    case 9: return m.gm;
+    case 11: case 12: case 13: case 14: case 15: case 16: return (m.top >> (column - 11)) & 1;
+    case 18: return m.festl_bis;
+    case 19: return m.durchf_bis;
+    case 21: return m.gepr_am;
+    case 22: return m.erl ? 1 : 0;
+    case 23: return m.wvorl;
+    default: return 0;
+    }
+}
+
+} // namespace
 
 MultiMassnModel::MultiMassnModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -73,6 +117,86 @@ int MultiMassnModel::alignment(int column) const
     if (column < 0 || column >= static_cast<int>(m_columns.size()))
         return 0;
     return OverviewColumnAlignment(m_columns[static_cast<size_t>(column)]);
+}
+
+std::vector<int> MultiMassnModel::widestTexts(const QFontMetrics& cells, const QFontMetrics& header,
+                                              int enough) const
+{
+    // A text is never wider than the sum of the advances of its characters (pairs are only
+    // ever kerned closer), and a cell's text is its source or the start of it. So a source
+    // whose characters add up to no more than the widest text found so far cannot widen the
+    // column and is neither made into a cell text nor measured.
+    std::array<int, 256> latin;
+    latin.fill(-1);
+    QHash<char16_t, int> others;
+    const auto advance = [&](QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < 256) {
+            int& a = latin[u];
+            if (a < 0)
+                a = cells.horizontalAdvance(ch);
+            return a;
+        }
+        if (ch.isSurrogate())
+            return enough; // measured as a whole
+        auto it = others.constFind(u);
+        if (it == others.constEnd())
+            it = others.insert(u, cells.horizontalAdvance(ch));
+        return it.value();
+    };
+    const auto bound = [&](const QString& text, int widest) {
+        int sum = 0;
+        for (const QChar ch : text) {
+            sum += advance(ch);
+            if (sum > widest)
+                break;
+        }
+        return sum;
+    };
+    QHash<QString, int> measured;
+    const auto widthOf = [&](const QString& text) {
+        auto it = measured.constFind(text);
+        if (it == measured.constEnd())
+            it = measured.insert(text, cells.horizontalAdvance(text));
+        return it.value();
+    };
+
+    std::vector<int> widest;
+    widest.reserve(m_columns.size());
+    const int rows = static_cast<int>(m_rows.size());
+    static const TMassnID probe;
+    for (size_t t = 0; t < m_columns.size(); ++t) {
+        const int column = m_columns[t];
+        int w = header.horizontalAdvance(m_captions.value(static_cast<int>(t)));
+        if (column < 0) {
+            for (int r = 1; r <= rows && w < enough; ++r) {
+                const QString number = QString::number(r);
+                if (bound(number, w) > w)
+                    w = std::max(w, widthOf(number));
+            }
+        } else if (textSource(probe, column)) {
+            const QString* previous = nullptr;
+            for (int r = 0; r < rows && w < enough; ++r) {
+                const TMassnID& m = *recordAt(r);
+                const QString* source = textSource(m, column);
+                // Records of one assessment share their texts: the same data is the same text.
+                if (previous && source->constData() == previous->constData() && source->size() == previous->size())
+                    continue;
+                previous = source;
+                if (bound(*source, w) > w)
+                    w = std::max(w, widthOf(OverviewCell(m, column, m_settings)));
+            }
+        } else {
+            std::unordered_set<qint64> seen;
+            for (int r = 0; r < rows && w < enough; ++r) {
+                const TMassnID& m = *recordAt(r);
+                if (seen.insert(numberSource(m, column)).second)
+                    w = std::max(w, widthOf(OverviewCell(m, column, m_settings)));
+            }
+        }
+        widest.push_back(w);
+    }
+    return widest;
 }
 
 QVariant MultiMassnModel::data(const QModelIndex& index, int role) const

@@ -3,6 +3,7 @@
 #include "measures/MeasureOverview.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <vector>
 
 namespace velor {
@@ -37,6 +38,11 @@ public:
     // Overview column of each table column (-1 for "Pos.").
     const std::vector<int>& columns() const { return m_columns; }
     const TMultiMassnSpalten& settings() const { return m_settings; }
+
+    // The widest text of each table column (caption in `header`, cells in `cells`) in pixels.
+    // Each distinct text is measured once, and a column is only looked at until it reaches
+    // `enough` pixels (the caller's cap).
+    std::vector<int> widestTexts(const QFontMetrics& cells, const QFontMetrics& header, int enough) const;
 
 private:
     const std::vector<TMassnID>* m_records = nullptr;

@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -375,27 +374,16 @@ void TFMultiMassnAuflistung::fillTable()
 
 void TFMultiMassnAuflistung::fitColumns()
 {
-    // Each distinct text is measured once; a column stops measuring once it reaches the cap.
+    // Each column: its widest text plus "88", at least 10 pixels, at most the cap.
     const QFontMetrics fm(StringGrid1->font());
     const QFontMetrics headerFm(StringGrid1->horizontalHeader()->font());
     const int extra = fm.horizontalAdvance(QStringLiteral("88"));
     const int tableWidth = StringGrid1->viewport()->width() > 200 ? StringGrid1->viewport()->width()
                                                                   : std::max(width() - 200, 400);
     const int cap = std::max(10, static_cast<int>(std::nearbyint(0.6 * (tableWidth - 130))));
-    QHash<QString, int> measured;
-    const auto widthOf = [&](const QString& text) {
-        auto it = measured.constFind(text);
-        if (it == measured.constEnd())
-            it = measured.insert(text, fm.horizontalAdvance(text));
-        return it.value();
-    };
-    const int rows = m_model->visibleCount();
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        int widest = headerFm.horizontalAdvance(m_model->caption(c));
-        for (int r = 0; r < rows && widest + extra < cap; ++r)
-            widest = std::max(widest, widthOf(m_model->cellText(r, c)));
-        StringGrid1->setColumnWidth(c, std::min(std::max(widest + extra, 10), cap));
-    }
+    const std::vector<int> widest = m_model->widestTexts(fm, headerFm, cap - extra);
+    for (size_t c = 0; c < widest.size(); ++c)
+        StringGrid1->setColumnWidth(static_cast<int>(c), std::min(std::max(widest[c] + extra, 10), cap));
 }
 
 MeasureTable TFMultiMassnAuflistung::shownTable() const

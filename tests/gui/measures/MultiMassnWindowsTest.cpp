@@ -319,8 +319,18 @@ TEST_F(MultiMassnTest, OverviewFiltersPanelsAndSettings)
     EXPECT_FALSE(d->BtnDetails->isEnabled());
     EXPECT_EQ(d->StringGrid1->verticalHeader()->defaultSectionSize(),
               static_cast<int>(std::nearbyint(1.4 * QFontMetrics(d->StringGrid1->font()).height())));
-    for (int c = 0; c < m.columnCount(); ++c)
+    // The widths come from the widest text of each column, however many rows share a text.
+    const QFontMetrics fm(d->StringGrid1->font());
+    const QFontMetrics hfm(d->StringGrid1->horizontalHeader()->font());
+    const std::vector<int> widest = m.widestTexts(fm, hfm, 100000);
+    ASSERT_EQ(widest.size(), 26u);
+    for (int c = 0; c < m.columnCount(); ++c) {
+        int expected = hfm.horizontalAdvance(m.caption(c));
+        for (int r = 0; r < m.rowCount(); ++r)
+            expected = std::max(expected, fm.horizontalAdvance(m.cellText(r, c)));
+        EXPECT_EQ(widest[static_cast<size_t>(c)], expected) << c;
         EXPECT_GE(d->StringGrid1->columnWidth(c), 10);
+    }
     // The first row is selected; its hazard has a picture.
     EXPECT_TRUE(d->BtnVorschau->isEnabled());
     EXPECT_TRUE(d->aktbilddatei.endsWith("00001/Bilder/11112222.jpg"));
