@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace velor {
 
@@ -16,13 +17,27 @@ int DateTextToDayNumber(const QString& text)
     const qsizetype dot2 = text.indexOf(u'.', dot1 + 1);
     if (dot2 < 0)
         return 0;
-    const QString yearText = text.mid(dot2 + 1).trimmed();
+    // Views, not copies: dates are read for every measure of long lists.
+    const QStringView view(text);
+    const QStringView yearText = view.mid(dot2 + 1).trimmed();
     if (yearText.size() < 2)
         return 0;
+    // Plain digits (the usual "dd.mm.yyyy") are read directly; anything else as a number.
+    const auto partNumber = [](QStringView part, bool* ok) {
+        if (!part.isEmpty() && part.size() <= 9 &&
+            std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            int v = 0;
+            for (QChar c : part)
+                v = v * 10 + (c.unicode() - u'0');
+            *ok = true;
+            return v;
+        }
+        return part.trimmed().toInt(ok);
+    };
     bool okD = false, okM = false, okY = false;
-    const int day = text.left(dot1).trimmed().toInt(&okD);
-    const int month = text.mid(dot1 + 1, dot2 - dot1 - 1).trimmed().toInt(&okM);
-    const int year = yearText.toInt(&okY);
+    const int day = partNumber(view.left(dot1), &okD);
+    const int month = partNumber(view.mid(dot1 + 1, dot2 - dot1 - 1), &okM);
+    const int year = partNumber(yearText, &okY);
     if (!okD || !okM || !okY || day == 0 || month == 0 || year == 0)
         return 0;
     const QDate date(year, month, day);

@@ -10,6 +10,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 namespace velor {
 
@@ -141,43 +144,73 @@ enum Field : int {
     FieldCount
 };
 
-const QHash<QByteArray, int>& fieldNames()
+struct FieldName {
+    std::string_view name; // folded (lower case)
+    Field field;
+};
+
+constexpr FieldName kFieldNames[] = {
+    {"gefbeschreibung", FGefLegacy},
+    {"gefbeschrlines", FGefLines},
+    {"bilddatei", FBild},
+    {"orgbilddatei", FOrgBild},
+    {"mte", FMTe},
+    {"morg", FMOrg},
+    {"mper", FMPer},
+    {"mzus1", FMZus1},
+    {"mzus2", FMZus2},
+    {"mzus3", FMZus3},
+    {"untthema", FUntThema},
+    {"mverantwortlich", FVerantw},
+    {"mpruefer", FPruefer},
+    {"mfestlegen", FFestlegen},
+    {"mdurchfuehren", FDurchf},
+    {"mgeprueft", FGeprueft},
+    {"merledigt", FErledigt},
+    {"mwiedervorlage", FWiedervorlage},
+    {"mbeschreibung", FMBeschrLegacy},
+    {"mbeschrlines", FMBeschrLines},
+    {"manmerkung", FAnmLegacy},
+    {"manmerkunglines", FAnmLines},
+    {"zeile", FZeile},
+    {"spalte", FSpalte},
+    {"severity", FSeverity},
+    {"likelihood", FLikelihood},
+};
+
+// The field of a folded key, or -1. Keys are told apart by their length first (a handful of
+// names share a length), which spares hashing every key of every section.
+int fieldOf(QByteArrayView folded)
 {
-    static const QHash<QByteArray, int> names = {
-        {"gefbeschreibung", FGefLegacy},
-        {"gefbeschrlines", FGefLines},
-        {"bilddatei", FBild},
-        {"orgbilddatei", FOrgBild},
-        {"mte", FMTe},
-        {"morg", FMOrg},
-        {"mper", FMPer},
-        {"mzus1", FMZus1},
-        {"mzus2", FMZus2},
-        {"mzus3", FMZus3},
-        {"untthema", FUntThema},
-        {"mverantwortlich", FVerantw},
-        {"mpruefer", FPruefer},
-        {"mfestlegen", FFestlegen},
-        {"mdurchfuehren", FDurchf},
-        {"mgeprueft", FGeprueft},
-        {"merledigt", FErledigt},
-        {"mwiedervorlage", FWiedervorlage},
-        {"mbeschreibung", FMBeschrLegacy},
-        {"mbeschrlines", FMBeschrLines},
-        {"manmerkung", FAnmLegacy},
-        {"manmerkunglines", FAnmLines},
-        {"zeile", FZeile},
-        {"spalte", FSpalte},
-        {"severity", FSeverity},
-        {"likelihood", FLikelihood},
+    constexpr size_t kMaxLength = 16;
+    struct ByLength {
+        std::array<std::vector<FieldName>, kMaxLength> names;
+        ByLength()
+        {
+            for (const FieldName& f : kFieldNames)
+                names[f.name.size()].push_back(f);
+        }
     };
-    return names;
+    static const ByLength table;
+    const auto n = static_cast<size_t>(folded.size());
+    if (n >= kMaxLength)
+        return -1;
+    // Short names: compared inline, last byte first (the numbered keys differ there).
+    for (const FieldName& f : table.names[n]) {
+        size_t i = n;
+        while (i > 0 && f.name[i - 1] == folded[static_cast<qsizetype>(i - 1)])
+            --i;
+        if (i == 0)
+            return f.field;
+    }
+    return -1;
 }
 
 // Lines of one line list as found in a section: the first value of each line key, and the
 // highest line number present (the count rule of LineList).
 struct LineCollector {
-    QHash<int, QByteArrayView> lines;
+    // Line number and value in file order; a repeated line key keeps its first value.
+    std::vector<std::pair<int, QByteArrayView>> lines;
     int highest = -1;
 
     void add(QByteArrayView suffix, QByteArrayView value)
@@ -186,21 +219,32 @@ struct LineCollector {
         if (n < 1)
             return;
         highest = std::max(highest, n);
-        if (!lines.contains(n))
-            lines.insert(n, value);
+        lines.emplace_back(n, value);
     }
-    QString text(int stored) const
+    QString text(int stored)
     {
         const int n = LineList::countedItems(stored, highest, 1);
-        QStringList out;
-        for (int i = 1; i <= n; ++i)
-            out.append(IniFile::decodeValue(lines.value(i)));
-        return out.join(QStringLiteral("\r\n"));
+        if (n <= 0)
+            return {};
+        const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(lines.begin(), lines.end(), byNumber))
+            std::stable_sort(lines.begin(), lines.end(), byNumber);
+        QString out;
+        size_t at = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (i > 1)
+                out += QStringLiteral("\r\n");
+            while (at < lines.size() && lines[at].first < i)
+                ++at;
+            if (at < lines.size() && lines[at].first == i)
+                out += IniFile::decodeValue(lines[at].second);
+        }
+        return out;
     }
 };
 
 QString mergeLegacy(const std::optional<QByteArrayView>& legacy,
-                    const std::optional<QByteArrayView>& count, const LineCollector& lines)
+                    const std::optional<QByteArrayView>& count, LineCollector& lines)
 {
     const QString listed = lines.text(count ? entryInteger(*count, 0) : 0);
     QString old =
@@ -224,11 +268,10 @@ NodeRating ParseNodeRating(std::span<const RawEntry> entries)
             continue;
         for (qsizetype i = 0; i < e.key.size(); ++i)
             buf[i] = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(e.key[i])));
-        const QByteArray folded = QByteArray::fromRawData(buf, e.key.size());
-        const auto it = fieldNames().constFind(folded);
-        if (it != fieldNames().cend()) {
-            if (!v[static_cast<size_t>(*it)])
-                v[static_cast<size_t>(*it)] = e.value;
+        const QByteArrayView folded(buf, e.key.size());
+        if (const int field = fieldOf(folded); field >= 0) {
+            if (!v[static_cast<size_t>(field)])
+                v[static_cast<size_t>(field)] = e.value;
         } else if (folded.startsWith("gefbeschr")) {
             gef.add(QByteArrayView(folded).sliced(9), e.value);
         } else if (folded.startsWith("mbeschr")) {

@@ -29,6 +29,17 @@ bool keyEquals(QByteArrayView key, QByteArrayView lowerName)
 
 int entryInteger(QByteArrayView value, int def)
 {
+    // Most stored numbers are a few plain digits: read them without decoding a text (the
+    // same value as the general rule below gives them).
+    const qsizetype sign = !value.isEmpty() && value.front() == '-' ? 1 : 0;
+    if (value.size() > sign && value.size() - sign <= 9) {
+        int v = 0;
+        qsizetype i = sign;
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+            v = v * 10 + (value[i] - '0');
+        if (i == value.size())
+            return sign ? -v : v;
+    }
     return IniFile::parseInteger(IniFile::decodeValue(value)).value_or(def);
 }
 

@@ -14,6 +14,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cstdio>
 
 namespace velor {
@@ -63,35 +65,35 @@ WorkSystemValues readWorkSystem(const QString& dir)
 // the count rule of every counted list.
 std::vector<int> treeIds(const SectionTable& tree)
 {
+    const std::span<const RawEntry> index = tree.find(u"~Baumknoten");
     std::optional<QByteArrayView> anzahl;
     int highest = -1;
-    QHash<int, QByteArrayView> values;
-    for (const RawEntry& e : tree.find(u"~Baumknoten")) {
+    for (const RawEntry& e : index) {
         if (keyEquals(e.key, "anzahl")) {
             if (!anzahl)
                 anzahl = e.value;
             continue;
         }
-        const int idx = LineList::itemIndex(e.key);
-        if (idx < 0)
-            continue;
-        highest = std::max(highest, idx);
-        if (!values.contains(idx))
-            values.insert(idx, e.value);
+        highest = std::max(highest, LineList::itemIndex(e.key));
     }
     const int count = LineList::countedItems(anzahl ? entryInteger(*anzahl, 0) : 0, highest, 0);
-    std::vector<int> ids;
-    ids.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const auto it = values.constFind(i);
-        ids.push_back(it == values.cend() ? 0 : entryInteger(*it, 0));
+    // The first value of each index key 0 .. count - 1; a missing key stands for id 0.
+    std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(std::max(count, 0)));
+    for (const RawEntry& e : index) {
+        const int idx = LineList::itemIndex(e.key);
+        if (idx >= 0 && idx < count && !values[static_cast<size_t>(idx)])
+            values[static_cast<size_t>(idx)] = e.value;
     }
+    std::vector<int> ids;
+    ids.reserve(values.size());
+    for (const auto& v : values)
+        ids.push_back(v ? entryInteger(*v, 0) : 0);
     return ids;
 }
 
-QString nodeCaption(const SectionTable& tree, const QString& section)
+QString nodeCaption(const SectionTable& tree, std::string_view section)
 {
-    for (const RawEntry& e : tree.find(section))
+    for (const RawEntry& e : tree.findFolded(section))
         if (keyEquals(e.key, "caption"))
             return IniFile::decodeValue(e.value);
     return kNoCaption;
@@ -116,6 +118,21 @@ int areaBits(std::span<const RawEntry> entries)
         }
     }
     return bits;
+}
+
+// A section without any of the keys a measure is made of (responsible person, inspector,
+// remark, measure description, each in any spelling HasMeasure reads) cannot hold a
+// measure; it is passed over without reading its rating.
+bool mayHoldMeasure(std::span<const RawEntry> entries)
+{
+    for (const RawEntry& e : entries) {
+        if (e.key.size() < 7 || (e.key[0] != 'M' && e.key[0] != 'm'))
+            continue;
+        const char c = static_cast<char>(e.key[1] | 0x20);
+        if (c == 'v' || c == 'p' || c == 'a' || c == 'b')
+            return true;
+    }
+    return false;
 }
 
 QString dayText(int dayNumber)
@@ -173,19 +190,37 @@ QString JoinOverviewLines(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    QString joined;
-    joined.reserve(text.size() + 8);
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(QStringLiteral("\r\n"), from);
-        joined += u' ';
-        joined += QStringView(text).mid(from, at < 0 ? -1 : at - from);
-        if (at < 0)
-            break;
-        from = at + 2;
+    // One blank before every line: a leading blank, and each line break as a blank.
+    QString joined(std::min<qsizetype>(text.size() + 1, 255 + 2), Qt::Uninitialized);
+    QChar* out = joined.data();
+    qsizetype n = 0;
+    out[n++] = u' ';
+    bool inCodePage = true;
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size && n < joined.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
+            out[n++] = u' ';
+            ++i;
+            continue;
+        }
+        // Texts read from the files are in the code page already (ASCII and Latin-1 letters
+        // map to themselves); others take the round trip below.
+        if (c >= 0x80 && (c < 0xA0 || c > 0xFF))
+            inCodePage = false;
+        out[n++] = in[i];
     }
-    // Held as 8-bit text: characters outside the code page become what it stores for them.
-    return Cp1252::decode(Cp1252::encode(joined)).left(255);
+    joined.truncate(n);
+    if (!inCodePage) {
+        // Held as 8-bit text: characters outside the code page become what it stores for
+        // them (a pair of surrogates one character), so the whole text is converted first.
+        QString all = u' ' + text;
+        all.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        joined = Cp1252::decode(Cp1252::encode(all));
+    }
+    joined.truncate(255);
+    return joined;
 }
 
 int OverviewDateValue(const QString& text)
@@ -201,6 +236,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
     QString lastDir;
     WorkSystemValues ws;
     bool haveWs = false;
+    bool reserved = false;
     for (int i = 0; i < n; ++i) {
         if (progress)
             progress(i, n);
@@ -222,20 +258,30 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
         const AssessmentHeader header = ReadAssessmentHeader(dat);
+        // Room for the whole list once the first assessment shows how many records one
+        // holds (growing step by step would move every record several times).
+        if (!reserved && !out.empty()) {
+            reserved = true;
+            const size_t perEntry = out.size() / static_cast<size_t>(i) + 1;
+            out.reserve(out.size() + perEntry * static_cast<size_t>(n - i) * 5 / 4);
+        }
         const int method = header.bewertung;
-        const QString bewertung = (part.key + QStringLiteral("      ")).left(255);
+        const QString bewertung = QString(part.key + QStringLiteral("      ")).left(255);
 
         for (const int id : treeIds(tree)) {
             if (id <= 0)
                 continue;
-            const QString section = QString::number(id);
-            const std::span<const RawEntry> entries = dat.find(section);
-            if (entries.empty())
+            // The section of a node is named by its id in decimal (digits need no folding).
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+            const std::string_view section(digits, static_cast<size_t>(end - digits));
+            const std::span<const RawEntry> entries = dat.findFolded(section);
+            if (!mayHoldMeasure(entries))
                 continue;
-            const NodeRating r = ParseNodeRating(entries);
+            NodeRating r = ParseNodeRating(entries);
             if (!HasMeasure(r))
                 continue;
-            TMassnID m;
+            TMassnID& m = out.emplace_back();
             m.verzeichnis = part.verzeichnis;
             m.bewertung = bewertung;
             m.beschrbewertung = header.beschreibung;
@@ -244,10 +290,10 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.gefbeschr = JoinOverviewLines(r.gefBeschreibung);
             m.mbeschreibung = JoinOverviewLines(r.mbeschreibung);
             m.top = areaBits(entries);
-            m.verantw = r.mverantwortlich;
+            m.verantw = std::move(r.mverantwortlich);
             m.festl_bis = OverviewDateValue(r.mfestlegen);
             m.durchf_bis = OverviewDateValue(r.mdurchfuehren);
-            m.pruefer = r.mpruefer;
+            m.pruefer = std::move(r.mpruefer);
             m.gepr_am = OverviewDateValue(r.mgeprueft);
             m.erl = r.merledigt;
             m.wvorl = r.mwiedervorlage;
@@ -257,8 +303,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.dauer = r.zeile < 0 ? -1 : r.zeile;
             m.folgen = r.spalte < 0 ? -1 : r.spalte;
             m.gm = GridClass(method, m.folgen, m.dauer);
-            m.bilddatei = r.bilddatei;
-            out.push_back(std::move(m));
+            m.bilddatei = std::move(r.bilddatei);
         }
     }
     return out;

@@ -1,0 +1,120 @@
+// Measures overview across assessments on a generated data root: 500 (and 1,000) work
+// systems with 2 assessments of 300 nodes each, 40 % of the nodes with a measure.
+//  - BM_ParseFiles: reading every apinfo.dat, ".tre" and ".dat" once and parsing it into a
+//    SectionTable (the floor for any gather)
+//  - BM_Gather: GatherMeasures over the whole selection
+//  - BM_SideBySide: both in each iteration; the counter "ratio" is gather over parse, in CPU
+//    time of the thread so that other load on a shared machine does not skew it
+//  - BM_Scale: the gather of 500 and of 1,000 work systems in each iteration; "ratio" is the
+//    time of 1,000 over the time of 500
+#include "SyntheticOverview.h"
+#include "assessment/SectionTable.h"
+#include "ini/IniFile.h"
+#include "measures/MeasureOverview.h"
+#include "platform/FileSystem.h"
+
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
+
+using namespace velor;
+
+namespace {
+
+bench::SyntheticOverview& root(int workSystems)
+{
+    static std::unique_ptr<bench::SyntheticOverview> r500;
+    static std::unique_ptr<bench::SyntheticOverview> r1000;
+    auto& r = workSystems == 500 ? r500 : r1000;
+    if (!r)
+        r = std::make_unique<bench::SyntheticOverview>(workSystems);
+    return *r;
+}
+
+double threadCpuNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+size_t parseOnce(const bench::SyntheticOverview& r)
+{
+    size_t sections = 0;
+    for (const QString& path : r.files) {
+        std::optional<QByteArray> bytes = Fs::readAll(path);
+        const SectionTable table(std::move(*bytes));
+        sections += table.find(u"Kopfdaten").size();
+    }
+    return sections;
+}
+
+size_t gatherOnce(const bench::SyntheticOverview& r)
+{
+    IniFile::dropCache();
+    const std::vector<TMassnID> records = GatherMeasures(r.root, r.bewListe);
+    return records.size();
+}
+
+void BM_ParseFiles(benchmark::State& state)
+{
+    const bench::SyntheticOverview& r = root(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseOnce(r));
+    state.counters["MB"] = static_cast<double>(r.bytes) / 1e6;
+}
+
+void BM_Gather(benchmark::State& state)
+{
+    const bench::SyntheticOverview& r = root(static_cast<int>(state.range(0)));
+    size_t n = 0;
+    for (auto _ : state)
+        n = gatherOnce(r);
+    if (n != static_cast<size_t>(r.measures))
+        state.SkipWithError("not every measure gathered");
+    state.counters["records"] = static_cast<double>(n);
+}
+
+void BM_SideBySide(benchmark::State& state)
+{
+    const bench::SyntheticOverview& r = root(static_cast<int>(state.range(0)));
+    double parse = 0;
+    double gather = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuNanos();
+        benchmark::DoNotOptimize(parseOnce(r));
+        const double t1 = threadCpuNanos();
+        benchmark::DoNotOptimize(gatherOnce(r));
+        const double t2 = threadCpuNanos();
+        parse += t1 - t0;
+        gather += t2 - t1;
+    }
+    state.counters["ratio"] = parse > 0 ? gather / parse : 0;
+}
+
+void BM_Scale(benchmark::State& state)
+{
+    const bench::SyntheticOverview& small = root(500);
+    const bench::SyntheticOverview& large = root(1000);
+    double t500 = 0;
+    double t1000 = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuNanos();
+        benchmark::DoNotOptimize(gatherOnce(small));
+        const double t1 = threadCpuNanos();
+        benchmark::DoNotOptimize(gatherOnce(large));
+        const double t2 = threadCpuNanos();
+        t500 += t1 - t0;
+        t1000 += t2 - t1;
+    }
+    state.counters["ratio"] = t500 > 0 ? t1000 / t500 : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseFiles)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gather)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_Scale)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+BENCHMARK_MAIN();
