@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <limits>
 #include <unordered_set>
 
 namespace velor {
@@ -161,41 +162,76 @@ std::vector<int> MultiMassnModel::widestTexts(const QFontMetrics& cells, const Q
         return it.value();
     };
 
-    std::vector<int> widest;
-    widest.reserve(m_columns.size());
-    const int rows = static_cast<int>(m_rows.size());
+    // One pass over the rows (the records are large; each is looked at once), every column
+    // with its own state.
+    struct Column {
+        int column;
+        int widest;
+        const QString* previous = nullptr;
+        std::vector<bool> small;        // number columns: small keys seen
+        std::unordered_set<qint64> large; // number columns: other keys seen
+    };
+    constexpr qint64 kLow = -1024;
+    constexpr qint64 kHigh = 1 << 17;
     static const TMassnID probe;
+    std::vector<Column> columns;
+    columns.reserve(m_columns.size());
     for (size_t t = 0; t < m_columns.size(); ++t) {
-        const int column = m_columns[t];
-        int w = header.horizontalAdvance(m_captions.value(static_cast<int>(t)));
-        if (column < 0) {
-            for (int r = 1; r <= rows && w < enough; ++r) {
-                const QString number = QString::number(r);
-                if (bound(number, w) > w)
-                    w = std::max(w, widthOf(number));
-            }
-        } else if (textSource(probe, column)) {
-            const QString* previous = nullptr;
-            for (int r = 0; r < rows && w < enough; ++r) {
-                const TMassnID& m = *recordAt(r);
-                const QString* source = textSource(m, column);
+        Column c{m_columns[t], header.horizontalAdvance(m_captions.value(static_cast<int>(t)))};
+        if (c.column >= 0 && !textSource(probe, c.column))
+            c.small.resize(static_cast<size_t>(kHigh - kLow));
+        columns.push_back(std::move(c));
+    }
+    int widestDigit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        widestDigit = std::max(widestDigit, advance(QChar(d)));
+    int digits = 1;
+    int nextPower = 10;
+
+    const int rows = static_cast<int>(m_rows.size());
+    for (int r = 0; r < rows; ++r) {
+        const TMassnID& m = *recordAt(r);
+        if (r + 1 == nextPower) {
+            ++digits;
+            nextPower = nextPower > std::numeric_limits<int>::max() / 10 ? std::numeric_limits<int>::max()
+                                                                         : nextPower * 10;
+        }
+        for (Column& c : columns) {
+            int& w = c.widest;
+            if (w >= enough)
+                continue;
+            if (c.column < 0) {
+                // Row numbers: only a number whose digits could be wider is made and measured.
+                if (digits * widestDigit > w)
+                    w = std::max(w, widthOf(QString::number(r + 1)));
+            } else if (const QString* source = textSource(m, c.column)) {
                 // Records of one assessment share their texts: the same data is the same text.
-                if (previous && source->constData() == previous->constData() && source->size() == previous->size())
+                if (c.previous && source->constData() == c.previous->constData() &&
+                    source->size() == c.previous->size())
                     continue;
-                previous = source;
+                c.previous = source;
                 if (bound(*source, w) > w)
-                    w = std::max(w, widthOf(OverviewCell(m, column, m_settings)));
-            }
-        } else {
-            std::unordered_set<qint64> seen;
-            for (int r = 0; r < rows && w < enough; ++r) {
-                const TMassnID& m = *recordAt(r);
-                if (seen.insert(numberSource(m, column)).second)
-                    w = std::max(w, widthOf(OverviewCell(m, column, m_settings)));
+                    w = std::max(w, widthOf(OverviewCell(m, c.column, m_settings)));
+            } else {
+                // Small numbers (areas, ratings, day numbers) are noted in a bitmap.
+                const qint64 key = numberSource(m, c.column);
+                bool fresh;
+                if (key >= kLow && key < kHigh) {
+                    auto bit = c.small[static_cast<size_t>(key - kLow)];
+                    fresh = !bit;
+                    bit = true;
+                } else {
+                    fresh = c.large.insert(key).second;
+                }
+                if (fresh)
+                    w = std::max(w, widthOf(OverviewCell(m, c.column, m_settings)));
             }
         }
-        widest.push_back(w);
     }
+    std::vector<int> widest;
+    widest.reserve(columns.size());
+    for (const Column& c : columns)
+        widest.push_back(c.widest);
     return widest;
 }
 
