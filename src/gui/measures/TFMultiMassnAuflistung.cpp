@@ -127,6 +127,7 @@ TFMultiMassnAuflistung::TFMultiMassnAuflistung(QWidget* parent) : QDialog(parent
     for (QSpinBox* spin : {SpinEditBeschreibung, SpinEditAnmerkung}) {
         spin->setRange(1, 255);
         spin->setSuffix(QStringLiteral(" Zeichen"));
+        spin->setMaximumWidth(140);
     }
     widthForm->addRow(QStringLiteral("Beschreibung"), SpinEditBeschreibung);
     widthForm->addRow(QStringLiteral("Anmerkung"), SpinEditAnmerkung);
