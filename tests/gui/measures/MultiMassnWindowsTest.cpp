@@ -80,7 +80,7 @@ protected:
         home.write("daten/00001/2BBB0002.dat", assessment("Halle", "[2]\r\nMVerantwortlich=Kaiser\r\n"));
         home.write("daten/00002/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
         home.write("daten/00002/3CCC0003.tre", kTree);
-        home.write("daten/00002/3CCC0003.dat", assessment("", "[3]\r\nMVerantwortlich=Schulze\r\n"));
+        home.write("daten/00002/3CCC0003.dat", assessment("", "[3]\r\nMVerantwortlich=Schulze\r\nbilddatei=fehlt.jpg\r\n"));
         home.write("daten/00003/apinfo.dat", "[Arbeitssystem]\r\nBetrieb=Werk\r\n");
         home.write("daten/00003/4DDD0004.dat", assessment("ohne Platz", ""));
         home.write("daten/00004/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Leer\r\n");
@@ -335,8 +335,23 @@ TEST_F(MultiMassnTest, OverviewFiltersPanelsAndSettings)
     EXPECT_TRUE(d->BtnVorschau->isEnabled());
     EXPECT_TRUE(d->aktbilddatei.endsWith("00001/Bilder/11112222.jpg"));
 
+    // A row whose picture file is missing shows the logo.
+    d->StringGrid1->selectRow(2);
+    EXPECT_FALSE(d->BtnVorschau->isEnabled());
+    EXPECT_TRUE(d->ImageVorschau->image().isNull());
+    d->StringGrid1->selectRow(0);
+    EXPECT_FALSE(d->ImageVorschau->image().isNull());
+
     // A filter reads no file: the work systems may vanish meanwhile.
     QDir(home.file("daten")).removeRecursively();
+    // "Vorschau" on a picture that vanished shows the logo instead.
+    static int previews = 0;
+    const auto previous = TFViewBitmap::setOpener([](QWidget*, const QString&) { ++previews; });
+    d->BtnVorschau->click();
+    TFViewBitmap::setOpener(previous);
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(d->BtnVorschau->isEnabled());
+    EXPECT_TRUE(d->ImageVorschau->image().isNull());
     d->BtnOffene->click();
     EXPECT_EQ(column(m, 1), (QStringList{"00001", "00002"}));
     EXPECT_EQ(column(m, 0), (QStringList{"1", "2"}));
