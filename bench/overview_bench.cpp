@@ -5,6 +5,8 @@
 //  - BM_Gather: GatherMeasures over the whole selection
 //  - BM_SideBySide: both in each iteration; the counter "ratio" is gather over parse, in CPU
 //    time of the thread so that other load on a shared machine does not skew it
+//  - BM_SideBySideKeyed: the same with the files parsed through the keyed-file layer
+//    (IniFile, then SectionTable over it), as the loaders of single assessments read them
 //  - BM_Scale: the gather of 500 and of 1,000 work systems in each iteration; "ratio" is the
 //    time of 1,000 over the time of 500
 #include "SyntheticOverview.h"
@@ -46,6 +48,19 @@ size_t parseOnce(const bench::SyntheticOverview& r)
         const SectionTable table(std::move(*bytes));
         sections += table.find(u"Kopfdaten").size();
     }
+    return sections;
+}
+
+size_t parseKeyedOnce(const bench::SyntheticOverview& r)
+{
+    IniFile::dropCache();
+    size_t sections = 0;
+    for (const QString& path : r.files) {
+        const IniFile ini(path);
+        const SectionTable table(ini);
+        sections += table.find(u"Kopfdaten").size();
+    }
+    IniFile::dropCache();
     return sections;
 }
 
@@ -92,6 +107,23 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["ratio"] = parse > 0 ? gather / parse : 0;
 }
 
+void BM_SideBySideKeyed(benchmark::State& state)
+{
+    const bench::SyntheticOverview& r = root(static_cast<int>(state.range(0)));
+    double parse = 0;
+    double gather = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuNanos();
+        benchmark::DoNotOptimize(parseKeyedOnce(r));
+        const double t1 = threadCpuNanos();
+        benchmark::DoNotOptimize(gatherOnce(r));
+        const double t2 = threadCpuNanos();
+        parse += t1 - t0;
+        gather += t2 - t1;
+    }
+    state.counters["ratio"] = parse > 0 ? gather / parse : 0;
+}
+
 void BM_Scale(benchmark::State& state)
 {
     const bench::SyntheticOverview& small = root(500);
@@ -115,6 +147,7 @@ void BM_Scale(benchmark::State& state)
 BENCHMARK(BM_ParseFiles)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gather)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_SideBySideKeyed)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_Scale)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 BENCHMARK_MAIN();

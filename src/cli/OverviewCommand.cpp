@@ -27,9 +27,9 @@ int parseDay(const QString& text)
 
 int runOverview(CliContext& ctx)
 {
-    const QString usage = QStringLiteral(
-        "Aufruf: velor-cli overview [--selection DATEI.aad] [WS ...] "
-        "[--open|--done|--due DATUM [--exact|--later]] [--export DATEI]");
+    const QString usage =
+        QStringLiteral("Aufruf: velor-cli overview [--selection DATEI.aad] [WS ...] "
+                       "[--open|--done|--due DATUM [--exact|--later]] [--export DATEI]");
     const bool open = ctx.takeFlag(QStringLiteral("--open"));
     const bool done = ctx.takeFlag(QStringLiteral("--done"));
     const bool exact = ctx.takeFlag(QStringLiteral("--exact"));
@@ -61,7 +61,8 @@ int runOverview(CliContext& ctx)
             return ctx.usage(QStringLiteral("overview: ungültiges Datum %1 (TT.MM.JJJJ)").arg(due));
     }
     if (!Fs::isDir(ctx.dataRoot))
-        return ctx.usage(QStringLiteral("Das Datenverzeichnis %1 gibt es nicht.").arg(ctx.dataRoot));
+        return ctx.usage(
+            QStringLiteral("Das Datenverzeichnis %1 gibt es nicht.").arg(ctx.dataRoot));
 
     // The assessments the selection window lists, narrowed to the named work systems and to
     // the assessments of the selection file.
@@ -73,21 +74,26 @@ int runOverview(CliContext& ctx)
                 return t.verzeichnis.compare(ws, Qt::CaseInsensitive) == 0;
             });
             if (it == tree.end())
-                return ctx.usage(QStringLiteral("Arbeitssystem %1 gibt es nicht in %2 (oder es hat keine Bewertung)")
-                                     .arg(ws, ctx.dataRoot));
-            if (std::none_of(named.begin(), named.end(),
-                             [&](const TSelArbeitssystem& t) { return t.verzeichnis == it->verzeichnis; }))
+                return ctx.usage(
+                    QStringLiteral(
+                        "Arbeitssystem %1 gibt es nicht in %2 (oder es hat keine Bewertung)")
+                        .arg(ws, ctx.dataRoot));
+            if (std::none_of(named.begin(), named.end(), [&](const TSelArbeitssystem& t) {
+                    return t.verzeichnis == it->verzeichnis;
+                }))
                 named.push_back(*it);
         }
-        std::sort(named.begin(), named.end(), [](const TSelArbeitssystem& a, const TSelArbeitssystem& b) {
-            return a.verzeichnis.compare(b.verzeichnis, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(named.begin(), named.end(),
+                  [](const TSelArbeitssystem& a, const TSelArbeitssystem& b) {
+                      return a.verzeichnis.compare(b.verzeichnis, Qt::CaseInsensitive) < 0;
+                  });
         tree = std::move(named);
     }
     QStringList bewListe;
     if (!selectionFile.isEmpty()) {
         if (!Fs::isFile(Fs::resolve(selectionFile)))
-            return ctx.usage(QStringLiteral("Die Auswahldatei %1 gibt es nicht.").arg(selectionFile));
+            return ctx.usage(
+                QStringLiteral("Die Auswahldatei %1 gibt es nicht.").arg(selectionFile));
         if (!ctx.readable(Fs::resolve(selectionFile)))
             return ExitUsage;
         bewListe = SelectedBewListeEntries(tree, SelectionSet(ReadSelectionFile(selectionFile)));
@@ -97,17 +103,21 @@ int runOverview(CliContext& ctx)
 
     std::vector<TMassnID> records = GatherMeasures(ctx.dataRoot, bewListe);
     // Open / done as the window's filter buttons; the follow-up date as "measures --due".
-    const OverviewFilter filter = open ? OverviewFilter::Offene : done ? OverviewFilter::Erledigte
-                                                                       : OverviewFilter::Alle;
+    const OverviewFilter filter = open   ? OverviewFilter::Offene
+                                  : done ? OverviewFilter::Erledigte
+                                         : OverviewFilter::Alle;
     int row = 0;
     for (TMassnID& m : records) {
         const bool shown = PassesOverviewFilter(m, filter) &&
-                           (due.isEmpty() || PassesFollowUpFilter(m.wvorl, dueDay, exact ? 1 : later ? 2 : 0));
+                           (due.isEmpty() || PassesFollowUpFilter(m.wvorl, dueDay,
+                                                                  exact   ? 1
+                                                                  : later ? 2
+                                                                          : 0));
         m.gridzeile = shown ? ++row : -1;
     }
     // Every column, with the area names and text widths of the installation's settings.
-    TMultiMassnSpalten settings =
-        ReadOverviewSettings(OverviewSettingsPath(Fs::resolve(ctx.home + QStringLiteral("DruckFV")) + u'/'));
+    TMultiMassnSpalten settings = ReadOverviewSettings(
+        OverviewSettingsPath(Fs::resolve(ctx.home + QStringLiteral("DruckFV")) + u'/'));
     settings.sichtbar.fill(true);
     const MeasureTable table = BuildOverviewTable(records, settings);
 

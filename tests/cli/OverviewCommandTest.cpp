@@ -20,18 +20,23 @@ protected:
 
     void SetUp() override
     {
-        home.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\nKostenstelle=4711\r\n");
-        home.write("daten/00001/5BCD1234.tre", "[~Baumknoten]\r\nanzahl=2\r\n0=1\r\n1=2\r\n"
-                                               "[1]\r\ncaption=Sto\xDF\r\n[2]\r\ncaption=L\xE4rm\r\n");
+        home.write("daten/00001/apinfo.dat",
+                   "[Arbeitssystem]\r\nAPlatz=Presse\r\nKostenstelle=4711\r\n");
+        home.write("daten/00001/5BCD1234.tre",
+                   "[~Baumknoten]\r\nanzahl=2\r\n0=1\r\n1=2\r\n"
+                   "[1]\r\ncaption=Sto\xDF\r\n[2]\r\ncaption=L\xE4rm\r\n");
         home.write("daten/00001/5BCD1234.DAT",
                    "[Kopfdaten]\r\nbeschreibung=Halle\r\nBewertung=0\r\n"
                    "[1]\r\nspalte=5\r\nzeile=5\r\nMVerantwortlich=Meier\r\nMWiedervorlage=40000\r\n"
                    "[2]\r\nMPruefer=Peters\r\nMErledigt=1\r\nMWiedervorlage=40010\r\n");
         home.write("daten/lager/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
-        home.write("daten/lager/11112222.tre", "[~Baumknoten]\r\nanzahl=1\r\n0=5\r\n[5]\r\ncaption=Regal\r\n");
-        home.write("daten/lager/11112222.dat",
-                   "[Kopfdaten]\r\nBewertung=2\r\n[5]\r\nspalte=3\r\nzeile=2\r\nMVerantwortlich=Kunz\r\n");
-        home.write("DruckFV/default.mmd", "[Kopfdaten]\r\nmzusatz1=Umwelt\r\n[Spalten]\r\na0=0\r\nbreitebeschr=3\r\n");
+        home.write("daten/lager/11112222.tre",
+                   "[~Baumknoten]\r\nanzahl=1\r\n0=5\r\n[5]\r\ncaption=Regal\r\n");
+        home.write(
+            "daten/lager/11112222.dat",
+            "[Kopfdaten]\r\nBewertung=2\r\n[5]\r\nspalte=3\r\nzeile=2\r\nMVerantwortlich=Kunz\r\n");
+        home.write("DruckFV/default.mmd",
+                   "[Kopfdaten]\r\nmzusatz1=Umwelt\r\n[Spalten]\r\na0=0\r\nbreitebeschr=3\r\n");
     }
 
     CliResult run(const QStringList& args) const
@@ -45,7 +50,8 @@ protected:
             p.waitForFinished();
             return {};
         }
-        return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     // Column `c` of every data line of the output.
@@ -74,7 +80,8 @@ TEST_F(OverviewCommandTest, ListsEveryAssessmentWithAllColumns)
     EXPECT_EQ(header[15], "Umwelt");
     EXPECT_EQ(column(r.out, 1), (QStringList{"00001", "00001", "lager"}));
     EXPECT_EQ(column(r.out, 2), (QStringList{"Presse", "Presse", "Lager"}));
-    EXPECT_EQ(column(r.out, 4), (QStringList{"5BCD1234      ", "5BCD1234      ", "11112222      "}));
+    EXPECT_EQ(column(r.out, 4),
+              (QStringList{"5BCD1234      ", "5BCD1234      ", "11112222      "}));
     EXPECT_EQ(column(r.out, 5), (QStringList{"Hal", "Hal", ""})); // "breitebeschr" 3
     EXPECT_EQ(column(r.out, 10), (QStringList{"10", "- -", "- -"}));
     EXPECT_EQ(column(r.out, 24), (QStringList{"06.07.2009", "16.07.2009", ""}));
@@ -112,11 +119,15 @@ TEST_F(OverviewCommandTest, ExportWritesTheTabText)
     const CliResult r = run({"overview", "lager", "--export", home.file("m.xls")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QByteArray bytes = home.read("m.xls");
-    EXPECT_TRUE(bytes.startsWith("Pos.\tAS-Verzeichnis\tArbeitsplatz\tKostenstelle\tBewertungs-ID\t"))
+    EXPECT_TRUE(
+        bytes.startsWith("Pos.\tAS-Verzeichnis\tArbeitsplatz\tKostenstelle\tBewertungs-ID\t"))
         << bytes.constData();
-    EXPECT_TRUE(bytes.endsWith("\r\n1\tlager\tLager\t\t11112222      \t\tRegal\t\t3\t2\t- -\t\t\t\t\t\t\t\t"
-                               "Kunz\t\t\t\t\t\t\t\t\r\n"))
+    EXPECT_TRUE(
+        bytes.endsWith("\r\n1\tlager\tLager\t\t11112222      \t\tRegal\t\t3\t2\t- -\t\t\t\t\t\t\t\t"
+                       "Kunz\t\t\t\t\t\t\t\t\r\n"))
         << bytes.constData();
     EXPECT_EQ(bytes.count("\r\n"), 2);
-    EXPECT_NE(bytes.indexOf("Pr\xFC" "fer/in"), -1); // Windows-1252
+    EXPECT_NE(bytes.indexOf("Pr\xFC"
+                            "fer/in"),
+              -1); // Windows-1252
 }

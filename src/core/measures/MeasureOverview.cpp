@@ -4,6 +4,7 @@
 #include "assessment/AssessmentFile.h"
 #include "assessment/Classification.h"
 #include "assessment/SectionTable.h"
+#include "ini/IniDocument.h"
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
@@ -13,10 +14,11 @@
 #include "platform/Services.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <cstdio>
+#include <string_view>
 
 namespace velor {
 namespace {
@@ -43,7 +45,8 @@ struct WorkSystemValues {
 WorkSystemValues readWorkSystem(const QString& dir)
 {
     WorkSystemValues v;
-    std::optional<QByteArray> bytes = Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
+    std::optional<QByteArray> bytes =
+        Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
     if (!bytes)
         return v;
     const SectionTable table(std::move(*bytes));
@@ -63,9 +66,8 @@ WorkSystemValues readWorkSystem(const QString& dir)
 
 // Node ids of the tree index: "anzahl" and the keys "0" .. "anzahl" - 1 (default "0"), by
 // the count rule of every counted list.
-std::vector<int> treeIds(const SectionTable& tree)
+std::vector<int> treeIds(std::span<const RawEntry> index)
 {
-    const std::span<const RawEntry> index = tree.find(u"~Baumknoten");
     std::optional<QByteArrayView> anzahl;
     int highest = -1;
     for (const RawEntry& e : index) {
@@ -91,12 +93,61 @@ std::vector<int> treeIds(const SectionTable& tree)
     return ids;
 }
 
-QString nodeCaption(const SectionTable& tree, std::string_view section)
+// What the overview takes from a tree file: the index and the caption of each node, in one
+// pass over its lines (the first section of a name counts, as for every keyed read; a node
+// section is named by its id in decimal).
+struct TreeCaptions {
+    std::vector<int> ids;
+    std::unordered_map<int, std::optional<QByteArrayView>> captions;
+
+    QString caption(int id) const
+    {
+        const auto it = captions.find(id);
+        return it != captions.end() && it->second ? IniFile::decodeValue(*it->second) : kNoCaption;
+    }
+};
+
+TreeCaptions readTree(const QByteArray& bytes)
 {
-    for (const RawEntry& e : tree.findFolded(section))
-        if (keyEquals(e.key, "caption"))
-            return IniFile::decodeValue(e.value);
-    return kNoCaption;
+    TreeCaptions t;
+    t.captions.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
+    std::vector<RawEntry> index;
+    enum { Skip, Index, Node } mode = Skip;
+    bool indexSeen = false;
+    std::optional<QByteArrayView>* caption = nullptr;
+    IniDocument::forEachSectionOf(
+        bytes,
+        [&](QByteArrayView name) {
+            mode = Skip;
+            if (keyEquals(name, "~baumknoten")) {
+                mode = indexSeen ? Skip : Index;
+                indexSeen = true;
+                return;
+            }
+            int id = 0;
+            const char* first = name.data();
+            const char* last = first + name.size();
+            const auto [end, ec] = std::from_chars(first, last, id);
+            if (ec != std::errc() || end != last || name.size() > 11)
+                return;
+            char canonical[16];
+            const auto cend = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
+            if (QByteArrayView(canonical, cend - canonical) != name)
+                return; // "007" is no section a read of node 7 finds
+            const auto [it, inserted] = t.captions.try_emplace(id);
+            if (inserted) {
+                mode = Node;
+                caption = &it->second;
+            }
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (mode == Index)
+                index.push_back({key, value});
+            else if (mode == Node && !*caption && keyEquals(key, "caption"))
+                *caption = value;
+        });
+    t.ids = treeIds(index);
+    return t;
 }
 
 // Measure areas as bits: a key counts when its integer value is above 0.
@@ -169,8 +220,9 @@ int storedWidth(const IniFile& ini, const QString& key)
     QStringView digits(raw);
     if (digits.startsWith(u'-') || digits.startsWith(u'+'))
         digits = digits.mid(1);
-    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
-                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
     return number ? 255 : MeasureWidthValue(ini.readInteger(kSpalten, key, 50));
 }
 
@@ -253,7 +305,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
         if (!treeBytes)
             continue;
-        const SectionTable tree(std::move(*treeBytes));
+        const TreeCaptions tree = readTree(*treeBytes);
         std::optional<QByteArray> datBytes =
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
@@ -268,7 +320,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         const int method = header.bewertung;
         const QString bewertung = QString(part.key + QStringLiteral("      ")).left(255);
 
-        for (const int id : treeIds(tree)) {
+        for (const int id : tree.ids) {
             if (id <= 0)
                 continue;
             // The section of a node is named by its id in decimal (digits need no folding).
@@ -286,7 +338,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.bewertung = bewertung;
             m.beschrbewertung = header.beschreibung;
             m.knotenid = id;
-            m.geffaktor = nodeCaption(tree, section);
+            m.geffaktor = tree.caption(id);
             m.gefbeschr = JoinOverviewLines(r.gefBeschreibung);
             m.mbeschreibung = JoinOverviewLines(r.mbeschreibung);
             m.top = areaBits(entries);
@@ -307,6 +359,14 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         }
     }
     return out;
+}
+
+int OverviewProgressPercent(int i, int n)
+{
+    if (n < 2)
+        return 0;
+    return static_cast<int>(
+        RoundHalfEven(static_cast<double>(i) * 100.0 / static_cast<double>(n - 1)));
 }
 
 bool PassesOverviewFilter(const TMassnID& m, OverviewFilter filter)
@@ -357,7 +417,8 @@ TMultiMassnSpalten ReadOverviewSettings(const QString& path)
         s.mzusatz[static_cast<size_t>(i)] = ini.readString(
             kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), QStringLiteral("(unbelegt)"));
     for (int i = 0; i < kOverviewColumnCount; ++i)
-        s.sichtbar[static_cast<size_t>(i)] = ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
+        s.sichtbar[static_cast<size_t>(i)] =
+            ini.readBool(kSpalten, QStringLiteral("a%1").arg(i), true);
     s.breitebeschr = storedWidth(ini, QStringLiteral("breitebeschr"));
     s.breiteanm = storedWidth(ini, QStringLiteral("breiteanm"));
     s.show = ini.readBool(kPreview, QStringLiteral("show"), true);
@@ -371,7 +432,8 @@ bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
     IniFile ini(path);
     IniFile::Batch batch(ini);
     for (int i = 0; i < 3; ++i)
-        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1), s.mzusatz[static_cast<size_t>(i)]);
+        ini.writeString(kKopfdaten, QStringLiteral("mzusatz%1").arg(i + 1),
+                        s.mzusatz[static_cast<size_t>(i)]);
     for (int i = 0; i < kOverviewColumnCount; ++i)
         ini.writeBool(kSpalten, QStringLiteral("a%1").arg(i), s.sichtbar[static_cast<size_t>(i)]);
     ini.writeInteger(kSpalten, QStringLiteral("breitebeschr"), MeasureWidthValue(s.breitebeschr));
@@ -383,12 +445,31 @@ bool WriteOverviewSettings(const QString& path, const TMultiMassnSpalten& s)
 
 QString OverviewColumnCaption(int column, const TMultiMassnSpalten& s)
 {
-    static const char* const kCaptions[kOverviewColumnCount] = {
-        "AS-Verzeichnis", "Arbeitsplatz", "Kostenstelle", "Bewertungs-ID",
-        "Beschreibung der Bewertung", "Gefährdungsfaktor", "Beschreibung der Gefährdung",
-        "Folgen", "Dauer", "Einstufung", "Beschreibung der Maßnahme", "Technik",
-        "Organisation", "Personal", nullptr, nullptr, nullptr, "Verantwortlich", "Festlegen bis",
-        "Durchführung bis", "Prüfer/in", "geprüft am", "Erledigt", "Wiedervorlage", "Anmerkung"};
+    static const char* const kCaptions[kOverviewColumnCount] = {"AS-Verzeichnis",
+                                                                "Arbeitsplatz",
+                                                                "Kostenstelle",
+                                                                "Bewertungs-ID",
+                                                                "Beschreibung der Bewertung",
+                                                                "Gefährdungsfaktor",
+                                                                "Beschreibung der Gefährdung",
+                                                                "Folgen",
+                                                                "Dauer",
+                                                                "Einstufung",
+                                                                "Beschreibung der Maßnahme",
+                                                                "Technik",
+                                                                "Organisation",
+                                                                "Personal",
+                                                                nullptr,
+                                                                nullptr,
+                                                                nullptr,
+                                                                "Verantwortlich",
+                                                                "Festlegen bis",
+                                                                "Durchführung bis",
+                                                                "Prüfer/in",
+                                                                "geprüft am",
+                                                                "Erledigt",
+                                                                "Wiedervorlage",
+                                                                "Anmerkung"};
     if (column >= 14 && column <= 16)
         return s.mzusatz[static_cast<size_t>(column - 14)];
     if (column < 0 || column >= kOverviewColumnCount)
@@ -498,8 +579,9 @@ MeasureTable BuildOverviewTable(const std::vector<TMassnID>& records, const TMul
     for (const TMassnID& m : records)
         if (m.gridzeile > 0)
             shown.push_back(&m);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const TMassnID* a, const TMassnID* b) { return a->gridzeile < b->gridzeile; });
+    std::stable_sort(shown.begin(), shown.end(), [](const TMassnID* a, const TMassnID* b) {
+        return a->gridzeile < b->gridzeile;
+    });
     t.rows.reserve(shown.size());
     for (const TMassnID* m : shown) {
         QStringList cells;

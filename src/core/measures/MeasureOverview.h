@@ -15,29 +15,29 @@ inline constexpr int kOverviewColumnCount = 25;
 
 // One measure of the overview.
 struct TMassnID {
-    int gridzeile = -1;       // table row (from 1) showing the record, -1 when the filter hides it
-    QString verzeichnis;      // work-system directory (the BewListe entry before its "\")
-    QString bewertung;        // the key followed by six blanks, at most 255 characters
-    QString beschrbewertung;  // [Kopfdaten] "Beschreibung" of the assessment file
+    int gridzeile = -1;      // table row (from 1) showing the record, -1 when the filter hides it
+    QString verzeichnis;     // work-system directory (the BewListe entry before its "\")
+    QString bewertung;       // the key followed by six blanks, at most 255 characters
+    QString beschrbewertung; // [Kopfdaten] "Beschreibung" of the assessment file
     int knotenid = 0;
-    QString geffaktor;        // node caption, "(keine Beschreibung)" when absent
-    QString gefbeschr;        // hazard description lines, each after a blank, at most 255
-    QString mbeschreibung;    // measure description, joined the same way
-    int top = 0;              // areas: 1 MTe, 2 MOrg, 4 MPer, 8 MZus1, 16 MZus2, 32 MZus3
+    QString geffaktor;     // node caption, "(keine Beschreibung)" when absent
+    QString gefbeschr;     // hazard description lines, each after a blank, at most 255
+    QString mbeschreibung; // measure description, joined the same way
+    int top = 0;           // areas: 1 MTe, 2 MOrg, 4 MPer, 8 MZus1, 16 MZus2, 32 MZus3
     QString verantw;
-    int festl_bis = 0;        // day numbers of date texts longer than 8 characters, else 0
+    int festl_bis = 0; // day numbers of date texts longer than 8 characters, else 0
     int durchf_bis = 0;
     QString pruefer;
     int gepr_am = 0;
     bool erl = false;
-    int wvorl = 0;            // stored follow-up day number
-    QString manmerkung;       // remark, joined the same way
-    QString arbplatz;         // "APlatz", "(namenlos)" when absent; tabs as blanks
-    QString kstelle;          // "Kostenstelle"; tabs as blanks
-    int gm = -1;              // grid class under the assessment's own method
-    int dauer = -1;           // "zeile", negative values as -1
-    int folgen = -1;          // "spalte", negative values as -1
-    QString bilddatei;        // hazard picture file name
+    int wvorl = 0;      // stored follow-up day number
+    QString manmerkung; // remark, joined the same way
+    QString arbplatz;   // "APlatz", "(namenlos)" when absent; tabs as blanks
+    QString kstelle;    // "Kostenstelle"; tabs as blanks
+    int gm = -1;        // grid class under the assessment's own method
+    int dauer = -1;     // "zeile", negative values as -1
+    int folgen = -1;    // "spalte", negative values as -1
+    QString bilddatei;  // hazard picture file name
 };
 
 // A BewListe entry split at its "\" (or "/"): the directory before it, the key after it.
@@ -63,6 +63,10 @@ int OverviewDateValue(const QString& text);
 // entry i of n.
 std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList& bewListe,
                                      const std::function<void(int, int)>& progress = {});
+
+// Position of the gather's progress bar before entry i of n: i * 100 / (n - 1), rounded
+// (halves to even), when n >= 2; else 0.
+int OverviewProgressPercent(int i, int n);
 
 // Which records the overview shows.
 enum class OverviewFilter { Alle, Offene, Erledigte };

@@ -31,20 +31,21 @@ QString headerDescription(const QString& datPath)
         return {};
     QString description;
     const char* section = nullptr;
-    IniDocument::forEachEntryOf(*bytes, [&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
-        if (s.data() != section) {
-            if (section)
-                return false; // past the first [Kopfdaten]
-            if (s.compare("Kopfdaten", Qt::CaseInsensitive) != 0)
-                return true;
-            section = s.data();
-        }
-        if (key.compare("beschreibung", Qt::CaseInsensitive) == 0) {
-            description = IniDocument::unprotectValue(value.data(), value.size());
-            return false;
-        }
-        return true;
-    });
+    IniDocument::forEachEntryOf(
+        *bytes, [&](QByteArrayView s, QByteArrayView key, QByteArrayView value) {
+            if (s.data() != section) {
+                if (section)
+                    return false; // past the first [Kopfdaten]
+                if (s.compare("Kopfdaten", Qt::CaseInsensitive) != 0)
+                    return true;
+                section = s.data();
+            }
+            if (key.compare("beschreibung", Qt::CaseInsensitive) == 0) {
+                description = IniDocument::unprotectValue(value.data(), value.size());
+                return false;
+            }
+            return true;
+        });
     return description;
 }
 
@@ -56,10 +57,11 @@ std::vector<TSelArbeitssystem> ScanSelectionTree(const QString& root,
     std::vector<TWorkSystemRow> rows =
         ScanWorkSystems(root, ScanScope::AnyDirectory, progress, ScanDetail::Assessments);
     // Directory names sorted without regard to case (ties by their exact spelling).
-    std::stable_sort(rows.begin(), rows.end(), [](const TWorkSystemRow& a, const TWorkSystemRow& b) {
-        const int c = a.verz.compare(b.verz, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.verz < b.verz;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TWorkSystemRow& a, const TWorkSystemRow& b) {
+                         const int c = a.verz.compare(b.verz, Qt::CaseInsensitive);
+                         return c != 0 ? c < 0 : a.verz < b.verz;
+                     });
     const QString base = Fs::resolve(root);
     std::vector<TSelArbeitssystem> tree;
     tree.reserve(rows.size());
@@ -124,8 +126,8 @@ QStringList ReadSelectionFile(const QString& path)
         highest = std::max(highest, LineList::itemIndex(QStringView(key)));
     // "itemcount" is the highest index; the list holds no more entries than the file has
     // keys for (a damaged count does not run away).
-    const int count = LineList::countedItems(static_cast<int>(std::min<long long>(stored + 1, INT_MAX)),
-                                             highest, 0);
+    const int count = LineList::countedItems(
+        static_cast<int>(std::min<long long>(stored + 1, INT_MAX)), highest, 0);
     QStringList entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i)

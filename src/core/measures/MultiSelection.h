@@ -30,8 +30,8 @@ struct TSelArbeitssystem {
 // any case whose name begins with a character up to "9"; sorted by directory name without
 // regard to case. Uses the browser's directory walk. `progress` gets (i, n) after each
 // candidate and may return false to stop.
-std::vector<TSelArbeitssystem> ScanSelectionTree(const QString& root,
-                                                 const std::function<bool(int, int)>& progress = {});
+std::vector<TSelArbeitssystem>
+ScanSelectionTree(const QString& root, const std::function<bool(int, int)>& progress = {});
 
 // Caption of a work-system node: "APlatz", or directory + " - " + "APlatz".
 QString SelectionWorkSystemCaption(const TSelArbeitssystem& ws, bool showDirectory);

@@ -11,7 +11,10 @@
 using namespace velor;
 using velor::test::TempDir;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,35 +40,44 @@ struct OverviewRoot {
     {
         IniFile::dropCache();
         stamm = root.path() + u'/';
-        root.write("00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Pres\tse\r\nKostenstelle=K\t1\r\n");
-        root.write("00001/AAAA0001.tre", treeFile({{10, "Mechanik"}, {1, "Quetschen"}, {2, nullptr},
-                                                   {3, "Ohne"}, {4, "Legacy"}}));
+        root.write("00001/apinfo.dat",
+                   "[Arbeitssystem]\r\nAPlatz=Pres\tse\r\nKostenstelle=K\t1\r\n");
+        root.write(
+            "00001/AAAA0001.tre",
+            treeFile({{10, "Mechanik"}, {1, "Quetschen"}, {2, nullptr}, {3, "Ohne"}, {4, "Legacy"}}) +
+                // A repeated section and one not named as a read of node 2 names it are not read.
+                "[1]\r\ncaption=Zweiter\r\n[002]\r\ncaption=Null\r\n");
         const QByteArray longLine(300, 'x');
-        root.write("00001/AAAA0001.dat",
-                   "[Kopfdaten]\r\nBeschreibung=Halle\r\nBewertung=0\r\n"
-                   "[10]\r\nMVerantwortlich=Chef\r\nMErledigt=1\r\n"
-                   "[1]\r\nspalte=5\r\nzeile=5\r\nGefBeschr1=a\r\nGefBeschr2=b\r\nGefBeschrlines=2\r\n"
-                   "MBeschr1=" + longLine + "\r\nMBeschrlines=1\r\nMTe=1\r\nMOrg=-1\r\nMZus3=2\r\n"
-                   "MFestlegen=1.2.2025\r\nMDurchfuehren=01.02.2025\r\nMGeprueft=  .  .    \r\n"
-                   "MWiedervorlage=30000\r\nbilddatei=b1.jpg\r\n"
-                   "[2]\r\nspalte=-2\r\nMPruefer=Prüfer\r\nMWiedervorlage=40000\r\n"
-                   "[3]\r\nMVerantwortlich=abc\r\nMBeschr1=abcd\r\nMBeschrlines=1\r\n"
-                   "[4]\r\nMBeschreibung=x|yy\r\nMAnmerkung1=Bem\r\nMAnmerkunglines=1\r\n");
+        root.write(
+            "00001/AAAA0001.dat",
+            "[Kopfdaten]\r\nBeschreibung=Halle\r\nBewertung=0\r\n"
+            "[10]\r\nMVerantwortlich=Chef\r\nMErledigt=1\r\n"
+            "[1]\r\nspalte=5\r\nzeile=5\r\nGefBeschr1=a\r\nGefBeschr2=b\r\nGefBeschrlines=2\r\n"
+            "MBeschr1=" +
+                longLine +
+                "\r\nMBeschrlines=1\r\nMTe=1\r\nMOrg=-1\r\nMZus3=2\r\n"
+                "MFestlegen=1.2.2025\r\nMDurchfuehren=01.02.2025\r\nMGeprueft=  .  .    \r\n"
+                "MWiedervorlage=30000\r\nbilddatei=b1.jpg\r\n"
+                "[2]\r\nspalte=-2\r\nMPruefer=Prüfer\r\nMWiedervorlage=40000\r\n"
+                "[3]\r\nMVerantwortlich=abc\r\nMBeschr1=abcd\r\nMBeschrlines=1\r\n"
+                "[4]\r\nMBeschreibung=x|yy\r\nMAnmerkung1=Bem\r\nMAnmerkunglines=1\r\n");
         // A working copy is never read.
         root.write("00001/AAAA0001.~da", "[Kopfdaten]\r\n[1]\r\nMVerantwortlich=Kopie\r\n");
         root.write("abc/APINFO.DAT", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
         root.write("abc/BBBB0002.TRE", treeFile({{7, "Regal"}}));
-        root.write("abc/BBBB0002.DAT", "[Kopfdaten]\r\nBewertung=1\r\n[7]\r\nspalte=4\r\nzeile=3\r\n"
-                                       "MVerantwortlich=Meier\r\nMErledigt=1\r\n");
+        root.write("abc/BBBB0002.DAT",
+                   "[Kopfdaten]\r\nBewertung=1\r\n[7]\r\nspalte=4\r\nzeile=3\r\n"
+                   "MVerantwortlich=Meier\r\nMErledigt=1\r\n");
         // No apinfo.dat.
         root.write("00002/CCCC0003.tre", treeFile({{5, "Lärm"}}));
-        root.write("00002/CCCC0003.dat", "[Kopfdaten]\r\nBewertung=2\r\n[5]\r\nspalte=3\r\nzeile=2\r\n"
-                                         "severity=3\r\nlikelihood=2\r\nMPruefer=Peters\r\n");
+        root.write("00002/CCCC0003.dat",
+                   "[Kopfdaten]\r\nBewertung=2\r\n[5]\r\nspalte=3\r\nzeile=2\r\n"
+                   "severity=3\r\nlikelihood=2\r\nMPruefer=Peters\r\n");
     }
     std::vector<TMassnID> gather() const
     {
-        return GatherMeasures(stamm, {"00001\\AAAA0001", "abc\\BBBB0002", "00002\\CCCC0003",
-                                      "00001\\FEHLT000"});
+        return GatherMeasures(
+            stamm, {"00001\\AAAA0001", "abc\\BBBB0002", "00002\\CCCC0003", "00001\\FEHLT000"});
     }
 };
 
@@ -88,6 +100,10 @@ TEST(MeasureOverview, GathersEveryMethodInOneOverview)
         r.stamm, {"00001\\AAAA0001", "abc\\BBBB0002", "00002\\CCCC0003", "00001\\FEHLT000"},
         [&](int i, int n) { steps.push_back(i * 10 + n); });
     EXPECT_EQ(steps, (std::vector<int>{4, 14, 24, 34}));
+    EXPECT_EQ(OverviewProgressPercent(1, 4), 33);
+    EXPECT_EQ(OverviewProgressPercent(1, 3), 50);
+    EXPECT_EQ(OverviewProgressPercent(1, 9), 12); // 12.5: halves to even
+    EXPECT_EQ(OverviewProgressPercent(0, 1), 0);
     ASSERT_EQ(m.size(), 6u);
     // Tree order, inner nodes included; node 3 holds no measure.
     std::vector<int> ids;
@@ -103,16 +119,17 @@ TEST(MeasureOverview, GathersEveryMethodInOneOverview)
     EXPECT_EQ(n1.gefbeschr, " a b");
     EXPECT_EQ(n1.mbeschreibung, QString(u' ' + QString(254, u'x')));
     EXPECT_EQ(n1.top, 1 | 32);
-    EXPECT_EQ(n1.festl_bis, 0);       // "1.2.2025": 8 characters, no date
-    EXPECT_EQ(n1.durchf_bis, 45689);  // 01.02.2025
+    EXPECT_EQ(n1.festl_bis, 0);      // "1.2.2025": 8 characters, no date
+    EXPECT_EQ(n1.durchf_bis, 45689); // 01.02.2025
     EXPECT_EQ(n1.gepr_am, 0);
     EXPECT_EQ(n1.wvorl, 30000);
     EXPECT_EQ(n1.arbplatz, "Pres se");
     EXPECT_EQ(n1.kstelle, "K 1");
     EXPECT_EQ(n1.gm, 10);
     EXPECT_EQ(n1.bilddatei, "b1.jpg");
+    EXPECT_EQ(n1.verantw, ""); // the working copy's value is not read
     EXPECT_EQ(m[2].geffaktor, "(keine Beschreibung)");
-    EXPECT_EQ(m[2].folgen, -1); // marked
+    EXPECT_EQ(m[2].folgen, -1);             // marked
     EXPECT_EQ(m[3].mbeschreibung, " x yy"); // legacy single value, "|" a line break
     EXPECT_EQ(m[3].manmerkung, " Bem");
     // The entry is split at its "\": any directory name gives its own values.
@@ -138,7 +155,7 @@ TEST(MeasureOverview, GathersEveryMethodInOneOverview)
     EXPECT_EQ(column(t, "Technik"), (QStringList{"", "X", "", "", "", ""}));
     EXPECT_EQ(column(t, "Organisation"), (QStringList{"", "", "", "", "", ""}));
     EXPECT_EQ(column(t, "(unbelegt)"), (QStringList{"", "", "", "", "", ""})); // first of three
-    EXPECT_EQ(t.rows[1][17], "X");                                            // third area
+    EXPECT_EQ(t.rows[1][17], "X");                                             // third area
     EXPECT_EQ(column(t, "Erledigt"), (QStringList{"X", "", "", "", "X", ""}));
     EXPECT_EQ(column(t, "Beschreibung der Maßnahme")[1], QString(u' ' + QString(49, u'x')));
     EXPECT_EQ(t.alignment()[2], 0); // "Arbeitsplatz" left
@@ -176,7 +193,7 @@ TEST(MeasureOverview, ExportedBytes)
     m[0].verzeichnis = "00001";
     m[0].bewertung = "AAAA0001      ";
     m[0].verantw = "  .  .    "; // exactly the empty date mask: written empty
-    m[0].pruefer = "a.  .b\tc";   // not a mask; its tab becomes a blank
+    m[0].pruefer = "a.  .b\tc";  // not a mask; its tab becomes a blank
     m[0].durchf_bis = 45689;
     m[0].top = 8;
     m[1].verzeichnis = "abc";
@@ -193,13 +210,17 @@ TEST(MeasureOverview, ExportedBytes)
     s.mzusatz[0] = "Extra";
     const MeasureTable t = BuildOverviewTable(m, s);
     EXPECT_EQ(MeasureExportText(t).toStdString(),
-              QByteArray("Pos.\tAS-Verzeichnis\tBewertungs-ID\tFolgen\tEinstufung\tExtra\tVerantwortlich\t"
-                         "Durchf\xFChrung bis\tPr\xFC" "fer/in\tErledigt\t\r\n"
-                         "1\t00001\tAAAA0001      \t- -\t- -\tX\t\t01.02.2025\ta.  .b c\t\t\r\n"
-                         "2\tabc\t\t- -\t3\t\tSto\xDF\t\t\tX\t\r\n").toStdString());
+              QByteArray(
+                  "Pos.\tAS-Verzeichnis\tBewertungs-ID\tFolgen\tEinstufung\tExtra\tVerantwortlich\t"
+                  "Durchf\xFChrung bis\tPr\xFC"
+                  "fer/in\tErledigt\t\r\n"
+                  "1\t00001\tAAAA0001      \t- -\t- -\tX\t\t01.02.2025\ta.  .b c\t\t\r\n"
+                  "2\tabc\t\t- -\t3\t\tSto\xDF\t\t\tX\t\r\n")
+                  .toStdString());
     EXPECT_EQ(MeasureClipboardText(t).section(QStringLiteral("\r\n"), 0, 0),
-              QString::fromUtf8("Pos.\tAS-Verzeichnis\tBewertungs-ID\tFolgen\tEinstufung\tExtra\tVerantwortlich\t"
-                                "Durchführung bis\tPrüfer/in\tErledigt"));
+              QString::fromUtf8(
+                  "Pos.\tAS-Verzeichnis\tBewertungs-ID\tFolgen\tEinstufung\tExtra\tVerantwortlich\t"
+                  "Durchführung bis\tPrüfer/in\tErledigt"));
 }
 
 TEST(MeasureOverview, SettingsFile)
@@ -234,12 +255,17 @@ TEST(MeasureOverview, SettingsFile)
     EXPECT_FALSE(back.show);
 
     // Widths: absolute value, at most 255, 0 as 1, any stored number without overflow.
-    const std::pair<const char*, int> widths[] = {{"-7", 7},   {"0", 1},    {"300", 255},
-                                                  {"-2147483648", 255},     {"99999999999", 255},
-                                                  {"-99999999999", 255},    {"12", 12}};
+    const std::pair<const char*, int> widths[] = {{"-7", 7},
+                                                  {"0", 1},
+                                                  {"300", 255},
+                                                  {"-2147483648", 255},
+                                                  {"99999999999", 255},
+                                                  {"-99999999999", 255},
+                                                  {"12", 12}};
     for (const auto& [text, want] : widths) {
         IniFile::dropCache();
-        dir.write("w.mmd", QByteArray("[Spalten]\r\nbreitebeschr=") + text + "\r\nbreiteanm=" + text + "\r\n");
+        dir.write("w.mmd", QByteArray("[Spalten]\r\nbreitebeschr=") + text +
+                               "\r\nbreiteanm=" + text + "\r\n");
         const TMultiMassnSpalten w = ReadOverviewSettings(dir.file("w.mmd"));
         EXPECT_EQ(w.breitebeschr, want) << text;
         EXPECT_EQ(w.breiteanm, want) << text;

@@ -11,7 +11,10 @@
 using namespace velor;
 using velor::test::TempDir;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -70,13 +73,15 @@ TEST(MultiSelection, ScanListsWorkSystemsWithNameAndAssessment)
 {
     SelectionRoot r;
     const std::vector<TSelArbeitssystem> tree = ScanSelectionTree(r.root.path());
-    EXPECT_EQ(shape(tree), (QStringList{
-                               "00001=Presse 5bcd0001.dat:5bcd0001:namenlos 5BCD1234.DAT:5BCD1234:Halle 1",
-                               "abc=Lager 22222222.Dat:22222222:Regal",
-                               "ABD=Hof 44444444.dat:44444444:namenlos",
-                           }));
+    EXPECT_EQ(shape(tree),
+              (QStringList{
+                  "00001=Presse 5bcd0001.dat:5bcd0001:namenlos 5BCD1234.DAT:5BCD1234:Halle 1",
+                  "abc=Lager 22222222.Dat:22222222:Regal",
+                  "ABD=Hof 44444444.dat:44444444:namenlos",
+              }));
     ASSERT_EQ(tree.size(), 3u);
-    EXPECT_TRUE(tree[0].bilddatei.endsWith(QStringLiteral("00001/Bilder/bild.jpg"))) << tree[0].bilddatei.toStdString();
+    EXPECT_TRUE(tree[0].bilddatei.endsWith(QStringLiteral("00001/Bilder/bild.jpg")))
+        << tree[0].bilddatei.toStdString();
     EXPECT_TRUE(tree[2].bilddatei.isEmpty()); // "ab": not longer than 4 characters
 
     EXPECT_EQ(SelectionWorkSystemCaption(tree[0], false), "Presse");
@@ -84,8 +89,8 @@ TEST(MultiSelection, ScanListsWorkSystemsWithNameAndAssessment)
     EXPECT_EQ(SelectionAssessmentCaption(tree[0].bewertungen[1], true), "(5BCD1234) Halle 1");
     EXPECT_EQ(SelectionAssessmentCaption(tree[0].bewertungen[1], false), "Halle 1");
 
-    EXPECT_EQ(AllBewListeEntries(tree),
-              (QStringList{"00001\\5bcd0001", "00001\\5BCD1234", "abc\\22222222", "ABD\\44444444"}));
+    EXPECT_EQ(AllBewListeEntries(tree), (QStringList{"00001\\5bcd0001", "00001\\5BCD1234",
+                                                     "abc\\22222222", "ABD\\44444444"}));
     EXPECT_TRUE(ScanSelectionTree(r.root.file("fehlt")).empty());
 }
 
@@ -107,7 +112,8 @@ TEST(MultiSelection, SelectionFileBytesAndRoundTrip)
     EXPECT_FALSE(QFile::exists(path)); // nothing ticked: nothing written
 
     ASSERT_TRUE(WriteSelectionFile(path, {"00001\\5BCD1234.DAT"}));
-    EXPECT_EQ(dir.read("Neue_Auswahl.aad"), QByteArray("[OpenMultiAP]\r\nitemcount=0\r\n0=00001\\5BCD1234.DAT\r\n"));
+    EXPECT_EQ(dir.read("Neue_Auswahl.aad"),
+              QByteArray("[OpenMultiAP]\r\nitemcount=0\r\n0=00001\\5BCD1234.DAT\r\n"));
     EXPECT_EQ(ReadSelectionFile(path), QStringList{"00001\\5BCD1234.DAT"});
 
     // Rewriting replaces the whole section (no entries of the longer list are left).
@@ -124,14 +130,17 @@ TEST(MultiSelection, WindowsWrittenSelectionTicksItsAssessments)
     SelectionRoot r;
     // Written on Windows: upper-case names, one entry with "/", a gap (entry 1 missing), a
     // count far beyond the entries present.
-    const QString path = r.root.write("sel.aad", "[OpenMultiAP]\r\nitemcount=3\r\n0=00001\\5BCD1234.DAT\r\n"
-                                                 "2=ABC/22222222.DAT\r\n3=00009\\99999999.DAT\r\n"
-                                                 "[Other]\r\n4=x\r\n");
+    const QString path =
+        r.root.write("sel.aad", "[OpenMultiAP]\r\nitemcount=3\r\n0=00001\\5BCD1234.DAT\r\n"
+                                "2=ABC/22222222.DAT\r\n3=00009\\99999999.DAT\r\n"
+                                "[Other]\r\n4=x\r\n");
     const QStringList entries = ReadSelectionFile(path);
-    EXPECT_EQ(entries, (QStringList{"00001\\5BCD1234.DAT", "#", "ABC/22222222.DAT", "00009\\99999999.DAT"}));
+    EXPECT_EQ(entries,
+              (QStringList{"00001\\5BCD1234.DAT", "#", "ABC/22222222.DAT", "00009\\99999999.DAT"}));
     const std::vector<TSelArbeitssystem> tree = ScanSelectionTree(r.root.path());
     const SelectionSet set(entries);
-    EXPECT_EQ(SelectedBewListeEntries(tree, set), (QStringList{"00001\\5BCD1234", "abc\\22222222"}));
+    EXPECT_EQ(SelectedBewListeEntries(tree, set),
+              (QStringList{"00001\\5BCD1234", "abc\\22222222"}));
     EXPECT_FALSE(set.contains("00001", "5bcd0001.dat"));
 
     // A damaged count reads no more entries than the file holds.
@@ -145,8 +154,9 @@ TEST(MultiSelection, WindowsWrittenSelectionTicksItsAssessments)
             if (set.contains(ws.verzeichnis, a.bewertungsid))
                 ticked.append(SelectionFileEntry(ws.verzeichnis, a.bewertungsid));
     ASSERT_TRUE(WriteSelectionFile(r.root.file("neu.aad"), ticked));
-    EXPECT_EQ(SelectedBewListeEntries(tree, SelectionSet(ReadSelectionFile(r.root.file("neu.aad")))),
-              (QStringList{"00001\\5BCD1234", "abc\\22222222"}));
+    EXPECT_EQ(
+        SelectedBewListeEntries(tree, SelectionSet(ReadSelectionFile(r.root.file("neu.aad")))),
+        (QStringList{"00001\\5BCD1234", "abc\\22222222"}));
 }
 
 TEST(MultiSelection, SelectionFileThatCannotBeCreated)
