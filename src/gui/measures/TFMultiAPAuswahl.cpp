@@ -183,6 +183,11 @@ TFMultiAPAuswahl::TFMultiAPAuswahl(QWidget* parent) : QDialog(parent)
     }
     outer->addWidget(StatusBar1);
 
+    for (int state = 0; state < 3; ++state) {
+        m_icons[static_cast<size_t>(state)] = stateIcon(state, true);
+        m_icons[static_cast<size_t>(state + 3)] = stateIcon(state, false);
+    }
+
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BtnMarkieren, &QPushButton::clicked, this, &TFMultiAPAuswahl::BtnMarkierenClick);
@@ -317,7 +322,7 @@ void TFMultiAPAuswahl::setMarked(QTreeWidgetItem* item, int state)
     if (!rec)
         return;
     rec->ismarked = state;
-    item->setIcon(0, stateIcon(state, rec->bewertungsid.isEmpty()));
+    item->setIcon(0, m_icons[static_cast<size_t>(std::clamp(state, 0, 2) + (rec->bewertungsid.isEmpty() ? 0 : 3))]);
 }
 
 void TFMultiAPAuswahl::recomputeParent(QTreeWidgetItem* workSystem)
@@ -379,15 +384,14 @@ void TFMultiAPAuswahl::TreeView1DblClick(QTreeWidgetItem* item)
 
 void TFMultiAPAuswahl::markList(bool secondList, bool tick)
 {
-    const QSet<QString> second(ZweiteListe.begin(), ZweiteListe.end());
+    // Directory names are matched whatever their case.
+    QSet<QString> second;
+    for (const QString& dir : ZweiteListe)
+        second.insert(dir.toUpper());
     const int state = tick ? 2 : 0;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* ws = TreeView1->topLevelItem(i);
-        const TAPAuswahlEintrag* rec = recordOf(ws);
-        const bool inSecond = second.contains(rec->verzeichnis) ||
-                              std::any_of(ZweiteListe.begin(), ZweiteListe.end(), [&](const QString& d) {
-                                  return d.compare(rec->verzeichnis, Qt::CaseInsensitive) == 0;
-                              });
+        const bool inSecond = second.contains(recordOf(ws)->verzeichnis.toUpper());
         if (inSecond != secondList)
             continue;
         setMarked(ws, state);
@@ -468,7 +472,7 @@ QStringList TFMultiAPAuswahl::markedFiles() const
         for (int j = 0; j < ws->childCount(); ++j) {
             const TAPAuswahlEintrag* rec = recordOf(ws->child(j));
             if (rec->ismarked > 0)
-                out.append(rec->verzeichnis + QLatin1Char('\\') + rec->bewertungsid);
+                out.append(SelectionFileEntry(rec->verzeichnis, rec->bewertungsid));
         }
     }
     return out;
@@ -534,8 +538,8 @@ void TFMultiAPAuswahl::buildTree()
     progress.processEvents(true);
     std::vector<QTreeWidgetItem*> systems;
     systems.reserve(tree.size());
-    const QIcon folder = stateIcon(0, true);
-    const QIcon sheet = stateIcon(0, false);
+    const QIcon folder = m_icons[0];
+    const QIcon sheet = m_icons[3];
     for (size_t i = 0; i < tree.size(); ++i) {
         TAPAuswahlEintrag rec;
         rec.schluessel = static_cast<int>(i);
@@ -693,8 +697,7 @@ void TFMultiAPAuswahl::done(int result)
         for (int j = 0; j < ws->childCount(); ++j) {
             const TAPAuswahlEintrag* rec = recordOf(ws->child(j));
             if (rec->ismarked == 2)
-                MarkBewListe.append(rec->verzeichnis + QLatin1Char('\\') +
-                                    rec->bewertungsid.left(rec->bewertungsid.size() - 4));
+                MarkBewListe.append(BewListeEntry(rec->verzeichnis, rec->bewertungsid));
         }
     }
     QDialog::done(result);

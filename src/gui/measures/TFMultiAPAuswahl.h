@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
 #include <array>
@@ -23,7 +24,7 @@ struct TAPAuswahlEintrag {
     int schluessel = 0;   // index of the work system, or running number of the assessment
     int ismarked = 0;     // 0 not ticked, 1 partly ticked, 2 ticked
     int Liste = 1;
-    QString verzeichnis;  // work-system directory name (upper case)
+    QString verzeichnis;  // work-system directory name as on disk
     QString bewertungsid; // assessment: its file name as on disk ("<key>.DAT"); empty for a work system
     QString bezeichnung;  // the shown description
     QString bilddatei;    // work system: path of its picture; empty for an assessment
@@ -119,6 +120,7 @@ private:
 
     std::vector<TAPAuswahlEintrag> m_records;
     std::array<QLabel*, 5> m_panels{};
+    std::array<QIcon, 6> m_icons; // state images 0..2 of a work system, then of an assessment
     bool m_shown = false;
 };
 
