@@ -57,15 +57,20 @@ AssessmentHeader ReadAssessmentHeader(const QString& path)
 
 AssessmentHeader ReadAssessmentHeader(const SectionTable& file)
 {
+    return ReadAssessmentHeader(file.find(kKopfdaten), file.find(kAnsicht));
+}
+
+AssessmentHeader ReadAssessmentHeader(std::span<const RawEntry> kopfdaten, std::span<const RawEntry> ansicht)
+{
     AssessmentHeader h;
     std::array<std::optional<QByteArrayView>, 7> v;
     static const std::array<QByteArrayView, 6> keys = {"datum",    "beschreibung", "mzusatz1",
                                                        "mzusatz2", "mzusatz3",     "bewertung"};
-    for (const RawEntry& e : file.find(kKopfdaten))
+    for (const RawEntry& e : kopfdaten)
         for (size_t k = 0; k < keys.size(); ++k)
             if (!v[k] && keyEquals(e.key, keys[k]))
                 v[k] = e.value;
-    for (const RawEntry& e : file.find(kAnsicht))
+    for (const RawEntry& e : ansicht)
         if (!v[6] && keyEquals(e.key, "erlhoehe"))
             v[6] = e.value;
     if (v[0])

@@ -56,6 +56,9 @@ struct NodeRating {
 
 AssessmentHeader ReadAssessmentHeader(const QString& path);
 AssessmentHeader ReadAssessmentHeader(const SectionTable& file);
+// The same from the entries of [Kopfdaten] and [Ansicht] already taken from the file.
+AssessmentHeader ReadAssessmentHeader(std::span<const RawEntry> kopfdaten,
+                                      std::span<const RawEntry> ansicht = {});
 // Creates a missing file as "[Kopfdaten]" first; false after the failure message.
 bool WriteAssessmentHeader(const QString& path, const AssessmentHeader& header);
 

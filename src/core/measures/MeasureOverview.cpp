@@ -107,6 +107,8 @@ struct TreeCaptions {
     }
 };
 
+std::optional<int> nodeSectionId(QByteArrayView name);
+
 TreeCaptions readTree(const QByteArray& bytes)
 {
     TreeCaptions t;
@@ -124,17 +126,10 @@ TreeCaptions readTree(const QByteArray& bytes)
                 indexSeen = true;
                 return;
             }
-            int id = 0;
-            const char* first = name.data();
-            const char* last = first + name.size();
-            const auto [end, ec] = std::from_chars(first, last, id);
-            if (ec != std::errc() || end != last || name.size() > 11)
+            const std::optional<int> id = nodeSectionId(name);
+            if (!id)
                 return;
-            char canonical[16];
-            const auto cend = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
-            if (QByteArrayView(canonical, cend - canonical) != name)
-                return; // "007" is no section a read of node 7 finds
-            const auto [it, inserted] = t.captions.try_emplace(id);
+            const auto [it, inserted] = t.captions.try_emplace(*id);
             if (inserted) {
                 mode = Node;
                 caption = &it->second;
@@ -148,6 +143,90 @@ TreeCaptions readTree(const QByteArray& bytes)
         });
     t.ids = treeIds(index);
     return t;
+}
+
+// A section name as a read of a node finds it: the id in decimal ("007" is no node 7).
+std::optional<int> nodeSectionId(QByteArrayView name)
+{
+    if (name.isEmpty() || name.size() > 11)
+        return std::nullopt;
+    int id = 0;
+    const char* first = name.data();
+    const char* last = first + name.size();
+    const auto [end, ec] = std::from_chars(first, last, id);
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    char canonical[16];
+    const auto cend = std::to_chars(canonical, canonical + sizeof canonical, id).ptr;
+    if (QByteArrayView(canonical, cend - canonical) != name)
+        return std::nullopt;
+    return id;
+}
+
+bool mayHoldMeasure(std::span<const RawEntry> entries);
+
+// What the overview takes from an assessment file, in one pass over its lines: the header
+// and the entries of every node section that may hold a measure (the first section of a
+// name counts, as for every keyed read).
+struct AssessmentSections {
+    std::vector<RawEntry> kopfdaten;
+    std::vector<RawEntry> entries; // the kept node sections, back to back
+    std::unordered_map<int, std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
+
+    std::span<const RawEntry> node(int id) const
+    {
+        const auto it = nodes.find(id);
+        if (it == nodes.end())
+            return {};
+        return std::span<const RawEntry>(entries).subspan(it->second.first, it->second.second - it->second.first);
+    }
+};
+
+AssessmentSections readAssessment(const QByteArray& bytes)
+{
+    AssessmentSections a;
+    a.nodes.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
+    enum { Skip, Kopf, Node } mode = Skip;
+    bool kopfSeen = false;
+    std::pair<size_t, size_t>* range = nullptr;
+    const auto close = [&] {
+        if (mode != Node)
+            return;
+        range->second = a.entries.size();
+        const std::span<const RawEntry> kept =
+            std::span<const RawEntry>(a.entries).subspan(range->first, range->second - range->first);
+        if (!mayHoldMeasure(kept)) {
+            a.entries.resize(range->first);
+            range->second = range->first;
+        }
+    };
+    IniDocument::forEachSectionOf(
+        bytes,
+        [&](QByteArrayView name) {
+            close();
+            mode = Skip;
+            if (keyEquals(name, "kopfdaten")) {
+                mode = kopfSeen ? Skip : Kopf;
+                kopfSeen = true;
+                return;
+            }
+            const std::optional<int> id = nodeSectionId(name);
+            if (!id)
+                return;
+            const auto [it, inserted] = a.nodes.try_emplace(*id, a.entries.size(), a.entries.size());
+            if (inserted) {
+                mode = Node;
+                range = &it->second;
+            }
+        },
+        [&](QByteArrayView key, QByteArrayView value) {
+            if (mode == Kopf)
+                a.kopfdaten.push_back({key, value});
+            else if (mode == Node)
+                a.entries.push_back({key, value});
+        });
+    close();
+    return a;
 }
 
 // Measure areas as bits: a key counts when its integer value is above 0.
@@ -308,8 +387,9 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         const TreeCaptions tree = readTree(*treeBytes);
         std::optional<QByteArray> datBytes =
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
-        const SectionTable dat(datBytes ? std::move(*datBytes) : QByteArray());
-        const AssessmentHeader header = ReadAssessmentHeader(dat);
+        const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
+        const AssessmentSections dat = readAssessment(datContent);
+        const AssessmentHeader header = ReadAssessmentHeader(dat.kopfdaten);
         // Room for the whole list once the first assessment shows how many records one
         // holds (growing step by step would move every record several times).
         if (!reserved && !out.empty()) {
@@ -323,12 +403,8 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         for (const int id : tree.ids) {
             if (id <= 0)
                 continue;
-            // The section of a node is named by its id in decimal (digits need no folding).
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-            const std::string_view section(digits, static_cast<size_t>(end - digits));
-            const std::span<const RawEntry> entries = dat.findFolded(section);
-            if (!mayHoldMeasure(entries))
+            const std::span<const RawEntry> entries = dat.node(id);
+            if (entries.empty())
                 continue;
             NodeRating r = ParseNodeRating(entries);
             if (!HasMeasure(r))

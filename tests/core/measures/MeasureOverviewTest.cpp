@@ -60,7 +60,10 @@ struct OverviewRoot {
                 "MWiedervorlage=30000\r\nbilddatei=b1.jpg\r\n"
                 "[2]\r\nspalte=-2\r\nMPruefer=Prüfer\r\nMWiedervorlage=40000\r\n"
                 "[3]\r\nMVerantwortlich=abc\r\nMBeschr1=abcd\r\nMBeschrlines=1\r\n"
-                "[4]\r\nMBeschreibung=x|yy\r\nMAnmerkung1=Bem\r\nMAnmerkunglines=1\r\n");
+                "[4]\r\nMBeschreibung=x|yy\r\nMAnmerkung1=Bem\r\nMAnmerkunglines=1\r\n"
+                // Repeated sections and a section no read of node 3 finds are not read.
+                "[1]\r\nMVerantwortlich=Doppelt\r\n[03]\r\nMVerantwortlich=Nullen\r\n"
+                "[Kopfdaten]\r\nBewertung=2\r\n");
         // A working copy is never read.
         root.write("00001/AAAA0001.~da", "[Kopfdaten]\r\n[1]\r\nMVerantwortlich=Kopie\r\n");
         root.write("abc/APINFO.DAT", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
