@@ -196,6 +196,7 @@ public Q_SLOTS:
     void BewertungWiedervorlageItemClick();
     void BewertungLaufzettelItemClick();
     void DateiLaufzettelItemClick();
+    void DateiMassnItemClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -213,6 +214,7 @@ private:
     // Makes the work system of a slip chosen in the slip list the open one.
     void openSlipWorkSystem(const QString& projekt, const QString& bewertung, const QString& beschr,
                             const QString& datum);
+    void wireMultiMassn();
     void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());

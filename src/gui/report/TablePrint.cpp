@@ -90,6 +90,13 @@ bool DirectPrintTable(QTableWidget* table, const QString& settingsFile, const QS
 {
     if (!table)
         return false;
+    return DirectPrintGrid(GridFromTable(table), settingsFile, section, header, caption, includeFirstColumn,
+                           parent);
+}
+
+bool DirectPrintGrid(const report::TextGrid& grid, const QString& settingsFile, const QString& section,
+                     const QString& header, const QString& caption, bool includeFirstColumn, QWidget* parent)
+{
     TFPrintDlg dlg(parent);
     dlg.entry = section;
     dlg.userinidatei = settingsFile;
@@ -110,7 +117,6 @@ bool DirectPrintTable(QTableWidget* table, const QString& settingsFile, const QS
         setup.portrait = ps.orientation;
     currentPrinter() = setup;
 
-    const report::TextGrid grid = GridFromTable(table);
     const std::vector<int> alignment = report::DefaultDirectAlignment();
     for (int copy = 0; copy < std::max(1, ps.anzahl); ++copy) {
         auto printer = MakePrinter(setup, setup.portrait);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/TextGrid.h"
+
 #include <QString>
 
 class QTableWidget;
@@ -29,5 +31,8 @@ bool PrintTable(QTableWidget* table, const TablePrintRequest& request, QWidget* 
 bool DirectPrintTable(QTableWidget* table, const QString& settingsFile, const QString& section,
                       const QString& header, const QString& caption, bool includeFirstColumn,
                       QWidget* parent);
+// The same for a table given as its texts and screen widths (tables shown through a model).
+bool DirectPrintGrid(const report::TextGrid& grid, const QString& settingsFile, const QString& section,
+                     const QString& header, const QString& caption, bool includeFirstColumn, QWidget* parent);
 
 } // namespace velor
