@@ -222,20 +222,34 @@ std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
     };
     const QTextCharFormat bt = format(s.btFont);
     const QTextCharFormat zo = format(s.zoFont);
+    // Built for one copy only: no undo history. Each unit goes in as two insertions, its title
+    // and its lines joined by paragraph separators (each separator starts a block with the
+    // format of its insertion), instead of one block and one insertion per line.
+    text->setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
+    QString lines;
     bool first = true;
-    auto paragraph = [&](const QString& line, const QTextCharFormat& cf) {
-        if (!first)
-            cursor.insertBlock(QTextBlockFormat(), cf);
-        else
-            cursor.setBlockCharFormat(cf);
-        first = false;
-        cursor.insertText(line, cf);
-    };
     for (const StructureDocUnit& unit : doc) {
-        paragraph(unit.title, bt);
-        for (const WorkSystemValues& row : unit.rows)
-            paragraph(StructureAssignmentLine(row, s.columns), zo);
+        if (first) {
+            cursor.setBlockCharFormat(bt);
+            cursor.insertText(unit.title, bt);
+            first = false;
+        } else {
+            lines.clear();
+            lines += QChar::ParagraphSeparator;
+            lines += unit.title;
+            cursor.insertText(lines, bt);
+        }
+        if (unit.rows.empty())
+            continue;
+        lines.clear();
+        for (const WorkSystemValues& row : unit.rows) {
+            lines += QChar::ParagraphSeparator;
+            AppendStructureAssignmentLine(row, s.columns, lines);
+        }
+        cursor.insertText(lines, zo);
     }
+    cursor.endEditBlock();
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -32,5 +34,9 @@ private:
     int m_fd = -1;
     mutable bool m_listed = false;
 };
+
+// Fs::readFile of a path spelled as a listing gave it (or the resolver): the same checks,
+// fault hook and results, without looking the name up first.
+ReadResult readResolvedFile(const QString& resolvedPath, qint64 maxBytes = -1);
 
 } // namespace velor::Fs

@@ -341,6 +341,11 @@ QStringList entries(const QString& dir) { return listDir(resolve(dir), false, fa
 
 ReadResult readFile(const QString& path, qint64 maxBytes)
 {
+    return readResolvedFile(resolve(path), maxBytes);
+}
+
+ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
+{
     ReadResult result;
     auto unreadable = [&](int err) {
         result.status = ReadStatus::Unreadable;
@@ -348,7 +353,6 @@ ReadResult readFile(const QString& path, qint64 maxBytes)
         result.data.clear();
         return result;
     };
-    const QString resolved = resolve(path);
     const QByteArray p = native(resolved);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

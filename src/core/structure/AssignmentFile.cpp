@@ -7,6 +7,7 @@
 #include "ini/LineList.h"
 #include "ini/WriteError.h"
 #include "platform/ByteOrderMark.h"
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
@@ -154,11 +155,20 @@ WorkSystemProbe ProbeWorkSystem(const QString& dir)
         return probe;
     // One listing answers for both names, whatever their case.
     static const QStringList names = {QStringLiteral("apinfo.dat"), QStringLiteral("gesperrt.flg")};
+    // The directory is listed as spelled first (mostly it exists so); only when that fails
+    // is its name looked up whatever the case.
     bool listed = false;
-    const std::vector<Fs::NameInDir> found = Fs::resolveInDir(Fs::resolve(dir), names, &listed);
+    std::vector<Fs::NameInDir> found = Fs::resolveInDir(dir, names, &listed);
+    if (!listed) {
+        const QString resolved = Fs::resolve(dir);
+        if (resolved != dir)
+            found = Fs::resolveInDir(resolved, names, &listed);
+    }
     if (listed && !found[0].seen)
         return probe;
-    const Fs::ReadResult file = Fs::readFile(found[0].path);
+    // A listed name is spelled as on disk already.
+    const Fs::ReadResult file =
+        listed ? Fs::readResolvedFile(found[0].path) : Fs::readFile(found[0].path);
     if (file.status == Fs::ReadStatus::Missing)
         return probe;
     if (file.status == Fs::ReadStatus::Unreadable) {

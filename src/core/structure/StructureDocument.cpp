@@ -105,15 +105,24 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
     return doc;
 }
 
-QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns)
+void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns,
+                                   QString& out)
 {
-    QString line = QStringLiteral("     ");
+    const qsizetype start = out.size();
+    out += QLatin1String("     ");
     for (size_t k = 0; k < row.size(); ++k)
         if (columns[k]) {
-            line += row[k];
-            line += QStringLiteral(" - ");
+            out += row[k];
+            out += QLatin1String(" - ");
         }
-    line.chop(3);
+    // Without any column the five blanks lose three, as the line would.
+    out.truncate(std::max(start, out.size() - 3));
+}
+
+QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns)
+{
+    QString line;
+    AppendStructureAssignmentLine(row, columns, line);
     return line;
 }
 
@@ -128,37 +137,92 @@ QStringList StructureTextLines(const StructureDocument& doc, const StructureColu
     return lines;
 }
 
+namespace {
+
+// Rows of all units: a first guess at the size of the exports.
+qsizetype rowCount(const StructureDocument& doc)
+{
+    qsizetype n = 0;
+    for (const StructureDocUnit& unit : doc)
+        n += static_cast<qsizetype>(unit.rows.size()) + 1;
+    return n;
+}
+
+} // namespace
+
 QByteArray StructureTextFile(const StructureDocument& doc, const StructureColumns& columns)
 {
+    // Every line goes through one scratch string straight into the file's bytes.
     QByteArray out;
-    for (const QString& line : StructureTextLines(doc, columns)) {
-        Cp1252::encodeAppend(line, out);
-        out += "\r\n";
+    out.reserve(rowCount(doc) * 96);
+    QString line;
+    for (const StructureDocUnit& unit : doc) {
+        Cp1252::encodeAppend(unit.title, out);
+        out.append("\r\n", 2);
+        for (const WorkSystemValues& row : unit.rows) {
+            line.clear();
+            AppendStructureAssignmentLine(row, columns, line);
+            Cp1252::encodeAppend(line, out);
+            out.append("\r\n", 2);
+        }
     }
     return out;
 }
 
 namespace {
 
-// The table of the spreadsheet exports: heading, then one row per assignment.
-std::vector<QStringList> structureTable(const StructureDocument& doc,
-                                        const StructureColumns& columns)
+// Walks the table of the spreadsheet exports: the heading ("Betriebsteil" and the chosen
+// captions), then one row per assignment (the unit's title and the chosen values). `cell`
+// is called with every cell and whether it starts its row, `endRow` after every row.
+template <typename Cell, typename EndRow>
+void forEachTableCell(const StructureDocument& doc, const StructureColumns& columns, Cell cell,
+                      EndRow endRow)
 {
-    std::vector<QStringList> table;
-    QStringList heading{QStringLiteral("Betriebsteil")};
+    static const QString kHeading = QStringLiteral("Betriebsteil");
+    cell(kHeading, true);
     for (size_t k = 0; k < columns.size(); ++k)
         if (columns[k])
-            heading << StructureColumnCaptions()[k];
-    table.push_back(heading);
+            cell(StructureColumnCaptions()[k], false);
+    endRow();
     for (const StructureDocUnit& unit : doc)
         for (const WorkSystemValues& row : unit.rows) {
-            QStringList cells{unit.title};
+            cell(unit.title, true);
             for (size_t k = 0; k < columns.size(); ++k)
                 if (columns[k])
-                    cells << row[k];
-            table.push_back(std::move(cells));
+                    cell(row[k], false);
+            endRow();
         }
-    return table;
+}
+
+bool needsCsvQuotes(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front() == u' ' || text.back() == u' ')
+        return true;
+    for (const QChar c : text)
+        if (c == u';' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
+// Appends one CSV field (see CsvField) without a temporary copy.
+void appendCsvField(QStringView text, QString& out)
+{
+    if (!needsCsvQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += u'"';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'"') {
+            out += text.sliced(from, i + 1 - from); // the quote itself, then once more
+            out += u'"';
+            from = i + 1;
+        }
+    out += text.sliced(from);
+    out += u'"';
 }
 
 } // namespace
@@ -166,36 +230,42 @@ std::vector<QStringList> structureTable(const StructureDocument& doc,
 QByteArray StructureXlsFile(const StructureDocument& doc, const StructureColumns& columns)
 {
     QByteArray out;
-    for (const QStringList& cells : structureTable(doc, columns)) {
-        Cp1252::encodeAppend(cells.join(u'\t'), out);
-        out += "\r\n";
-    }
+    out.reserve(rowCount(doc) * 112);
+    forEachTableCell(
+        doc, columns,
+        [&](QStringView cell, bool first) {
+            if (!first)
+                out.append('\t');
+            Cp1252::encodeAppend(cell, out);
+        },
+        [&] { out.append("\r\n", 2); });
     return out;
 }
 
 QString CsvField(const QString& text)
 {
-    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\r') ||
-                       text.contains(u'\n') ||
-                       (!text.isEmpty() && (text.front() == u' ' || text.back() == u' '));
-    if (!quote)
+    if (!needsCsvQuotes(text))
         return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString quoted;
+    appendCsvField(text, quoted);
+    return quoted;
 }
 
 QByteArray StructureCsvFile(const StructureDocument& doc, const StructureColumns& columns)
 {
+    // The whole table as one text, encoded once.
+    QString table;
+    table.reserve(rowCount(doc) * 112);
+    forEachTableCell(
+        doc, columns,
+        [&](QStringView cell, bool first) {
+            if (!first)
+                table += u';';
+            appendCsvField(cell, table);
+        },
+        [&] { table += QLatin1String("\r\n"); });
     QByteArray out("\xEF\xBB\xBF");
-    for (const QStringList& cells : structureTable(doc, columns)) {
-        QStringList fields;
-        fields.reserve(cells.size());
-        for (const QString& c : cells)
-            fields << CsvField(c);
-        out += fields.join(u';').toUtf8();
-        out += "\r\n";
-    }
+    out += table.toUtf8();
     return out;
 }
 

@@ -43,6 +43,9 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
 // An assignment line: five blanks, then the value of every chosen column followed by " - ",
 // the last three characters removed (no column chosen: two blanks).
 QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns);
+// The same line appended to `out` (no temporary string per line).
+void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns,
+                                   QString& out);
 // Title line and assignment lines of every unit, in order (text file and clipboard).
 QStringList StructureTextLines(const StructureDocument& doc, const StructureColumns& columns);
 
