@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DirListing.h"
 #include "platform/Path.h"
 #include "platform/TemporaryFiles.h"
@@ -149,23 +150,6 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-bool asciiCaseEqual(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The case variants of names in one directory, found in one listing: for every wanted name
 // whether the exact entry is there and the first case-insensitive match in sorted order (the
 // exact entry included). Names that are plain ASCII on both sides are compared as bytes; any
@@ -194,7 +178,7 @@ bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
             if (entry == QByteArrayView(w.native))
                 w.exact = true;
             if (w.ascii && asciiEntry) {
-                if (!asciiCaseEqual(entry, w.native))
+                if (!asciiEqualsNoCase(entry, w.native))
                     continue;
                 if (decoded.isNull())
                     decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));

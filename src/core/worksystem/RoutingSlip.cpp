@@ -4,6 +4,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "platform/AsciiCase.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -18,30 +19,14 @@ namespace {
 
 const QString kWiedervorlage = QStringLiteral("wiedervorlage");
 
-bool equalsNoCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix)
 {
-    return text.size() >= prefix.size() && equalsNoCase(text.first(prefix.size()), prefix);
+    return text.size() >= prefix.size() && asciiEqualsNoCase(text.first(prefix.size()), prefix);
 }
 
 bool endsWithNoCase(QByteArrayView text, QByteArrayView suffix)
 {
-    return text.size() >= suffix.size() && equalsNoCase(text.last(suffix.size()), suffix);
+    return text.size() >= suffix.size() && asciiEqualsNoCase(text.last(suffix.size()), suffix);
 }
 
 std::optional<QDate> followUpDate(int value, int lowestExcluded)
@@ -58,7 +43,7 @@ QByteArrayView firstSection(QByteArrayView bytes,
                             QByteArrayView name)
 {
     for (size_t i = 0; i < headers.size(); ++i) {
-        if (!equalsNoCase(headers[i].second, name))
+        if (!asciiEqualsNoCase(headers[i].second, name))
             continue;
         const qsizetype end = i + 1 < headers.size() ? headers[i + 1].first : bytes.size();
         return bytes.sliced(headers[i].first, end - headers[i].first);
@@ -79,7 +64,7 @@ void readKeys(QByteArrayView span, const QByteArrayView (&keys)[N],
             if (eachKey)
                 eachKey(key);
             for (size_t i = 0; i < N; ++i)
-                if (!values[i] && equalsNoCase(key, keys[i]))
+                if (!values[i] && asciiEqualsNoCase(key, keys[i]))
                     values[i] = IniDocument::unprotectValue(value.data(), value.size());
             return true;
         });
@@ -147,11 +132,11 @@ QString workPlaceOf(QByteArrayView bytes)
                                     if (sec.data() != section) {
                                         if (section)
                                             return false; // the first [Arbeitssystem] has ended
-                                        if (!equalsNoCase(sec, "Arbeitssystem"))
+                                        if (!asciiEqualsNoCase(sec, "Arbeitssystem"))
                                             return true;
                                         section = sec.data();
                                     }
-                                    if (equalsNoCase(key, "APlatz")) {
+                                    if (asciiEqualsNoCase(key, "APlatz")) {
                                         value = IniDocument::unprotectValue(raw.data(), raw.size());
                                         return false;
                                     }
@@ -265,11 +250,11 @@ std::vector<TLaufzettelEintrag> ScanRoutingSlips(const QString& root,
             if (raw.size() > 4 && endsWithNoCase(raw, ".dat")) {
                 // apinfo.dat is searched like every ".dat" and also names the work place
                 // (the exact spelling wins, else the first in sorted order).
-                if (equalsNoCase(raw, "apinfo.dat") && apinfo != "apinfo.dat" &&
+                if (asciiEqualsNoCase(raw, "apinfo.dat") && apinfo != "apinfo.dat" &&
                     (apinfo.isEmpty() || raw == "apinfo.dat" || raw.toByteArray() < apinfo))
                     apinfo = raw.toByteArray();
                 dats.append(raw.toByteArray());
-            } else if (equalsNoCase(raw, "gesperrt.flg")) {
+            } else if (asciiEqualsNoCase(raw, "gesperrt.flg")) {
                 locked = true;
             }
         });

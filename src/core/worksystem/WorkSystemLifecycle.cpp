@@ -3,6 +3,7 @@
 #include "app/FileHelpers.h"
 #include "ini/IniDocument.h"
 #include "ini/IniFile.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp1252.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
@@ -74,26 +75,6 @@ QString MethodLabel(int method)
         return QStringLiteral("Nohl");
     }
 }
-
-namespace {
-
-bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "app/AppLocale.h"
 #include "ini/IniDocument.h"
+#include "platform/AsciiCase.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -13,25 +14,6 @@
 #include <optional>
 
 namespace velor {
-namespace {
-
-bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString TWorkSystemRow::value(const QString& key) const
 {
