@@ -1,28 +1,13 @@
 // velor-cli measures WS KEY: the measures list of one assessment without a window, for
 // scripts that mail the open or due measures.
-#include "app/LooseParsing.h"
 #include "cli/CliContext.h"
+#include "cli/MeasureTableOutput.h"
 #include "measures/MeasureList.h"
-#include "measures/MeasureXlsx.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-#include <QDate>
-
 namespace velor::cli {
-namespace {
-
-// "dd.mm.yyyy" or "yyyy-mm-dd" to a day number; 0 when it is neither.
-int parseDay(const QString& text)
-{
-    if (const int day = DateTextToDayNumber(text); day > 0)
-        return day;
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    return iso.isValid() ? dayNumberOf(iso) : 0;
-}
-
-} // namespace
 
 int runMeasures(CliContext& ctx)
 {
@@ -54,7 +39,7 @@ int runMeasures(CliContext& ctx)
     filter.erledigte = !open;
     if (!due.isEmpty()) {
         filter.wiedervorlage = true;
-        filter.wvDatum = parseDay(due);
+        filter.wvDatum = ParseDueDay(due);
         if (filter.wvDatum <= 0)
             return ctx.usage(QStringLiteral("measures: ungültiges Datum %1 (TT.MM.JJJJ)").arg(due));
         filter.wvTyp = exact ? 1 : later ? 2 : 0;
@@ -75,22 +60,7 @@ int runMeasures(CliContext& ctx)
         ListMeasures(files, filter, settings, ReadMeasureWorkSystem(dir));
     const MeasureTable table = BuildMeasureTable(listing, settings);
 
-    if (exportFile.isEmpty()) {
-        ctx.out << tsvLine(table.captions);
-        for (const QStringList& row : table.rows)
-            ctx.out << tsvLine(row);
-        return ExitOk;
-    }
-    QString why;
-    const bool xlsx = exportFile.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
-    const bool ok = xlsx ? WriteMeasuresXlsx(exportFile, table, &why)
-                         : Fs::writeAtomic(exportFile, MeasureExportText(table), &why);
-    if (!ok) {
-        ctx.err << "Die Datei " << exportFile << " kann nicht geschrieben werden: " << why << "\n";
-        return ExitUsage;
-    }
-    ctx.out << table.rows.size() << " Maßnahmen\t" << exportFile << "\n";
-    return ExitOk;
+    return PrintOrExportMeasureTable(ctx, table, exportFile);
 }
 
 } // namespace velor::cli

@@ -1,29 +1,14 @@
 // velor-cli overview: the measures overview across assessments without a window, for
 // scripts that mail the open measures of many work systems.
-#include "app/LooseParsing.h"
 #include "cli/CliContext.h"
+#include "cli/MeasureTableOutput.h"
 #include "measures/MeasureOverview.h"
-#include "measures/MeasureXlsx.h"
 #include "measures/MultiSelection.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 
-#include <QDate>
-
 namespace velor::cli {
-namespace {
-
-// "dd.mm.yyyy" or "yyyy-mm-dd" to a day number; 0 when it is neither.
-int parseDay(const QString& text)
-{
-    if (const int day = DateTextToDayNumber(text); day > 0)
-        return day;
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    return iso.isValid() ? dayNumberOf(iso) : 0;
-}
-
-} // namespace
 
 int runOverview(CliContext& ctx)
 {
@@ -56,7 +41,7 @@ int runOverview(CliContext& ctx)
         return ctx.usage(usage);
     int dueDay = 0;
     if (!due.isEmpty()) {
-        dueDay = parseDay(due);
+        dueDay = ParseDueDay(due);
         if (dueDay <= 0)
             return ctx.usage(QStringLiteral("overview: ungültiges Datum %1 (TT.MM.JJJJ)").arg(due));
     }
@@ -121,22 +106,7 @@ int runOverview(CliContext& ctx)
     settings.sichtbar.fill(true);
     const MeasureTable table = BuildOverviewTable(records, settings);
 
-    if (exportFile.isEmpty()) {
-        ctx.out << tsvLine(table.captions);
-        for (const QStringList& cells : table.rows)
-            ctx.out << tsvLine(cells);
-        return ExitOk;
-    }
-    QString why;
-    const bool xlsx = exportFile.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
-    const bool ok = xlsx ? WriteMeasuresXlsx(exportFile, table, &why)
-                         : Fs::writeAtomic(exportFile, MeasureExportText(table), &why);
-    if (!ok) {
-        ctx.err << "Die Datei " << exportFile << " kann nicht geschrieben werden: " << why << "\n";
-        return ExitUsage;
-    }
-    ctx.out << table.rows.size() << " Maßnahmen\t" << exportFile << "\n";
-    return ExitOk;
+    return PrintOrExportMeasureTable(ctx, table, exportFile);
 }
 
 } // namespace velor::cli
