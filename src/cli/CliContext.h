@@ -58,5 +58,6 @@ int runStructure(CliContext& ctx);
 int runMeasures(CliContext& ctx);
 int runArchive(CliContext& ctx);
 int runSubstances(CliContext& ctx);
+int runBackup(CliContext& ctx);
 
 } // namespace velor::cli

@@ -37,6 +37,7 @@ const char* kHelp =
     "  archive list WS [--json]            Archive eines Arbeitssystems\n"
     "  substances [WS ...] [--export DATEI]\n"
     "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
+    "  backup --to VERZ [WS ...]           Datensicherung der (genannten) Arbeitssysteme\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -122,6 +123,15 @@ const char* commandHelp(const QString& command)
                "AS-Verzeichnis, Arbeitsplatz, Bewertungs-ID, Beschreibung der Bewertung und die\n"
                "29 Spalten der Tabelle, tabulatorgetrennt. --export schreibt dieselbe Tabelle als\n"
                "\".xls\"-Datei (Windows-1252, jede Zelle gefolgt von einem Tabulator, CR LF).\n";
+    if (command == u"backup")
+        return "Aufruf: velor-cli backup --to VERZ [WS ...]\n"
+               "Kopiert die genannten Arbeitssysteme (ohne WS: alle des Datenverzeichnisses) wie die\n"
+               "\"Datensicherung\" nach VERZ/WS/; eine frühere Sicherung dort wird ergänzt, jede Datei\n"
+               "erst unter einem vorläufigen Namen geschrieben und dann umbenannt. Vermerkt den\n"
+               "Zeitpunkt in apinfo.dat jedes kopierten Arbeitssystems und in backup.cfg des\n"
+               "Datenverzeichnisses. Das Protokoll steht auf der Standardausgabe.\n"
+               "VERZ darf nicht im Datenverzeichnis liegen. Exit-Status 1, wenn eine Kopie\n"
+               "fehlschlug oder VERZ nicht angelegt werden kann, 2 bei falschem Aufruf.\n";
     return nullptr;
 }
 
@@ -223,6 +233,8 @@ int main(int argc, char** argv)
         rc = runArchive(ctx);
     else if (command == u"substances")
         rc = runSubstances(ctx);
+    else if (command == u"backup")
+        rc = runBackup(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -127,6 +127,7 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     chooseTemplate = [this] { return TFOpenAp::choose(this, TFOpenAp::Mode::Templates); };
     newAssessmentQuiet = [this] { return !NewAssessment(false).isEmpty(); };
     wireArchiv();
+    wireBackup();
 
     FormCreate();
     UpdateMenuState();
