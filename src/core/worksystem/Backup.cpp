@@ -26,6 +26,20 @@ const QString kLastBackup = QStringLiteral("Last Backup");
 
 QString apinfoOf(const QString& dir) { return Path::join(dir, QStringLiteral("apinfo.dat")); }
 
+// Copies into a backup replace each file by a rename of a complete temporary file, which
+// keeps every file whole on a failure or cancel; flushing each of the thousands of files to
+// the device before its rename would make a repeated backup many times slower than copying.
+class UnsyncedCopies {
+public:
+    UnsyncedCopies() : m_was(Fs::syncWrites()) { Fs::setSyncWrites(false); }
+    ~UnsyncedCopies() { Fs::setSyncWrites(m_was); }
+    UnsyncedCopies(const UnsyncedCopies&) = delete;
+    UnsyncedCopies& operator=(const UnsyncedCopies&) = delete;
+
+private:
+    bool m_was;
+};
+
 QString minutesText(const QDateTime& when) { return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm")); }
 QString secondsText(const QDateTime& when) { return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")); }
 
@@ -204,6 +218,7 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, c
                     result.cancelled = true;
                 return !result.cancelled;
             };
+            const UnsyncedCopies unsynced;
             ok = CopyDirectoryTree(source, destination, step);
         }
         const QString pair = source + QStringLiteral("/ -> ") + destination;

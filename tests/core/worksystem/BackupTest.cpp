@@ -25,7 +25,7 @@ struct LogEntry {
     BackupFarbe farbe;
 };
 
-struct Run {
+struct BackupRun {
     TBackupErgebnis result;
     std::vector<LogEntry> log;
     QStringList lines() const
@@ -37,9 +37,9 @@ struct Run {
     }
 };
 
-Run runBackup(const QString& root, const QStringList& verz, const QString& target, const BackupProgress& progress = {})
+BackupRun runBackup(const QString& root, const QStringList& verz, const QString& target, const BackupProgress& progress = {})
 {
-    Run r;
+    BackupRun r;
     r.result = RunBackup({root, verz, target}, [&](const QString& line, BackupFarbe f) { r.log.push_back({line, f}); },
                          progress);
     return r;
@@ -165,7 +165,7 @@ TEST(BackupTexts, OnlyAbsoluteFoldersOfThisSystemAreTargets)
 
 TEST_F(BackupTest, RunCopiesLogsAndStampsTheSources)
 {
-    const Run r = runBackup(root, {"00001", "00002"}, target + "/");
+    const BackupRun r = runBackup(root, {"00001", "00002"}, target + "/");
     ASSERT_TRUE(r.result.finished());
     EXPECT_TRUE(r.result.failed.isEmpty());
     EXPECT_EQ(r.result.backupdatetime, kNow);
@@ -255,7 +255,7 @@ TEST_F(BackupTest, InvalidTargetsStopBeforeAnythingIsCopied)
         ScriptedServices local;
         local.setNow(kNow);
         local.expectMessage(c.message);
-        const Run r = runBackup(root, {"00001"}, c.target);
+        const BackupRun r = runBackup(root, {"00001"}, c.target);
         EXPECT_EQ(r.result.status, c.status);
         ASSERT_EQ(r.log.size(), 5u);
         EXPECT_EQ(r.log[3].line, c.logLine);
@@ -272,7 +272,7 @@ TEST_F(BackupTest, InvalidTargetsStopBeforeAnythingIsCopied)
 
     ScriptedServices none;
     none.expectMessage("Bitte wählen Sie erst mindestens ein Arbeitssystem aus.");
-    const Run empty = runBackup(root, {}, target);
+    const BackupRun empty = runBackup(root, {}, target);
     EXPECT_EQ(empty.result.status, TBackupErgebnis::KeineAuswahl);
     EXPECT_EQ(empty.log.at(3).line, "    Keine Arbeitssysteme ausgewählt ... Abbruch");
     EXPECT_EQ(none.icons().front(), MsgIcon::Information);
@@ -291,7 +291,7 @@ TEST_F(BackupTest, AllFailingRunStampsNothing)
 {
     tmp.write("daten/7", "a file");
     const QByteArray apinfoBefore = tmp.read("daten/00001/apinfo.dat");
-    const Run r = runBackup(root, {"00007", "00008"}, target);
+    const BackupRun r = runBackup(root, {"00007", "00008"}, target);
     ASSERT_TRUE(r.result.finished());
     EXPECT_EQ(r.result.failed.size(), 2);
     EXPECT_FALSE(r.result.backupdatetime.isValid());
@@ -355,7 +355,7 @@ TEST_F(BackupTest, FailureInASecondRunKeepsThePreviousBackup)
         g_count = 0;
         g_failAt = c.failAt;
         Fs::setWriteStepHook(c.hook);
-        const Run r = runBackup(root, {"00001", "00002"}, target);
+        const BackupRun r = runBackup(root, {"00001", "00002"}, target);
         Fs::setWriteStepHook(nullptr);
 
         EXPECT_EQ(r.result.failed, QStringList({root + "00001"}));
@@ -387,7 +387,7 @@ TEST_F(BackupTest, CancelFailsTheCopyUnderWayAndSkipsTheRest)
     ASSERT_TRUE(runBackup(root, {"00001", "00002"}, target).result.failed.isEmpty());
     const QMap<QString, QByteArray> previous = snapshot(target);
     tmp.write("daten/00001/Bilder/0000ABCD.JPG", QByteArray(5000, 'n'));
-    const Run r = runBackup(root, {"00001", "00002"}, target,
+    const BackupRun r = runBackup(root, {"00001", "00002"}, target,
                             [](int index, int, qint64 done, qint64 total) { return !(index == 0 && total > 0 && done > 0); });
     EXPECT_TRUE(r.result.cancelled);
     EXPECT_EQ(r.result.failed, QStringList({root + "00001", root + "00002"}));
