@@ -52,8 +52,8 @@ TEST(BackupCommandTest, CopiesLogsAndStampsLikeTheDialog)
     EXPECT_TRUE(apinfo.contains("\r\nLetzte Datensicherung=")) << apinfo.toStdString();
     EXPECT_TRUE(apinfo.contains(",")); // "Last Backup" with a comma
     const QByteArray cfg = home.read("daten/backup.cfg");
-    EXPECT_TRUE(cfg.startsWith("[Backup]\r\nLetztes Verzeichnis=" + home.path().toUtf8() + "/sicherung\r\n"
-                               "Letzte Sicherung="))
+    const QByteArray head = "[Backup]\r\nLetztes Verzeichnis=" + home.path().toUtf8() + "/sicherung\r\nLetzte Sicherung=";
+    EXPECT_TRUE(cfg.startsWith(head))
         << cfg.toStdString();
     EXPECT_TRUE(cfg.contains("\r\nLastBackup="));
 
