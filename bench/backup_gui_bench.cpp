@@ -1,6 +1,7 @@
 // Backups on generated data roots, each next to its floor in the same run:
 //  - 200 work systems (20,000 files, 2 GB unless VELOR_BENCH_BACKUP_MB says otherwise) into
 //    an empty folder vs. "cp -a" of the same directories
+//    (and "cp -a" followed by "sync", the floor of a copy that is on disk when it ends)
 //  - the same again onto that backup vs. "cp -a" onto its copy
 //  - showing the backup dialog (scan with sizes, list and details) on 1,000 work systems
 //    with 100,000 files vs. "du -sb" of the data root
@@ -143,6 +144,24 @@ void BM_CpAIntoEmptyFolder(benchmark::State& state)
     QDir(dst).removeRecursively();
 }
 
+// The same copy made durable: the backup run ends with flushed stamp writes, which on a
+// journalling file system also write out the copied data that "cp -a" leaves in the cache.
+void BM_CpAThenSyncIntoEmptyFolder(benchmark::State& state)
+{
+    const QStringList names = first(static_cast<int>(state.range(0)));
+    const QString dst = target("leer-cp-sync");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(dst).removeRecursively();
+        ::sync();
+        state.ResumeTiming();
+        if (!cpA(names, dst))
+            state.SkipWithError("cp failed");
+        ::sync();
+    }
+    QDir(dst).removeRecursively();
+}
+
 void BM_BackupOntoBackup(benchmark::State& state)
 {
     const QStringList names = first(static_cast<int>(state.range(0)));
@@ -224,6 +243,7 @@ void BM_DuSb(benchmark::State& state)
 
 BENCHMARK(BM_CpAIntoEmptyFolder)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BackupIntoEmptyFolder)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CpAThenSyncIntoEmptyFolder)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CpAOntoCopy)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BackupOntoBackup)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DuSb)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
