@@ -27,7 +27,10 @@ using namespace velor;
 
 namespace {
 
-QString number(int i) { return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString number(int i)
+{
+    return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+}
 
 void writeFile(const QString& path, qint64 size)
 {
@@ -79,8 +82,9 @@ struct CopyRoot {
             a.write(apinfo(i));
             for (int k = 1; k < 100; ++k) {
                 const bool large = k % 10 == 0;
-                const QString path = large ? ws + QStringLiteral("/Bilder/%1.JPG").arg(k, 8, 16, QLatin1Char('0'))
-                                           : ws + QStringLiteral("/Dateien/datei%1.txt").arg(k);
+                const QString path =
+                    large ? ws + QStringLiteral("/Bilder/%1.JPG").arg(k, 8, 16, QLatin1Char('0'))
+                          : ws + QStringLiteral("/Dateien/datei%1.txt").arg(k);
                 writeFile(path, large ? 10 * unit : unit);
             }
         }
@@ -93,7 +97,10 @@ CopyRoot& copyRoot()
     return r;
 }
 
-QString target(const char* name) { return base().filePath(QString::fromLatin1(name)); }
+QString target(const char* name)
+{
+    return base().filePath(QString::fromLatin1(name));
+}
 
 bool cpA(const QStringList& names, const QString& dst)
 {
@@ -112,7 +119,10 @@ bool backup(const QStringList& names, const QString& dst)
     return r.finished() && r.failed.isEmpty();
 }
 
-QStringList first(int n) { return copyRoot().names.mid(0, n); }
+QStringList first(int n)
+{
+    return copyRoot().names.mid(0, n);
+}
 
 void BM_BackupIntoEmptyFolder(benchmark::State& state)
 {
@@ -208,7 +218,9 @@ QString scanRoot(int n)
         a.open(QIODevice::WriteOnly);
         a.write(apinfo(i) + "Last Backup=45352,5869097\r\n");
         for (int k = 1; k < 100; ++k) {
-            QFile f(ws + (k % 2 ? QStringLiteral("/Bilder/b%1.jpg") : QStringLiteral("/Dateien/d%1.txt")).arg(k));
+            QFile f(ws +
+                    (k % 2 ? QStringLiteral("/Bilder/b%1.jpg") : QStringLiteral("/Dateien/d%1.txt"))
+                        .arg(k));
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray(1000 + k, 'x'));
         }
@@ -241,11 +253,35 @@ void BM_DuSb(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_CpAIntoEmptyFolder)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BackupIntoEmptyFolder)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CpAThenSyncIntoEmptyFolder)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CpAOntoCopy)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BackupOntoBackup)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CpAIntoEmptyFolder)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_BackupIntoEmptyFolder)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_CpAThenSyncIntoEmptyFolder)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_CpAOntoCopy)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_BackupOntoBackup)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_DuSb)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackupDialogShow)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,6 @@
 // velor-cli backup --to DIR [WS ...]: the backup run of the desktop program without a window,
 // its log on standard output.
 #include "cli/CliContext.h"
-
 #include "ini/WriteError.h"
 #include "worksystem/Backup.h"
 
@@ -43,9 +42,8 @@ int runBackup(CliContext& ctx)
         }
     }
 
-    const TBackupErgebnis result = RunBackup(auftrag, [&](const QString& line, BackupFarbe) {
-        ctx.out << line << "\n";
-    });
+    const TBackupErgebnis result =
+        RunBackup(auftrag, [&](const QString& line, BackupFarbe) { ctx.out << line << "\n"; });
     ctx.out.flush();
     switch (result.status) {
     case TBackupErgebnis::Beendet:

@@ -28,7 +28,8 @@ Result runCli(const TempDir& home, const QStringList& args)
         p.waitForFinished();
         return {};
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -46,21 +47,23 @@ TEST(BackupCommandTest, CopiesLogsAndStampsLikeTheDialog)
     const QString root = home.path() + "/daten/";
     const QString target = home.path() + "/sicherung/";
     EXPECT_TRUE(r.out.contains("    Kopiere " + root + "00001/ -> " + target + "00001/ ... OK\n"));
-    EXPECT_TRUE(r.out.contains("    2 Arbeitssysteme kopiert\n    Die Datensicherung verlief fehlerfrei\n"));
+    EXPECT_TRUE(r.out.contains(
+        "    2 Arbeitssysteme kopiert\n    Die Datensicherung verlief fehlerfrei\n"));
     EXPECT_EQ(home.read("sicherung/00001/A1B2C3D4.tre"), "baum");
     const QByteArray apinfo = home.read("daten/00002/apinfo.dat");
     EXPECT_TRUE(apinfo.contains("\r\nLetzte Datensicherung=")) << apinfo.toStdString();
     EXPECT_TRUE(apinfo.contains(",")); // "Last Backup" with a comma
     const QByteArray cfg = home.read("daten/backup.cfg");
-    const QByteArray head = "[Backup]\r\nLetztes Verzeichnis=" + home.path().toUtf8() + "/sicherung\r\nLetzte Sicherung=";
-    EXPECT_TRUE(cfg.startsWith(head))
-        << cfg.toStdString();
+    const QByteArray head = "[Backup]\r\nLetztes Verzeichnis=" + home.path().toUtf8() +
+                            "/sicherung\r\nLetzte Sicherung=";
+    EXPECT_TRUE(cfg.startsWith(head)) << cfg.toStdString();
     EXPECT_TRUE(cfg.contains("\r\nLastBackup="));
 
     // Named work systems only; an unknown one is a usage error.
     r = runCli(home, {"backup", "--to", home.file("zweite"), "00002"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(QDir(home.file("zweite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"00002"}));
+    EXPECT_EQ(QDir(home.file("zweite")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"00002"}));
     EXPECT_EQ(runCli(home, {"backup", "--to", home.file("x"), "00009"}).code, 2);
     EXPECT_EQ(runCli(home, {"backup", "00001"}).code, 2);
 

@@ -24,7 +24,10 @@ const QString kLastBackupCfg = QStringLiteral("LastBackup");
 const QString kLetzteDatensicherung = QStringLiteral("Letzte Datensicherung");
 const QString kLastBackup = QStringLiteral("Last Backup");
 
-QString apinfoOf(const QString& dir) { return Path::join(dir, QStringLiteral("apinfo.dat")); }
+QString apinfoOf(const QString& dir)
+{
+    return Path::join(dir, QStringLiteral("apinfo.dat"));
+}
 
 // Copies into a backup replace each file by a rename of a complete temporary file, which
 // keeps every file whole on a failure or cancel; flushing each of the thousands of files to
@@ -40,12 +43,21 @@ private:
     bool m_was;
 };
 
-QString minutesText(const QDateTime& when) { return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm")); }
-QString secondsText(const QDateTime& when) { return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")); }
+QString minutesText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
+}
+QString secondsText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss"));
+}
 
 } // namespace
 
-QStringList BackupCandidates(const QString& dataRoot) { return ScanNumbersInUse(dataRoot).vorhanden; }
+QStringList BackupCandidates(const QString& dataRoot)
+{
+    return ScanNumbersInUse(dataRoot).vorhanden;
+}
 
 TBackupEintrag ReadBackupEntry(const QString& dataRoot, const QString& verz)
 {
@@ -58,9 +70,12 @@ TBackupEintrag ReadBackupEntry(const QString& dataRoot, const QString& verz)
     if (apinfo.exists()) {
         const IniFile::ReadScope scope(apinfo);
         e.last = apinfo.readString(kArbeitssystem, kLastBackup, QStringLiteral("0.0"));
-        e.betrieb = apinfo.readString(kArbeitssystem, QStringLiteral("Betrieb"), QStringLiteral(" "));
-        e.abereich = apinfo.readString(kArbeitssystem, QStringLiteral("ABereich"), QStringLiteral(" "));
-        e.bbereich = apinfo.readString(kArbeitssystem, QStringLiteral("BBereich"), QStringLiteral(" "));
+        e.betrieb =
+            apinfo.readString(kArbeitssystem, QStringLiteral("Betrieb"), QStringLiteral(" "));
+        e.abereich =
+            apinfo.readString(kArbeitssystem, QStringLiteral("ABereich"), QStringLiteral(" "));
+        e.bbereich =
+            apinfo.readString(kArbeitssystem, QStringLiteral("BBereich"), QStringLiteral(" "));
     } else {
         e.last = QStringLiteral("0");
         e.betrieb = e.abereich = e.bbereich = QStringLiteral(" ");
@@ -85,7 +100,10 @@ QString BackupDayNumberText(double dayNumber)
     return text.replace(u'.', u',');
 }
 
-QString BackupSizeText(qint64 bytes) { return BackupTenthText(static_cast<double>(bytes) / 1048576.0); }
+QString BackupSizeText(qint64 bytes)
+{
+    return BackupTenthText(static_cast<double>(bytes) / 1048576.0);
+}
 
 qint64 BackupTenthsSum(const QStringList& sizeTexts)
 {
@@ -103,7 +121,10 @@ QString BackupLastText(const QString& storedDayNumber)
     return minutesText(fromDayNumber(day));
 }
 
-QString BackupSettingsPath(const QString& dataRoot) { return Path::join(dataRoot, QStringLiteral("backup.cfg")); }
+QString BackupSettingsPath(const QString& dataRoot)
+{
+    return Path::join(dataRoot, QStringLiteral("backup.cfg"));
+}
 
 TBackupEinstellungen ReadBackupSettings(const QString& dataRoot)
 {
@@ -125,11 +146,13 @@ bool IsLocalAbsoluteFolder(const QString& folder)
 
 QString InitialBackupTarget(const TBackupEinstellungen& settings)
 {
-    return settings.exists && IsLocalAbsoluteFolder(settings.letztesVerzeichnis) ? settings.letztesVerzeichnis
-                                                                                   : QString();
+    return settings.exists && IsLocalAbsoluteFolder(settings.letztesVerzeichnis)
+               ? settings.letztesVerzeichnis
+               : QString();
 }
 
-void WriteBackupSettings(const QString& dataRoot, const QString& target, const QDateTime& backupdatetime)
+void WriteBackupSettings(const QString& dataRoot, const QString& target,
+                         const QDateTime& backupdatetime)
 {
     IniFile cfg(BackupSettingsPath(dataRoot));
     IniFile::Batch batch(cfg);
@@ -141,16 +164,23 @@ void WriteBackupSettings(const QString& dataRoot, const QString& target, const Q
     batch.commit();
 }
 
-QString BackupStampText(const QDateTime& when) { return secondsText(when); }
+QString BackupStampText(const QDateTime& when)
+{
+    return secondsText(when);
+}
 
-QString BackupStampDayNumber(const QDateTime& when) { return BackupDayNumberText(toDayNumber(when)); }
+QString BackupStampDayNumber(const QDateTime& when)
+{
+    return BackupDayNumberText(toDayNumber(when));
+}
 
 QString BackupStartedLine(const QDateTime& when)
 {
     return QStringLiteral("    Backup-Modul gestartet am ") + minutesText(when);
 }
 
-TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, const BackupProgress& progress)
+TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log,
+                          const BackupProgress& progress)
 {
     TBackupErgebnis result;
     result.count = static_cast<int>(auftrag.verz.size());
@@ -158,17 +188,21 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, c
         if (log)
             log(text, farbe);
     };
-    auto listsRemoved = [&] { line(QStringLiteral("    Verzeichnislisten entfernt ... OK"), BackupFarbe::Blau); };
+    auto listsRemoved = [&] {
+        line(QStringLiteral("    Verzeichnislisten entfernt ... OK"), BackupFarbe::Blau);
+    };
 
     line(QString(), BackupFarbe::Schwarz);
-    line(QStringLiteral("    Beginne Datensicherung um ") + secondsText(services().now()), BackupFarbe::Schwarz);
+    line(QStringLiteral("    Beginne Datensicherung um ") + secondsText(services().now()),
+         BackupFarbe::Schwarz);
     line(QStringLiteral("    Erstelle Verzeichnislisten ..."), BackupFarbe::Blau);
 
     if (auftrag.verz.isEmpty()) {
         result.status = TBackupErgebnis::KeineAuswahl;
         line(QStringLiteral("    Keine Arbeitssysteme ausgewählt ... Abbruch"), BackupFarbe::Rot);
-        services().messageBox(QStringLiteral("Bitte wählen Sie erst mindestens ein Arbeitssystem aus."),
-                              MsgIcon::Information, MsgButtons::Ok);
+        services().messageBox(
+            QStringLiteral("Bitte wählen Sie erst mindestens ein Arbeitssystem aus."),
+            MsgIcon::Information, MsgButtons::Ok);
         listsRemoved();
         return result;
     }
@@ -186,19 +220,23 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, c
     // A backup inside the data root would be listed, and copied into itself, by the next run.
     if (PathWithin(target, auftrag.dataRoot)) {
         result.status = TBackupErgebnis::ZielImDatenordner;
-        line(QStringLiteral("    Zielordner im Verzeichnis der Arbeitssysteme ... Abbruch"), BackupFarbe::Rot);
-        services().messageBox(QStringLiteral("Der Zielordner liegt im Verzeichnis der Arbeitssysteme.\r\n\r\n"
-                                             "Bitte wählen Sie einen Ordner außerhalb davon."),
-                              MsgIcon::Error, MsgButtons::Ok);
+        line(QStringLiteral("    Zielordner im Verzeichnis der Arbeitssysteme ... Abbruch"),
+             BackupFarbe::Rot);
+        services().messageBox(
+            QStringLiteral("Der Zielordner liegt im Verzeichnis der Arbeitssysteme.\r\n\r\n"
+                           "Bitte wählen Sie einen Ordner außerhalb davon."),
+            MsgIcon::Error, MsgButtons::Ok);
         listsRemoved();
         return result;
     }
     if (!Fs::isDir(target) && (!Fs::makePath(target) || !Fs::isDir(target))) {
         result.status = TBackupErgebnis::ZielNichtErstellt;
-        line(QStringLiteral("    Zielordner kann nicht erstellt werden ... Abbruch"), BackupFarbe::Rot);
-        services().messageBox(QStringLiteral("Der Zielordner kann nicht erstellt werden.\r\n\r\n"
-                                             "Möglicherweise reichen Ihre Benutzerrechte nicht aus."),
-                              MsgIcon::Error, MsgButtons::Ok);
+        line(QStringLiteral("    Zielordner kann nicht erstellt werden ... Abbruch"),
+             BackupFarbe::Rot);
+        services().messageBox(
+            QStringLiteral("Der Zielordner kann nicht erstellt werden.\r\n\r\n"
+                           "Möglicherweise reichen Ihre Benutzerrechte nicht aus."),
+            MsgIcon::Error, MsgButtons::Ok);
         listsRemoved();
         return result;
     }
@@ -224,10 +262,12 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, c
         const QString pair = source + QStringLiteral("/ -> ") + destination;
         if (ok) {
             copied.append(source);
-            line(QStringLiteral("    Kopiere ") + pair + QStringLiteral(" ... OK"), BackupFarbe::Gruen);
+            line(QStringLiteral("    Kopiere ") + pair + QStringLiteral(" ... OK"),
+                 BackupFarbe::Gruen);
         } else {
             result.failed.append(source);
-            line(QStringLiteral(" ## Kopiere ") + pair + QStringLiteral(" ... Fehler!"), BackupFarbe::Rot);
+            line(QStringLiteral(" ## Kopiere ") + pair + QStringLiteral(" ... Fehler!"),
+                 BackupFarbe::Rot);
         }
         if (progress && !result.cancelled && !progress(i + 1, count, 0, 0))
             result.cancelled = true;
@@ -247,17 +287,20 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log, c
         } catch (const WriteError&) {
             // The copy stands; only the note in the source is missing.
             result.notStamped.append(source);
-            line(QStringLiteral(" ## Vermerke Zeitpunkt in ") + source + QStringLiteral("/apinfo.dat ... Fehler!"),
+            line(QStringLiteral(" ## Vermerke Zeitpunkt in ") + source +
+                     QStringLiteral("/apinfo.dat ... Fehler!"),
                  BackupFarbe::Rot);
         }
     }
     line(QStringLiteral("    Zeitpunkt eintragen beendet."), BackupFarbe::Blau);
 
-    line(QStringLiteral("    Beende Datensicherung um ") + secondsText(services().now()), BackupFarbe::Schwarz);
+    line(QStringLiteral("    Beende Datensicherung um ") + secondsText(services().now()),
+         BackupFarbe::Schwarz);
     line(QStringLiteral(" "), BackupFarbe::Schwarz);
     line(QStringLiteral("    %1 Arbeitssysteme kopiert").arg(count), BackupFarbe::Schwarz);
     if (!result.failed.isEmpty())
-        line(QStringLiteral("    %1 Fehler beim Kopieren!").arg(result.failed.size()), BackupFarbe::Rot);
+        line(QStringLiteral("    %1 Fehler beim Kopieren!").arg(result.failed.size()),
+             BackupFarbe::Rot);
     else
         line(QStringLiteral("    Die Datensicherung verlief fehlerfrei"), BackupFarbe::Gruen);
     if (result.failed.size() < count)

@@ -60,7 +60,8 @@ bool IsLocalAbsoluteFolder(const QString& folder);
 QString InitialBackupTarget(const TBackupEinstellungen& settings);
 // Written when the dialog closes: the folder always; the time of the last successful run
 // when backupdatetime is a day number above 10000. May raise WriteError.
-void WriteBackupSettings(const QString& dataRoot, const QString& target, const QDateTime& backupdatetime);
+void WriteBackupSettings(const QString& dataRoot, const QString& target,
+                         const QDateTime& backupdatetime);
 
 // Values stamped into the source apinfo.dat of a copied work system.
 QString BackupStampText(const QDateTime& when);      // "dd.mm.yyyy - hh:mm:ss"
@@ -75,9 +76,9 @@ using BackupLog = std::function<void(const QString& line, BackupFarbe farbe)>;
 using BackupProgress = std::function<bool(int index, int count, qint64 done, qint64 total)>;
 
 struct TBackupAuftrag {
-    QString dataRoot;  // with "/"
-    QStringList verz;  // checked entries, in list order
-    QString target;    // the target field as typed
+    QString dataRoot; // with "/"
+    QStringList verz; // checked entries, in list order
+    QString target;   // the target field as typed
 };
 
 struct TBackupErgebnis {
@@ -88,9 +89,9 @@ struct TBackupErgebnis {
         ZielImDatenordner, // target equal to or inside the data root
         ZielNichtErstellt, // target folder could not be created
     } status = Beendet;
-    int count = 0;            // work systems checked
-    QStringList failed;       // sources whose copy failed (or was not attempted after a cancel)
-    QStringList notStamped;   // sources copied whose apinfo.dat could not be stamped
+    int count = 0;          // work systems checked
+    QStringList failed;     // sources whose copy failed (or was not attempted after a cancel)
+    QStringList notStamped; // sources copied whose apinfo.dat could not be stamped
     bool cancelled = false;
     QDateTime backupdatetime; // valid when at least one copy succeeded
     bool finished() const { return status == Beendet; }

@@ -1,6 +1,5 @@
 // The backup command of the main window.
 #include "gui/app/TFMain.h"
-
 #include "gui/worksystem/TFBackup.h"
 
 #include <QAction>

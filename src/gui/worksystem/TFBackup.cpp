@@ -72,8 +72,10 @@ TFBackup::TFBackup(QWidget* parent) : QDialog(parent)
     hf.setPointSizeF(hf.pointSizeF() * 1.3);
     heading->setFont(hf);
     layout->addWidget(heading);
-    auto* sub = new QLabel(QStringLiteral("Alle Daten der markierten Arbeitsssysteme werden an einen anderen Ort kopiert"),
-                           this);
+    auto* sub = new QLabel(
+        QStringLiteral(
+            "Alle Daten der markierten Arbeitsssysteme werden an einen anderen Ort kopiert"),
+        this);
     sub->setObjectName(QStringLiteral("LabelUnterueberschrift"));
     layout->addWidget(sub);
 
@@ -133,7 +135,8 @@ TFBackup::TFBackup(QWidget* parent) : QDialog(parent)
     right->addWidget(details);
 
     auto* need = new QHBoxLayout;
-    need->addWidget(new QLabel(QStringLiteral("Speicherbedarf der markierten Arbeitssysteme:"), this));
+    need->addWidget(
+        new QLabel(QStringLiteral("Speicherbedarf der markierten Arbeitssysteme:"), this));
     LabelSpeicherbedarf2 = valueLabel(this, "LabelSpeicherbedarf2");
     LabelSpeicherbedarf2->setText(QStringLiteral("0,0 MB"));
     QFont bold = LabelSpeicherbedarf2->font();
@@ -193,8 +196,9 @@ TFBackup::TFBackup(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     // Focus order: list, marking buttons, target, browse, start, cancel.
-    QWidget* order[] = {CheckListBoxAS, SBtnAlleMarkieren, SBtnKeinMarkieren, SBtnInvertieren, EditTarget,
-                        BtnASVerzeichnis, RichEditProt, SBtnDrucken, BtnOK, BtnAbbrechen};
+    QWidget* order[] = {CheckListBoxAS, SBtnAlleMarkieren, SBtnKeinMarkieren, SBtnInvertieren,
+                        EditTarget,     BtnASVerzeichnis,  RichEditProt,      SBtnDrucken,
+                        BtnOK,          BtnAbbrechen};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -237,8 +241,9 @@ void TFBackup::FormShow()
     const TBackupEinstellungen settings = ReadBackupSettings(prg().projektpfad);
     EditTarget->setText(InitialBackupTarget(settings));
     if (settings.lastBackup > 10000)
-        LabelLastBackup->setText(QStringLiteral("Letzte Datensicherung: ") +
-                                 fromDayNumber(settings.lastBackup).toString(QStringLiteral("dd.MM.yyyy - hh:mm")));
+        LabelLastBackup->setText(
+            QStringLiteral("Letzte Datensicherung: ") +
+            fromDayNumber(settings.lastBackup).toString(QStringLiteral("dd.MM.yyyy - hh:mm")));
     else
         LabelLastBackup->setText(QStringLiteral("Letzte Datensicherung: noch nie"));
 }
@@ -250,8 +255,8 @@ void TFBackup::ScanWorkSystems()
     progress.setCancelEnabled(false);
     progress.start(QStringLiteral("Scanne nach Arbeitssystemen ..."));
     progress.setPosition(0);
-    for (QStringList* l : {&ASListe, &APlatzListe, &MBListe, &LastListe, &BetriebListe, &ABereichListe,
-                           &BBereichListe})
+    for (QStringList* l : {&ASListe, &APlatzListe, &MBListe, &LastListe, &BetriebListe,
+                           &ABereichListe, &BBereichListe})
         l->clear();
     m_filling = true;
     CheckListBoxAS->clear();
@@ -261,8 +266,9 @@ void TFBackup::ScanWorkSystems()
     ASListe = BackupCandidates(root);
     if (ASListe.isEmpty()) {
         progress.finish();
-        services().messageBox(QStringLiteral("Es wurden keine Arbeitssysteme zum Sichern gefunden."),
-                              MsgIcon::Information, MsgButtons::Ok);
+        services().messageBox(
+            QStringLiteral("Es wurden keine Arbeitssysteme zum Sichern gefunden."),
+            MsgIcon::Information, MsgButtons::Ok);
         BtnOK->setEnabled(false);
         return;
     }
@@ -335,8 +341,9 @@ void TFBackup::ChecksChanged()
         if (CheckListBoxAS->item(i)->checkState() == Qt::Checked)
             sizes.append(MBListe.at(i));
     BtnOK->setEnabled(!sizes.isEmpty());
-    LabelSpeicherbedarf2->setText(BackupTenthText(static_cast<double>(BackupTenthsSum(sizes)) / 10.0) +
-                                  QStringLiteral(" MB"));
+    LabelSpeicherbedarf2->setText(
+        BackupTenthText(static_cast<double>(BackupTenthsSum(sizes)) / 10.0) +
+        QStringLiteral(" MB"));
     istgesichert = false;
     BtnOK->setText(kStarten);
 }
@@ -353,9 +360,18 @@ void TFBackup::setAllChecks(int mode)
     ChecksChanged();
 }
 
-void TFBackup::AlleMarkierenClick() { setAllChecks(1); }
-void TFBackup::KeinMarkierenClick() { setAllChecks(0); }
-void TFBackup::InvertierenClick() { setAllChecks(2); }
+void TFBackup::AlleMarkierenClick()
+{
+    setAllChecks(1);
+}
+void TFBackup::KeinMarkierenClick()
+{
+    setAllChecks(0);
+}
+void TFBackup::InvertierenClick()
+{
+    setAllChecks(2);
+}
 
 void TFBackup::BtnASVerzeichnisClick()
 {
@@ -397,7 +413,8 @@ void TFBackup::BtnOKClick()
                                             .arg(index + 1)
                                             .arg(count));
             const qint64 share = total > 0 ? done * 100 / total : 0;
-            progress->setProgress(static_cast<qint64>(index) * 100 + share, static_cast<qint64>(count) * 100);
+            progress->setProgress(static_cast<qint64>(index) * 100 + share,
+                                  static_cast<qint64>(count) * 100);
             return progress->processEvents(total == 0);
         });
     if (progress)

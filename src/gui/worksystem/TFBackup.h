@@ -25,9 +25,10 @@ public:
     explicit TFBackup(QWidget* parent = nullptr);
 
     // Index i of every list belongs to entry i of the check list.
-    QStringList ASListe, APlatzListe, MBListe, LastListe, BetriebListe, ABereichListe, BBereichListe;
-    bool istgesichert = false;  // a run ended since the checks last changed
-    QDateTime backupdatetime;   // the last run in this dialog that copied at least one work system
+    QStringList ASListe, APlatzListe, MBListe, LastListe, BetriebListe, ABereichListe,
+        BBereichListe;
+    bool istgesichert = false; // a run ended since the checks last changed
+    QDateTime backupdatetime;  // the last run in this dialog that copied at least one work system
 
     QListWidget* CheckListBoxAS;
     QLabel* LabelAktAS2;

@@ -37,11 +37,16 @@ struct BackupRun {
     }
 };
 
-BackupRun runBackup(const QString& root, const QStringList& verz, const QString& target, const BackupProgress& progress = {})
+BackupRun runBackup(const QString& root, const QStringList& verz, const QString& target,
+                    const BackupProgress& progress = {})
 {
     BackupRun r;
-    r.result = RunBackup({root, verz, target}, [&](const QString& line, BackupFarbe f) { r.log.push_back({line, f}); },
-                         progress);
+    r.result = RunBackup(
+        {root, verz, target},
+        [&](const QString& line, BackupFarbe f) {
+            r.log.push_back({line, f});
+        },
+        progress);
     return r;
 }
 
@@ -53,7 +58,8 @@ QMap<QString, QByteArray> snapshot(const QString& dir)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        files.insert(QDir(dir).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+        files.insert(QDir(dir).relativeFilePath(path),
+                     f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
     }
     return files;
 }
@@ -71,7 +77,8 @@ protected:
         ui.setNow(kNow);
         root = tmp.path() + "/daten/";
         target = tmp.path() + "/sicherung";
-        tmp.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
+        tmp.write("daten/00001/apinfo.dat",
+                  "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
         tmp.write("daten/00001/A1B2C3D4.tre", "[~Baumknoten]\r\nanzahl=0\r\n");
         tmp.write("daten/00001/gesperrt.flg", "in Benutzung\r\n");
         tmp.write("daten/00001/Bilder/0000ABCD.JPG", QByteArray(5000, 'p'));
@@ -85,31 +92,30 @@ protected:
 
 TEST_F(BackupTest, ListsNumberedEntriesOnceEach)
 {
-    tmp.write("daten/_00001/archiv.flg", "x");  // archive beside the root: the same number as 00001
-    tmp.write("daten/7", "a file named 7");      // 00007, whose copy later fails
+    tmp.write("daten/_00001/archiv.flg", "x"); // archive beside the root: the same number as 00001
+    tmp.write("daten/7", "a file named 7");    // 00007, whose copy later fails
     tmp.write("daten/00010/leer.txt", "");
-    tmp.write("daten/100000/apinfo.dat", "");   // beyond five digits: ignored
+    tmp.write("daten/100000/apinfo.dat", ""); // beyond five digits: ignored
     tmp.write("daten/99999/x", "");
     tmp.write("daten/0/x", "");
     tmp.write("daten/backup.cfg", "");
     tmp.write("daten/betrieb.skt", "");
-    EXPECT_EQ(BackupCandidates(root),
-              QStringList({"00001", "00002", "00007", "00010", "99999"}));
+    EXPECT_EQ(BackupCandidates(root), QStringList({"00001", "00002", "00007", "00010", "99999"}));
     EXPECT_TRUE(BackupCandidates(tmp.path() + "/leer/").isEmpty());
 }
 
 TEST_F(BackupTest, ReadsEntryValuesWithTheirDefaults)
 {
-    tmp.write("daten/00003/apinfo.dat",
-              "[Arbeitssystem]\r\nAPlatz=Halle\r\nABereich=Nord\r\nBBereich=\r\nLast Backup=45352,5869097\r\n");
+    tmp.write("daten/00003/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Halle\r\nABereich="
+                                        "Nord\r\nBBereich=\r\nLast Backup=45352,5869097\r\n");
     tmp.write("daten/00003/Bilder/a.jpg", QByteArray(1090519, 'x')); // 1.04 MB
     const TBackupEintrag full = ReadBackupEntry(root, "00003");
     EXPECT_EQ(full.aplatz, "Halle");
     EXPECT_EQ(full.groesse, "1,0");
     EXPECT_EQ(full.last, "45352,5869097");
-    EXPECT_EQ(full.betrieb, " ");  // key missing
+    EXPECT_EQ(full.betrieb, " "); // key missing
     EXPECT_EQ(full.abereich, "Nord");
-    EXPECT_EQ(full.bbereich, "");  // key present but empty
+    EXPECT_EQ(full.bbereich, ""); // key present but empty
 
     const TBackupEintrag upper = ReadBackupEntry(root, "00002"); // APINFO.DAT under another case
     EXPECT_EQ(upper.aplatz, "Lager");
@@ -150,8 +156,8 @@ TEST(BackupTexts, NumbersAlwaysWithComma)
 TEST(BackupTexts, OnlyAbsoluteFoldersOfThisSystemAreTargets)
 {
     EXPECT_TRUE(IsLocalAbsoluteFolder("/media/sicherung"));
-    for (const char* bad : {"", "C:", "D:\\Sicherung", "D:/Sicherung", "\\\\server\\freigabe", "sicherung",
-                            "./sicherung", "~/sicherung"})
+    for (const char* bad : {"", "C:", "D:\\Sicherung", "D:/Sicherung", "\\\\server\\freigabe",
+                            "sicherung", "./sicherung", "~/sicherung"})
         EXPECT_FALSE(IsLocalAbsoluteFolder(QString::fromUtf8(bad))) << bad;
 
     TBackupEinstellungen s;
@@ -185,31 +191,35 @@ TEST_F(BackupTest, RunCopiesLogsAndStampsTheSources)
                              "    Die Datensicherung verlief fehlerfrei",
                              "    Verzeichnislisten entfernt ... OK",
                          }));
-    const std::vector<BackupFarbe> colours = {BackupFarbe::Schwarz, BackupFarbe::Schwarz, BackupFarbe::Blau,
-                                              BackupFarbe::Gruen,   BackupFarbe::Gruen,   BackupFarbe::Blau,
-                                              BackupFarbe::Blau,    BackupFarbe::Schwarz, BackupFarbe::Schwarz,
-                                              BackupFarbe::Schwarz, BackupFarbe::Gruen,   BackupFarbe::Blau};
+    const std::vector<BackupFarbe> colours = {
+        BackupFarbe::Schwarz, BackupFarbe::Schwarz, BackupFarbe::Blau,  BackupFarbe::Gruen,
+        BackupFarbe::Gruen,   BackupFarbe::Blau,    BackupFarbe::Blau,  BackupFarbe::Schwarz,
+        BackupFarbe::Schwarz, BackupFarbe::Schwarz, BackupFarbe::Gruen, BackupFarbe::Blau};
     for (size_t i = 0; i < colours.size(); ++i)
         EXPECT_EQ(r.log.at(i).farbe, colours[i]) << i;
 
     // The copies are taken before the stamps: lock file included, no stamp inside.
     EXPECT_EQ(tmp.read("sicherung/00001/gesperrt.flg"), "in Benutzung\r\n");
     EXPECT_EQ(tmp.read("sicherung/00001/Bilder/0000ABCD.JPG"), QByteArray(5000, 'p'));
-    EXPECT_EQ(tmp.read("sicherung/00001/apinfo.dat"), "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
-    EXPECT_EQ(tmp.read("daten/00001/apinfo.dat"),
-              "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nLetzte Datensicherung=01.03.2024 - "
-              "14:05:09\r\nLast Backup=45352,5869097\r\n");
+    EXPECT_EQ(tmp.read("sicherung/00001/apinfo.dat"),
+              "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\n");
+    EXPECT_EQ(
+        tmp.read("daten/00001/apinfo.dat"),
+        "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nLetzte Datensicherung=01.03.2024 - "
+        "14:05:09\r\nLast Backup=45352,5869097\r\n");
     // Stamped in place under its own case; no second file beside it.
-    EXPECT_EQ(QDir(tmp.path() + "/daten/00002").entryList(QDir::Files), QStringList({"APINFO.DAT"}));
+    EXPECT_EQ(QDir(tmp.path() + "/daten/00002").entryList(QDir::Files),
+              QStringList({"APINFO.DAT"}));
     EXPECT_EQ(tmp.read("daten/00002/APINFO.DAT"),
               "[Arbeitssystem]\r\nAPlatz=Lager\r\nLetzte Datensicherung=01.03.2024 - 14:05:09\r\n"
               "Last Backup=45352,5869097\r\n");
     EXPECT_TRUE(ui.messages().isEmpty());
 
     WriteBackupSettings(root, target + "/", r.result.backupdatetime);
-    EXPECT_EQ(tmp.read("daten/backup.cfg"), "[Backup]\r\nLetztes Verzeichnis=" + (target + "/").toUtf8() +
-                                                "\r\nLetzte Sicherung=01.03.2024 - 14:05\r\n"
-                                                "LastBackup=01.03.2024 14:05:09\r\n");
+    EXPECT_EQ(tmp.read("daten/backup.cfg"),
+              "[Backup]\r\nLetztes Verzeichnis=" + (target + "/").toUtf8() +
+                  "\r\nLetzte Sicherung=01.03.2024 - 14:05\r\n"
+                  "LastBackup=01.03.2024 14:05:09\r\n");
     const TBackupEinstellungen read = ReadBackupSettings(root);
     EXPECT_TRUE(read.exists);
     EXPECT_EQ(InitialBackupTarget(read), target + "/");
@@ -229,24 +239,33 @@ TEST_F(BackupTest, InvalidTargetsStopBeforeAnythingIsCopied)
         MsgIcon icon;
     };
     const QString invalidLine = "    Ungültiger Zielordner ... Abbruch";
-    const QString invalidText = "Der Zielordner ist ungültig bzw. leer.\r\n\r\nBitte geben Sie ein gültiges Verzeichnis an.";
+    const QString invalidText = "Der Zielordner ist ungültig bzw. leer.\r\n\r\nBitte geben Sie ein "
+                                "gültiges Verzeichnis an.";
     const QString insideLine = "    Zielordner im Verzeichnis der Arbeitssysteme ... Abbruch";
     const QString insideText =
-        "Der Zielordner liegt im Verzeichnis der Arbeitssysteme.\r\n\r\nBitte wählen Sie einen Ordner außerhalb davon.";
+        "Der Zielordner liegt im Verzeichnis der Arbeitssysteme.\r\n\r\nBitte wählen Sie einen "
+        "Ordner außerhalb davon.";
     const std::vector<Case> cases = {
         {"", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
         {"  ", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
         {"C:", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
-        {"D:\\Sicherung", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
-        {"D:\\Sicherung\\", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
-        {"sicherung", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText, MsgIcon::Information},
+        {"D:\\Sicherung", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText,
+         MsgIcon::Information},
+        {"D:\\Sicherung\\", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText,
+         MsgIcon::Information},
+        {"sicherung", TBackupErgebnis::ZielUngueltig, invalidLine, invalidText,
+         MsgIcon::Information},
         {root, TBackupErgebnis::ZielImDatenordner, insideLine, insideText, MsgIcon::Error},
-        {tmp.path() + "/daten", TBackupErgebnis::ZielImDatenordner, insideLine, insideText, MsgIcon::Error},
-        {root + "sicherung/neu", TBackupErgebnis::ZielImDatenordner, insideLine, insideText, MsgIcon::Error},
-        {tmp.path() + "/links/daten/x", TBackupErgebnis::ZielImDatenordner, insideLine, insideText, MsgIcon::Error},
+        {tmp.path() + "/daten", TBackupErgebnis::ZielImDatenordner, insideLine, insideText,
+         MsgIcon::Error},
+        {root + "sicherung/neu", TBackupErgebnis::ZielImDatenordner, insideLine, insideText,
+         MsgIcon::Error},
+        {tmp.path() + "/links/daten/x", TBackupErgebnis::ZielImDatenordner, insideLine, insideText,
+         MsgIcon::Error},
         {tmp.path() + "/eine-datei/sub", TBackupErgebnis::ZielNichtErstellt,
          "    Zielordner kann nicht erstellt werden ... Abbruch",
-         "Der Zielordner kann nicht erstellt werden.\r\n\r\nMöglicherweise reichen Ihre Benutzerrechte nicht aus.",
+         "Der Zielordner kann nicht erstellt werden.\r\n\r\nMöglicherweise reichen Ihre "
+         "Benutzerrechte nicht aus.",
          MsgIcon::Error},
     };
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
@@ -296,13 +315,15 @@ TEST_F(BackupTest, AllFailingRunStampsNothing)
     EXPECT_EQ(r.result.failed.size(), 2);
     EXPECT_FALSE(r.result.backupdatetime.isValid());
     const QStringList lines = r.lines();
-    EXPECT_TRUE(lines.contains(" ## Kopiere " + root + "00007/ -> " + target + "/00007/ ... Fehler!"));
+    EXPECT_TRUE(
+        lines.contains(" ## Kopiere " + root + "00007/ -> " + target + "/00007/ ... Fehler!"));
     EXPECT_TRUE(lines.contains("    2 Fehler beim Kopieren!"));
     EXPECT_FALSE(lines.contains("    Die Datensicherung verlief fehlerfrei"));
     EXPECT_EQ(r.log.at(lines.indexOf("    2 Fehler beim Kopieren!")).farbe, BackupFarbe::Rot);
 
     WriteBackupSettings(root, target, r.result.backupdatetime);
-    EXPECT_EQ(tmp.read("daten/backup.cfg"), "[Backup]\r\nLetztes Verzeichnis=" + target.toUtf8() + "\r\n");
+    EXPECT_EQ(tmp.read("daten/backup.cfg"),
+              "[Backup]\r\nLetztes Verzeichnis=" + target.toUtf8() + "\r\n");
     EXPECT_EQ(tmp.read("daten/00001/apinfo.dat"), apinfoBefore);
 }
 
@@ -335,17 +356,19 @@ TEST_F(BackupTest, FailureInASecondRunKeepsThePreviousBackup)
         int failAt;
         int failingFile;
     };
-    for (const Case& c : {Case{failNthRename, 1, 0}, Case{failNthRename, 4, 3}, Case{failNthWrite, 1, 0},
-                          Case{failNthWrite, 6, 2}}) {
+    for (const Case& c : {Case{failNthRename, 1, 0}, Case{failNthRename, 4, 3},
+                          Case{failNthWrite, 1, 0}, Case{failNthWrite, 6, 2}}) {
         SCOPED_TRACE(c.failAt);
         // The previous backup, then changed sources: new contents, one file deleted.
         QDir(target).removeRecursively();
         for (int i = 0; i < 6; ++i)
-            tmp.write(QStringLiteral("daten/00001/datei%1.txt").arg(i), "alt " + QByteArray::number(i));
+            tmp.write(QStringLiteral("daten/00001/datei%1.txt").arg(i),
+                      "alt " + QByteArray::number(i));
         ASSERT_TRUE(runBackup(root, {"00001", "00002"}, target).result.failed.isEmpty());
         const QMap<QString, QByteArray> previous = snapshot(target);
         for (int i = 0; i < 6; ++i)
-            tmp.write(QStringLiteral("daten/00001/datei%1.txt").arg(i), "neu und länger " + QByteArray::number(i));
+            tmp.write(QStringLiteral("daten/00001/datei%1.txt").arg(i),
+                      "neu und länger " + QByteArray::number(i));
         QFile::remove(tmp.file("daten/00001/datei5.txt"));
         IniFile::dropCache();
         tmp.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\n");
@@ -387,8 +410,10 @@ TEST_F(BackupTest, CancelFailsTheCopyUnderWayAndSkipsTheRest)
     ASSERT_TRUE(runBackup(root, {"00001", "00002"}, target).result.failed.isEmpty());
     const QMap<QString, QByteArray> previous = snapshot(target);
     tmp.write("daten/00001/Bilder/0000ABCD.JPG", QByteArray(5000, 'n'));
-    const BackupRun r = runBackup(root, {"00001", "00002"}, target,
-                            [](int index, int, qint64 done, qint64 total) { return !(index == 0 && total > 0 && done > 0); });
+    const BackupRun r =
+        runBackup(root, {"00001", "00002"}, target, [](int index, int, qint64 done, qint64 total) {
+            return !(index == 0 && total > 0 && done > 0);
+        });
     EXPECT_TRUE(r.result.cancelled);
     EXPECT_EQ(r.result.failed, QStringList({root + "00001", root + "00002"}));
     EXPECT_FALSE(r.result.backupdatetime.isValid());

@@ -45,9 +45,9 @@ protected:
 
     void twoWorkSystems()
     {
-        home.write("daten/00001/apinfo.dat",
-                   "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk 1\r\nBBereich=Halle\r\nABereich=Nord\r\n"
-                   "Last Backup=45000,5\r\n");
+        home.write("daten/00001/apinfo.dat", "[Arbeitssystem]\r\nAPlatz=Presse\r\nBetrieb=Werk "
+                                             "1\r\nBBereich=Halle\r\nABereich=Nord\r\n"
+                                             "Last Backup=45000,5\r\n");
         home.write("daten/00001/Bilder/a.jpg", QByteArray(1090519, 'x')); // 1,0 MB
         home.write("daten/00002/APINFO.DAT", "[Arbeitssystem]\r\nAPlatz=Lager\r\n");
         home.write("daten/00002/Dateien/b.pdf", QByteArray(2160066, 'y')); // 2,1 MB
@@ -94,7 +94,8 @@ TEST_F(TFBackupTest, ShowsListTotalsAndTheTwoButtonStates)
     EXPECT_EQ(dlg.LabelSpeicherbedarf2->text(), "3,1 MB"); // 10 + 21 tenths
     EXPECT_EQ(dlg.LabelLastBackup->text(), "Letzte Datensicherung: noch nie");
     EXPECT_EQ(dlg.EditTarget->text(), ""); // no backup.cfg yet
-    EXPECT_EQ(logLines(dlg), QStringList({" ", "    Backup-Modul gestartet am 01.03.2024 - 14:05"}));
+    EXPECT_EQ(logLines(dlg),
+              QStringList({" ", "    Backup-Modul gestartet am 01.03.2024 - 14:05"}));
     EXPECT_EQ(dlg.RichEditProt->lineWrapMode(), QTextEdit::NoWrap);
     EXPECT_EQ(dlg.RichEditProt->font().family(), "Courier New");
     EXPECT_TRUE(dlg.BtnOK->isDefault());
@@ -124,13 +125,15 @@ TEST_F(TFBackupTest, ShowsListTotalsAndTheTwoButtonStates)
     EXPECT_EQ(dlg.backupdatetime, kNow);
     EXPECT_TRUE(QFileInfo::exists(target + "/00001/Bilder/a.jpg"));
     EXPECT_FALSE(QFileInfo::exists(target + "/00002"));
-    const QString okLine = "    Kopiere " + home.path() + "/daten/00001/ -> " + target + "/00001/ ... OK";
+    const QString okLine =
+        "    Kopiere " + home.path() + "/daten/00001/ -> " + target + "/00001/ ... OK";
     EXPECT_TRUE(logLines(dlg).contains(okLine));
     EXPECT_EQ(colourOfLine(dlg, okLine), QColor(0, 128, 0));
     EXPECT_EQ(colourOfLine(dlg, "    Erstelle Verzeichnislisten ..."), QColor(0, 0, 255));
     EXPECT_EQ(colourOfLine(dlg, "    1 Arbeitssysteme kopiert"), QColor(0, 0, 0));
     EXPECT_TRUE(home.read("daten/00001/apinfo.dat").contains("Last Backup=45352,5869097\r\n"));
-    EXPECT_EQ(dlg.LabelLastBackup->text(), "Letzte Datensicherung: noch nie"); // not updated by a run
+    EXPECT_EQ(dlg.LabelLastBackup->text(),
+              "Letzte Datensicherung: noch nie"); // not updated by a run
 
     // Any change of the checks re-arms the button; a second run copies again.
     dlg.CheckListBoxAS->item(1)->setCheckState(Qt::Checked);
@@ -144,9 +147,10 @@ TEST_F(TFBackupTest, ShowsListTotalsAndTheTwoButtonStates)
     // Done: the button closes with OK and the settings are written.
     dlg.BtnOK->click();
     EXPECT_EQ(dlg.result(), int(mrOk));
-    EXPECT_EQ(home.read("daten/backup.cfg"), "[Backup]\r\nLetztes Verzeichnis=" + (target + "/").toUtf8() +
-                                                 "\r\nLetzte Sicherung=01.03.2024 - 14:06\r\n"
-                                                 "LastBackup=01.03.2024 14:06:09\r\n");
+    EXPECT_EQ(home.read("daten/backup.cfg"),
+              "[Backup]\r\nLetztes Verzeichnis=" + (target + "/").toUtf8() +
+                  "\r\nLetzte Sicherung=01.03.2024 - 14:06\r\n"
+                  "LastBackup=01.03.2024 14:06:09\r\n");
 
     // The next showing reads them back.
     TFBackup again;
@@ -163,7 +167,8 @@ TEST_F(TFBackupTest, ShowsListTotalsAndTheTwoButtonStates)
 TEST_F(TFBackupTest, AbortedRunKeepsTheButtonArmed)
 {
     twoWorkSystems();
-    home.write("daten/backup.cfg", "[Backup]\r\nLetztes Verzeichnis=D:\\Sicherung\\\r\nLastBackup=bad\r\n");
+    home.write("daten/backup.cfg",
+               "[Backup]\r\nLetztes Verzeichnis=D:\\Sicherung\\\r\nLastBackup=bad\r\n");
     TFBackup dlg;
     dlg.FormShow();
     EXPECT_EQ(dlg.EditTarget->text(), ""); // a folder of another system is no target here
@@ -191,7 +196,8 @@ TEST_F(TFBackupTest, AbortedRunKeepsTheButtonArmed)
 
     dlg.reject();
     EXPECT_EQ(home.read("daten/backup.cfg"),
-              "[Backup]\r\nLetztes Verzeichnis=" + (home.path() + "/woanders/").toUtf8() + "\r\nLastBackup=bad\r\n");
+              "[Backup]\r\nLetztes Verzeichnis=" + (home.path() + "/woanders/").toUtf8() +
+                  "\r\nLastBackup=bad\r\n");
     EXPECT_TRUE(ui.allUsed());
 }
 
