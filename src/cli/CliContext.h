@@ -60,5 +60,6 @@ int runArchive(CliContext& ctx);
 int runSubstances(CliContext& ctx);
 int runProfile(CliContext& ctx);
 int runOverview(CliContext& ctx);
+int runBackup(CliContext& ctx);
 
 } // namespace velor::cli

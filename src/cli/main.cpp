@@ -41,6 +41,7 @@ const char* kHelp =
     "                                      Gefahrstoffverzeichnis aller Bewertungen\n"
     "  profile WS KEY --pdf DATEI [--format NAME.dfd]\n"
     "                                      Profil der Gefährdungen als PDF-Datei\n"
+    "  backup --to VERZ [WS ...]           Datensicherung der (genannten) Arbeitssysteme\n"
     "\n"
     "Optionen:\n"
     "  --home VERZ   Programmverzeichnis (Standard: Verzeichnis des Programms oder VELOR_HOME)\n"
@@ -150,6 +151,15 @@ const char* commandHelp(const QString& command)
                "PDF-Einstellungen aus DruckFV/profil.cfg [ProfilP_pdf].\n"
                "Ausgabe: eine Zeile \"Profil<TAB>Pfad<TAB>Seiten\". Exit-Status 1, wenn die Ränder\n"
                "keinen Platz lassen oder die Datei nicht geschrieben wurde, 2 bei falschem Aufruf.\n";
+    if (command == u"backup")
+        return "Aufruf: velor-cli backup --to VERZ [WS ...]\n"
+               "Kopiert die genannten Arbeitssysteme (ohne WS: alle des Datenverzeichnisses) wie die\n"
+               "\"Datensicherung\" nach VERZ/WS/; eine frühere Sicherung dort wird ergänzt, jede Datei\n"
+               "erst unter einem vorläufigen Namen geschrieben und dann umbenannt. Vermerkt den\n"
+               "Zeitpunkt in apinfo.dat jedes kopierten Arbeitssystems und in backup.cfg des\n"
+               "Datenverzeichnisses. Das Protokoll steht auf der Standardausgabe.\n"
+               "VERZ darf nicht im Datenverzeichnis liegen. Exit-Status 1, wenn eine Kopie\n"
+               "fehlschlug oder VERZ nicht angelegt werden kann, 2 bei falschem Aufruf.\n";
     return nullptr;
 }
 
@@ -255,6 +265,8 @@ int main(int argc, char** argv)
         rc = runProfile(ctx);
     else if (command == u"overview")
         rc = runOverview(ctx);
+    else if (command == u"backup")
+        rc = runBackup(ctx);
     else
         err << "Unbekannter Befehl: " << command << "\n\n" << kHelp;
     rc = ctx.finish(rc);

@@ -199,7 +199,9 @@ bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64&
     int out = -1;
     for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
         tmp = tempNameIn(Path::directoryOf(dst));
-        out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        out = Fs::writeStepFault(Fs::WriteStep::Create, dst)
+                  ? -1
+                  : ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST)
             break;
     }
@@ -218,6 +220,8 @@ bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64&
     std::vector<char> buffer;
     for (;;) {
         ssize_t n;
+        if (Fs::writeStepFault(Fs::WriteStep::Write, dst))
+            return fail();
         if (useRange) {
             n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
@@ -261,14 +265,15 @@ bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64&
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     // A file that replaces committed data reaches the disk before it takes the old one's place.
-    if (replacing && Fs::syncWrites() && ::fdatasync(out) != 0 && errno != EINVAL)
+    if (replacing && Fs::syncWrites() &&
+        (Fs::writeStepFault(Fs::WriteStep::Sync, dst) || ::fdatasync(out) != 0) && errno != EINVAL)
         return fail();
     ::close(in);
     if (::close(out) != 0) {
         ::unlink(tmp.constData());
         return false;
     }
-    if (::rename(tmp.constData(), native(dst).constData()) != 0) {
+    if (Fs::writeStepFault(Fs::WriteStep::Rename, dst) || ::rename(tmp.constData(), native(dst).constData()) != 0) {
         ::unlink(tmp.constData());
         return false;
     }
@@ -534,7 +539,8 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
                 fail(item);
                 continue;
             }
-            if (!dstExists && (Fs::writeFault(dst) != 0 || ::mkdir(native(dst).constData(), 0777) != 0)) {
+            if (!dstExists && (Fs::writeFault(dst) != 0 || Fs::writeStepFault(Fs::WriteStep::MakeDir, dst) ||
+                               ::mkdir(native(dst).constData(), 0777) != 0)) {
                 fail(item);
                 continue;
             }
@@ -572,6 +578,13 @@ bool CopyDirectoryTree(const QString& source, const QString& destination, const 
     if (progress && !progress(total, total))
         return false;
     return ok;
+}
+
+bool PathWithin(const QString& inner, const QString& outer)
+{
+    if (inner.isEmpty() || outer.isEmpty())
+        return false;
+    return within(canonicalLoose(inner), canonicalLoose(outer));
 }
 
 bool IsTransientFileName(const QString& name)

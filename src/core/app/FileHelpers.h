@@ -51,6 +51,10 @@ bool CopyDirectoryTree(const QString& source, const QString& destination,
                        const CopyProgress& progress = {}, const CopyFilter& filter = {},
                        QStringList* failed = nullptr);
 
+// True when `inner` is `outer` or lies inside it, compared after symbolic links of the parts
+// that exist are resolved (either path may not exist yet).
+bool PathWithin(const QString& inner, const QString& outer);
+
 // Files that never belong in a copy of a work system: the lock file, working copies ".~tr" /
 // ".~da" with their editing locks and the temporary files of interrupted writes (any case).
 bool IsTransientFileName(const QString& name);

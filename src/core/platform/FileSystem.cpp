@@ -480,6 +480,8 @@ void setWriteStepHook(WriteStepHook hook) { g_stepHook = hook; }
 
 int writeFault(const QString& target) { return g_faultHook ? g_faultHook(target) : 0; }
 
+int writeStepFault(WriteStep step, const QString& target) { return stepFault(step, target); }
+
 WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider)
 {
     return std::exchange(g_writeRoots, provider);

@@ -109,6 +109,9 @@ int writeFault(const QString& target);
 enum class WriteStep { Create, Write, Sync, Rename, MakeDir };
 using WriteStepHook = int (*)(WriteStep step, const QString& target);
 void setWriteStepHook(WriteStepHook hook);
+// Asks the step hook (when set) about one step of a write to target: 0 to go on, else the
+// errno to fail with (errno is set too). For writers outside this module (tree copies).
+int writeStepFault(WriteStep step, const QString& target);
 
 // Fault injection for tests: when set, every file read asks the hook with the resolved path
 // and fails as unreadable with the returned errno when it is not 0.

@@ -129,6 +129,7 @@ TFMain::TFMain(const QString& executablePath, const QStringList& arguments, TFIn
     newAssessmentQuiet = [this] { return !NewAssessment(false).isEmpty(); };
     wireArchiv();
     wireMultiMassn();
+    wireBackup();
 
     FormCreate();
     UpdateMenuState();

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace velor {
 
+class TFBackup;
 class TFInfo;
 class TFOpenBewertung;
 class TFSpeichernUnter;
@@ -156,6 +157,8 @@ public:
     QString NewAssessment(bool fromMenu);
     // Shows the save-as dialog; replaceable by tests.
     std::function<int(TFSpeichernUnter&)> runSaveAsDialog;
+    // Shows the backup dialog; replaceable by tests.
+    std::function<int(TFBackup&)> runBackupDialog;
 
 public Q_SLOTS:
     void DateiNeuItemClick();
@@ -164,6 +167,7 @@ public Q_SLOTS:
     void DateiLoeschenItemClick();
     void DateiBetriebItemClick();
     void DateiSpeichernunterItemClick();
+    void DateiBackupItemClick();
     void ArchivEinstellenItemClick();
     void ArchivOeffnenItemClick();
     void ArchivSchliessenItemClick();
@@ -215,6 +219,7 @@ private:
     void openSlipWorkSystem(const QString& projekt, const QString& bewertung, const QString& beschr,
                             const QString& datum);
     void wireMultiMassn();
+    void wireBackup();
     void fillArchivPanel(const QStringList& values);
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     void wire(QAction* action, void (TFMain::*slot)());
