@@ -234,7 +234,14 @@ struct LineCollector {
         const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(lines.begin(), lines.end(), byNumber))
             std::stable_sort(lines.begin(), lines.end(), byNumber);
+        // The text is built in one string of the room its lines take: each line decoded
+        // straight into it.
+        qsizetype room = 2 * static_cast<qsizetype>(n - 1);
+        for (const auto& line : lines)
+            if (line.first <= n)
+                room += line.second.size();
         QString out;
+        out.reserve(room);
         size_t at = 0;
         for (int i = 1; i <= n; ++i) {
             if (i > 1)
@@ -242,7 +249,7 @@ struct LineCollector {
             while (at < lines.size() && lines[at].first < i)
                 ++at;
             if (at < lines.size() && lines[at].first == i)
-                out += IniFile::decodeValue(lines[at].second);
+                IniFile::appendDecodedValue(lines[at].second, out);
         }
         return out;
     }

@@ -660,7 +660,7 @@ void IniDocument::protectValueAppend(QStringView value, QByteArray& out)
     }
 }
 
-QString IniDocument::unprotectValue(const char* raw, qsizetype len)
+QByteArrayView IniDocument::unprotectedBytes(const char* raw, qsizetype len)
 {
     qsizetype start = 0;
     if (len >= 2 && raw[0] == '"' && raw[len - 1] == '"') {
@@ -669,7 +669,13 @@ QString IniDocument::unprotectValue(const char* raw, qsizetype len)
     }
     if (len > kMaxRead)
         len = kMaxRead;
-    return Cp1252::decode(raw + start, len);
+    return QByteArrayView(raw + start, len);
+}
+
+QString IniDocument::unprotectValue(const char* raw, qsizetype len)
+{
+    const QByteArrayView bytes = unprotectedBytes(raw, len);
+    return Cp1252::decode(bytes.data(), bytes.size());
 }
 
 void IniDocument::noteLineBreaks(const QByteArray& text)
