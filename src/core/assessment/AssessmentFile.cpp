@@ -4,6 +4,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "ini/StoredValue.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
@@ -249,7 +250,7 @@ struct LineCollector {
             while (at < lines.size() && lines[at].first < i)
                 ++at;
             if (at < lines.size() && lines[at].first == i)
-                IniFile::appendDecodedValue(lines[at].second, out);
+                appendStoredValue(lines[at].second, out);
         }
         return out;
     }

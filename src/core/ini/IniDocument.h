@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -93,9 +92,6 @@ public:
     // Reader side: one enclosing pair of double quotes removed, cut at 2047 characters.
     static QString unprotectValue(const QByteArray& raw) { return unprotectValue(raw.constData(), raw.size()); }
     static QString unprotectValue(const char* raw, qsizetype size);
-    // The bytes of a stored value that unprotectValue decodes (quotes removed, cut to the
-    // longest value a read returns).
-    static QByteArrayView unprotectedBytes(const char* raw, qsizetype size);
 
 private:
     enum Kind : std::uint8_t { Other, Header, Entry };

@@ -374,12 +374,6 @@ void IniFile::forEachSection(const std::function<void(QByteArrayView)>& onSectio
 
 QString IniFile::decodeValue(QByteArrayView raw) { return IniDocument::unprotectValue(raw.data(), raw.size()); }
 
-void IniFile::appendDecodedValue(QByteArrayView raw, QString& out)
-{
-    const QByteArrayView bytes = IniDocument::unprotectedBytes(raw.data(), raw.size());
-    Cp1252::decodeAppend(bytes.data(), bytes.size(), out);
-}
-
 QStringList IniFile::readSections() const { return entry().doc->sectionNames(); }
 
 bool IniFile::sectionExists(const QString& section) const { return entry().doc->hasSection(section); }

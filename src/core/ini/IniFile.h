@@ -55,8 +55,6 @@ public:
     void forEachSection(const std::function<void(QByteArrayView section)>& onSection,
                         const std::function<void(QByteArrayView key, QByteArrayView value)>& onEntry) const;
     static QString decodeValue(QByteArrayView raw);
-    // The same text appended to out (no string of its own).
-    static void appendDecodedValue(QByteArrayView raw, QString& out);
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
     // True when the file exists on disk.

@@ -50,18 +50,6 @@ QString decode(const char* data, qsizetype size)
     return out;
 }
 
-void decodeAppend(const char* data, qsizetype size, QString& out)
-{
-    const qsizetype start = out.size();
-    out.resize(start + size);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
-    const auto* src = reinterpret_cast<const unsigned char*>(data);
-    for (qsizetype k = 0; k < size; ++k) {
-        const unsigned char b = src[k];
-        dst[k] = (b & 0x80) ? toUnicode(b) : b;
-    }
-}
-
 void encodeAppend(QStringView text, QByteArray& out)
 {
     const qsizetype start = out.size();

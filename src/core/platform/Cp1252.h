@@ -18,8 +18,6 @@ unsigned char fromUnicode(char16_t ch);
 
 QString decode(const char* data, qsizetype size);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
-// The same characters appended to out.
-void decodeAppend(const char* data, qsizetype size, QString& out);
 QByteArray encode(QStringView text);
 // Appends the encoded text to out (no allocation beyond out's growth).
 void encodeAppend(QStringView text, QByteArray& out);
