@@ -4,6 +4,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "ini/StoredValue.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
@@ -234,7 +235,14 @@ struct LineCollector {
         const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(lines.begin(), lines.end(), byNumber))
             std::stable_sort(lines.begin(), lines.end(), byNumber);
+        // The text is built in one string of the room its lines take: each line decoded
+        // straight into it.
+        qsizetype room = 2 * static_cast<qsizetype>(n - 1);
+        for (const auto& line : lines)
+            if (line.first <= n)
+                room += line.second.size();
         QString out;
+        out.reserve(room);
         size_t at = 0;
         for (int i = 1; i <= n; ++i) {
             if (i > 1)
@@ -242,7 +250,7 @@ struct LineCollector {
             while (at < lines.size() && lines[at].first < i)
                 ++at;
             if (at < lines.size() && lines[at].first == i)
-                out += IniFile::decodeValue(lines[at].second);
+                appendStoredValue(lines[at].second, out);
         }
         return out;
     }

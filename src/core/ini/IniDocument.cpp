@@ -1,6 +1,7 @@
 #include "ini/IniDocument.h"
 
 #include "ini/SectionText.h"
+#include "ini/StoredValue.h"
 
 #include "platform/ByteOrderMark.h"
 #include "platform/Cp1252.h"
@@ -660,16 +661,35 @@ void IniDocument::protectValueAppend(QStringView value, QByteArray& out)
     }
 }
 
-QString IniDocument::unprotectValue(const char* raw, qsizetype len)
+QByteArrayView storedValueBytes(QByteArrayView raw)
 {
+    const char* data = raw.data();
+    qsizetype len = raw.size();
     qsizetype start = 0;
-    if (len >= 2 && raw[0] == '"' && raw[len - 1] == '"') {
+    if (len >= 2 && data[0] == '"' && data[len - 1] == '"') {
         start = 1;
         len -= 2;
     }
     if (len > kMaxRead)
         len = kMaxRead;
-    return Cp1252::decode(raw + start, len);
+    return QByteArrayView(data + start, len);
+}
+
+void appendStoredValue(QByteArrayView raw, QString& out)
+{
+    const QByteArrayView bytes = storedValueBytes(raw);
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype k = 0; k < bytes.size(); ++k)
+        dst[k] = (src[k] & 0x80) ? Cp1252::toUnicode(src[k]) : src[k];
+}
+
+QString IniDocument::unprotectValue(const char* raw, qsizetype len)
+{
+    const QByteArrayView bytes = storedValueBytes(QByteArrayView(raw, len));
+    return Cp1252::decode(bytes.data(), bytes.size());
 }
 
 void IniDocument::noteLineBreaks(const QByteArray& text)

@@ -18,7 +18,6 @@
 #include <charconv>
 #include <cstdio>
 #include <string_view>
-#include <unordered_map>
 
 namespace velor {
 namespace {
@@ -93,6 +92,38 @@ std::vector<int> treeIds(std::span<const RawEntry> index)
     return ids;
 }
 
+// Node sections by id, in a vector sorted once the file is read (no node allocation per
+// section, as a hash map would take). The first section of a name counts, as for every
+// keyed read: of equal ids the one found first is kept.
+template <typename Range> class NodeIndex {
+public:
+    void clear() { m_items.clear(); }
+    void reserve(size_t n) { m_items.reserve(n); }
+    void add(int id, Range range) { m_items.push_back({id, range}); }
+    // Sorts by id and drops every later section of an id already seen.
+    void seal()
+    {
+        std::stable_sort(m_items.begin(), m_items.end(),
+                         [](const Item& a, const Item& b) { return a.id < b.id; });
+        m_items.erase(std::unique(m_items.begin(), m_items.end(),
+                                  [](const Item& a, const Item& b) { return a.id == b.id; }),
+                      m_items.end());
+    }
+    const Range* find(int id) const
+    {
+        const auto it = std::lower_bound(m_items.begin(), m_items.end(), id,
+                                         [](const Item& a, int v) { return a.id < v; });
+        return it != m_items.end() && it->id == id ? &it->range : nullptr;
+    }
+
+private:
+    struct Item {
+        int id;
+        Range range;
+    };
+    std::vector<Item> m_items;
+};
+
 std::optional<int> nodeSectionId(QByteArrayView name);
 
 // What the overview takes from a tree file: the index and the caption of each node. Only
@@ -114,10 +145,8 @@ public:
                 if (!indexSeen)
                     owner = -1;
                 indexSeen = true;
-            } else if (const std::optional<int> id = nodeSectionId(name);
-                       id && !m_sections.contains(*id)) {
-                owner = *id;
-                m_sections.emplace(*id, std::pair<qsizetype, qsizetype>(lineStart, lineStart));
+            } else {
+                owner = nodeSectionId(name);
             }
             starts.push_back(lineStart);
             owners.push_back(owner);
@@ -129,8 +158,9 @@ public:
             if (*owners[i] == -1)
                 m_index = {starts[i], end};
             else
-                m_sections[*owners[i]].second = end;
+                m_sections.add(*owners[i], {starts[i], end});
         }
+        m_sections.seal();
         std::vector<RawEntry> index;
         entriesOf(m_index, [&](QByteArrayView key, QByteArrayView value) {
             index.push_back({key, value});
@@ -143,11 +173,11 @@ public:
 
     QString caption(int id) const
     {
-        const auto it = m_sections.find(id);
-        if (it == m_sections.end())
+        const std::pair<qsizetype, qsizetype>* range = m_sections.find(id);
+        if (!range)
             return kNoCaption;
         std::optional<QByteArrayView> value;
-        entriesOf(it->second, [&](QByteArrayView key, QByteArrayView v) {
+        entriesOf(*range, [&](QByteArrayView key, QByteArrayView v) {
             if (!keyEquals(key, "caption"))
                 return true;
             value = v;
@@ -169,7 +199,7 @@ private:
 
     const QByteArray& m_bytes;
     std::pair<qsizetype, qsizetype> m_index{0, 0};
-    std::unordered_map<int, std::pair<qsizetype, qsizetype>> m_sections;
+    NodeIndex<std::pair<qsizetype, qsizetype>> m_sections;
 };
 
 // A section name as a read of a node finds it: the id in decimal ("007" is no node 7).
@@ -194,39 +224,43 @@ bool mayHoldMeasure(std::span<const RawEntry> entries);
 
 // What the overview takes from an assessment file, in one pass over its lines: the header
 // and the entries of every node section that may hold a measure (the first section of a
-// name counts, as for every keyed read).
+// name counts, as for every keyed read). One object is filled file after file: its buffers
+// keep their room.
 struct AssessmentSections {
     std::vector<RawEntry> kopfdaten;
     std::vector<RawEntry> entries; // the kept node sections, back to back
-    std::unordered_map<int, std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
+    NodeIndex<std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
 
     std::span<const RawEntry> node(int id) const
     {
-        const auto it = nodes.find(id);
-        if (it == nodes.end())
+        const std::pair<size_t, size_t>* range = nodes.find(id);
+        if (!range)
             return {};
-        return std::span<const RawEntry>(entries).subspan(it->second.first,
-                                                          it->second.second - it->second.first);
+        return std::span<const RawEntry>(entries).subspan(range->first,
+                                                          range->second - range->first);
     }
 };
 
-AssessmentSections readAssessment(const QByteArray& bytes)
+void readAssessment(const QByteArray& bytes, AssessmentSections& a)
 {
-    AssessmentSections a;
+    a.kopfdaten.clear();
+    a.entries.clear();
+    a.nodes.clear();
     a.nodes.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
     enum { Skip, Kopf, Node } mode = Skip;
     bool kopfSeen = false;
-    std::pair<size_t, size_t>* range = nullptr;
+    int nodeId = 0;
+    size_t begin = 0;
+    // A later section of an id already read is dropped when the index is sealed; its
+    // entries are not kept either.
     const auto close = [&] {
         if (mode != Node)
             return;
-        range->second = a.entries.size();
-        const std::span<const RawEntry> kept = std::span<const RawEntry>(a.entries).subspan(
-            range->first, range->second - range->first);
-        if (!mayHoldMeasure(kept)) {
-            a.entries.resize(range->first);
-            range->second = range->first;
-        }
+        const std::span<const RawEntry> kept =
+            std::span<const RawEntry>(a.entries).subspan(begin, a.entries.size() - begin);
+        if (!mayHoldMeasure(kept))
+            a.entries.resize(begin);
+        a.nodes.add(nodeId, {begin, a.entries.size()});
     };
     IniDocument::forEachSectionOf(
         bytes,
@@ -241,12 +275,9 @@ AssessmentSections readAssessment(const QByteArray& bytes)
             const std::optional<int> id = nodeSectionId(name);
             if (!id)
                 return;
-            const auto [it, inserted] =
-                a.nodes.try_emplace(*id, a.entries.size(), a.entries.size());
-            if (inserted) {
-                mode = Node;
-                range = &it->second;
-            }
+            mode = Node;
+            nodeId = *id;
+            begin = a.entries.size();
         },
         [&](QByteArrayView key, QByteArrayView value) {
             if (mode == Kopf)
@@ -255,7 +286,7 @@ AssessmentSections readAssessment(const QByteArray& bytes)
                 a.entries.push_back({key, value});
         });
     close();
-    return a;
+    a.nodes.seal();
 }
 
 // Measure areas as bits: a key counts when its integer value is above 0.
@@ -407,6 +438,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
     WorkSystemValues ws;
     bool haveWs = false;
     bool reserved = false;
+    AssessmentSections dat;
     for (int i = 0; i < n; ++i) {
         if (progress)
             progress(i, n);
@@ -427,7 +459,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
         std::optional<QByteArray> datBytes =
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
-        const AssessmentSections dat = readAssessment(datContent);
+        readAssessment(datContent, dat);
         const AssessmentHeader header = ReadAssessmentHeader(dat.kopfdaten);
         // Room for the whole list once the first assessment shows how many records one
         // holds (growing step by step would move every record several times).

@@ -131,6 +131,34 @@ TEST_F(AssessmentFileTest, RewritingRemovesOldLinesLegacyKeysAndScratch)
     EXPECT_TRUE(ReadNodeRating(path, 7).manmerkung.isEmpty());
 }
 
+// A line list is built in one string: every line must read as the keyed read of its own
+// key gives it (quotes, code page bytes, the length cap, out-of-order and repeated keys).
+TEST_F(AssessmentFileTest, LineListsMatchTheKeyedReadOfEachLine)
+{
+    const QByteArray longLine(3000, 'L');
+    const QString path = dir.write(
+        "l.dat", "[Kopfdaten]\r\n[1]\r\nGefBeschrlines=5\r\nGefBeschr3=\" drei \"\r\n"
+                 "GefBeschr1=\x80\x9f\xe4 eins\r\ngefbeschr1=hidden\r\nGefBeschr5=" +
+                     longLine +
+                     "\r\nMBeschr2=b\r\nMBeschr1=\"\"\r\nMBeschrlines=2\r\n"
+                     "MAnmerkung1=\"x\r\nMAnmerkunglines=1\r\n");
+    const IniFile ini(path);
+    const auto lines = [&](const QString& prefix, int n) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out.append(ini.readString(QStringLiteral("1"), prefix + QString::number(i)));
+        return out.join(QStringLiteral("\r\n"));
+    };
+    const NodeRating r = ReadNodeRating(path, 1);
+    EXPECT_EQ(r.gefBeschreibung, lines(QStringLiteral("GefBeschr"), 5));
+    EXPECT_EQ(r.gefBeschreibung.left(8), QString::fromUtf8("\u20ac\u0178\u00e4 eins"));
+    EXPECT_EQ(r.gefBeschreibung.size(), 8 + 2 + 0 + 2 + 6 + 2 + 0 + 2 + 2047);
+    EXPECT_EQ(r.mbeschreibung, lines(QStringLiteral("MBeschr"), 2));
+    EXPECT_EQ(r.mbeschreibung, "\r\nb");
+    EXPECT_EQ(r.manmerkung, lines(QStringLiteral("MAnmerkung"), 1));
+    EXPECT_EQ(r.manmerkung, "\"x");
+}
+
 TEST_F(AssessmentFileTest, ValuesAsRead)
 {
     const QString path = dir.write(
