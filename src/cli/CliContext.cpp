@@ -21,6 +21,18 @@ bool CliContext::takeFlag(const QString& flag)
     return true;
 }
 
+bool CliContext::takeValue(const QString& name, QString* value)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    *value = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
 int CliContext::usage(const QString& message)
 {
     err << message << "\n";

@@ -19,6 +19,8 @@ struct CliContext {
     QTextStream& err;
 
     bool takeFlag(const QString& flag); // removes the flag from args when present
+    // Takes "--name VALUE" from args into value; false when the value is missing.
+    bool takeValue(const QString& name, QString* value);
     // Reports a usage error and returns ExitUsage.
     int usage(const QString& message);
     // Directory of the work system WS (five digits), or empty after the message.

@@ -19,19 +19,6 @@ namespace {
 
 using namespace velor::report;
 
-// Takes "--name VALUE" from the arguments; false when the value is missing.
-bool takeValue(CliContext& ctx, const QString& name, QString* value)
-{
-    const qsizetype i = ctx.args.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= ctx.args.size())
-        return false;
-    *value = ctx.args.at(i + 1);
-    ctx.args.remove(i, 2);
-    return true;
-}
-
 QString plain(QString message)
 {
     return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -44,8 +31,8 @@ int runProfile(CliContext& ctx)
     const QString usageText =
         QStringLiteral("Aufruf: velor-cli profile WS KEY --pdf DATEI [--format NAME.dfd]");
     QString pdf, format;
-    if (!takeValue(ctx, QStringLiteral("--pdf"), &pdf) ||
-        !takeValue(ctx, QStringLiteral("--format"), &format) || ctx.args.size() != 2 ||
+    if (!ctx.takeValue(QStringLiteral("--pdf"), &pdf) ||
+        !ctx.takeValue(QStringLiteral("--format"), &format) || ctx.args.size() != 2 ||
         pdf.isEmpty())
         return ctx.usage(usageText);
     QString dir;

@@ -19,19 +19,6 @@ namespace {
 
 using namespace velor::report;
 
-// Takes "--name VALUE" from the arguments; false when the value is missing.
-bool takeOption(CliContext& ctx, const QString& name, QString* value)
-{
-    const qsizetype i = ctx.args.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= ctx.args.size())
-        return false;
-    *value = ctx.args.at(i + 1);
-    ctx.args.remove(i, 2);
-    return true;
-}
-
 // Applies "--only": the named elements alone. False for an unknown name.
 bool applyOnly(TPage& page, const QString& list, QString* unknown)
 {
@@ -94,11 +81,11 @@ int runProtocol(CliContext& ctx)
         "Aufruf: velor-cli protocol WS KEY [--format DATEI] [--hf DATEI] [--qf DATEI] "
         "[--only title,rtf,data,kim,flows,report,substances,hazards] [--nodes ID,...]");
     QString format, hf, qf, only, nodes;
-    if (!takeOption(ctx, QStringLiteral("--format"), &format) ||
-        !takeOption(ctx, QStringLiteral("--hf"), &hf) ||
-        !takeOption(ctx, QStringLiteral("--qf"), &qf) ||
-        !takeOption(ctx, QStringLiteral("--only"), &only) ||
-        !takeOption(ctx, QStringLiteral("--nodes"), &nodes) || ctx.args.size() != 2)
+    if (!ctx.takeValue(QStringLiteral("--format"), &format) ||
+        !ctx.takeValue(QStringLiteral("--hf"), &hf) ||
+        !ctx.takeValue(QStringLiteral("--qf"), &qf) ||
+        !ctx.takeValue(QStringLiteral("--only"), &only) ||
+        !ctx.takeValue(QStringLiteral("--nodes"), &nodes) || ctx.args.size() != 2)
         return ctx.usage(usageText);
     QString dir;
     const QString tre = ctx.assessmentTree(ctx.args.at(0), ctx.args.at(1), &dir);
