@@ -128,7 +128,7 @@ ReportDocument ReportCanvas::takeDocument()
 
 void ReportCanvas::startPage()
 {
-    m_doc.pages.push_back(ReportPage{m_nextPageSize, {}});
+    m_doc.pages.push_back(ReportPage{m_nextPageSize, {}, {}});
     m_x = m_marginLeft;
     m_y = firstBaseline();
     m_atPageStart = true;

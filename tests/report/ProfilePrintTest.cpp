@@ -317,8 +317,9 @@ TEST(ProfilePrint, RowsNeverReachIntoTheFootOrPastTheBottomMargin)
         ASSERT_EQ(c.document().pages.size(), 1u);
         EXPECT_LE(lay.rowsBottom, 297 - 20 - 20 - 5 + kEps);
         for (const TextOp* t : ops<TextOp>(c.document().pages[0]))
-            if (t->text.startsWith(QStringLiteral("      Gef")))
+            if (t->text.startsWith(QStringLiteral("      Gef"))) {
                 EXPECT_LT(t->pos.y(), 297 - 20 - 20);
+            }
     }
     // 400 rows with both foot blocks: the table continues on a second page with its
     // headings; the foot blocks stand on the last page only.
@@ -342,8 +343,9 @@ TEST(ProfilePrint, RowsNeverReachIntoTheFootOrPastTheBottomMargin)
                     EXPECT_LT(t->pos.y(), limit - 5);
                 }
             for (const RectOp* r : ops<RectOp>(pages[p]))
-                if (r->penWidth == 0)
+                if (r->penWidth == 0) {
                     EXPECT_LT(r->rect.bottom(), limit - 5 + kEps);
+                }
         }
         EXPECT_EQ(printed, 400);
         EXPECT_LE(lay.rowsBottom, 297 - 20 - 60 - 5 + kEps);

@@ -74,8 +74,9 @@ TEST(RaveTablePrint, RowRangeNumbersAndHeaderFooterOnOnePage)
     ReportCanvas table;
     table.SetFontDesc(g.TabFont);
     for (const ReportOp& op : doc->pages[0].ops)
-        if (const auto* text = std::get_if<TextOp>(&op); text && text->text == QStringLiteral("r2c0"))
+        if (const auto* text = std::get_if<TextOp>(&op); text && text->text == QStringLiteral("r2c0")) {
             EXPECT_NEAR(text->pos.x(), 25 + table.TextWidth(QStringLiteral("99999")) + table.TextWidth(QStringLiteral(" ")), 1e-9);
+        }
 
     // Header centred on the first line, footer at page height - bottom margin - font height.
     const auto& ops = doc->pages[0].ops;

@@ -80,8 +80,9 @@ TEST(FailingDisk, EveryFailedStepKeepsTheOldFilesAndIsReported)
             ASSERT_TRUE(paths[k].run(dir, 1)) << paths[k].name;
         // An old file to replace, except where the first run uses up what it works on.
         const std::string name = paths[i].name;
-        if (name != "duplicate repair" && name != "picture shrink")
+        if (name != "duplicate repair" && name != "picture shrink") {
             ASSERT_TRUE(paths[i].run(dir, 1));
+        }
         int steps = 0;
         for (g_failAt = 1;; ++g_failAt) {
             ASSERT_LT(g_failAt, 1000) << "no end of steps";

@@ -27,7 +27,6 @@ namespace {
 
 using namespace velor;
 
-QByteArray bytes(const char* text) { return QByteArray(text); }
 
 void put(const QString& path, const QByteArray& content)
 {

@@ -27,10 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Files an interrupted operation may leave behind; the next run deletes or ignores them.
+// Files an interrupted operation may leave behind; the next run deletes, takes over or
+// ignores them (an editing lock of a killed process is free again and is taken over).
 bool isLeftover(const QString& name)
 {
-    return velor::Fs::isTemporaryWriteName(name) || name.endsWith(QLatin1String(".~da")) ||
+    return velor::Fs::isTemporaryWriteName(name) || velor::Fs::isLockFileName(name) ||
+           name.endsWith(QLatin1String(".~da")) ||
            name.endsWith(QLatin1String(".~tr")) || name.endsWith(QLatin1String(".trx"));
 }
 

@@ -177,7 +177,7 @@ std::vector<int> MultiMassnModel::widestTexts(const QFontMetrics& cells, const Q
     std::vector<Column> columns;
     columns.reserve(m_columns.size());
     for (size_t t = 0; t < m_columns.size(); ++t) {
-        Column c{m_columns[t], header.horizontalAdvance(m_captions.value(static_cast<int>(t)))};
+        Column c{m_columns[t], header.horizontalAdvance(m_captions.value(static_cast<int>(t))), nullptr, {}, {}};
         if (c.column >= 0 && !textSource(probe, c.column))
             c.small.resize(static_cast<size_t>(kHigh - kLow));
         columns.push_back(std::move(c));

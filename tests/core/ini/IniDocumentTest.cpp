@@ -61,8 +61,9 @@ TEST(IniDocumentTest, IncrementalIndexMatchesAFreshParse)
                 const bool fa = doc.findView(s, k, &data, &size);
                 const bool fb = fresh.find(s, k, &b);
                 ASSERT_EQ(fa, fb) << "step " << step << " [" << s.toStdString() << "] " << k.toStdString();
-                if (fa)
+                if (fa) {
                     ASSERT_EQ(QByteArray(data, size), b) << "step " << step;
+                }
             }
         }
     }

@@ -49,11 +49,16 @@ QByteArray w(const QString& text)
 }
 
 struct Leaf {
+    Leaf(int id, int level, QString caption, int severity = -1, int likelihood = -1, QString extra = {})
+        : id(id), level(level), caption(std::move(caption)), severity(severity), likelihood(likelihood),
+          extra(std::move(extra))
+    {
+    }
     int id;
     int level;
     QString caption;
-    int severity = -1;
-    int likelihood = -1;
+    int severity;
+    int likelihood;
     QString extra; // further keys of the node's section in the assessment file
 };
 
@@ -493,8 +498,9 @@ TEST_F(HazardTableTest, PageBreaksByTheEstimateAndNothingBelowTheLimit)
             if (t->text == QStringLiteral("Halle - Gefahr %1").arg(next))
                 ++next;
         for (const ReportOp& op : p.ops)
-            if (const auto* l = std::get_if<LineOp>(&op))
+            if (const auto* l = std::get_if<LineOp>(&op)) {
                 EXPECT_LE(std::max(l->from.y(), l->to.y()), limit + 1e-6) << pi;
+            }
     }
     EXPECT_EQ(next, 41);
 }
