@@ -305,7 +305,7 @@ TEST_F(SubstanceTableTest, ARowTallerThanAPageContinuesAtALineBoundary)
     const ReportDocument doc = draw();
     const int pages = static_cast<int>(doc.pages.size());
     ASSERT_GE(pages, 3);
-    // Row 1 on page 1; the tall row starts on page 2 (the Part's fresh page) and goes on.
+    // Row 1 on page 1; the tall row starts on page 2 (a fresh page, as the table has rows already) and goes on.
     std::vector<int> pageOf(4, 0);
     QStringList remark;
     int lastWordPage = 0;
