@@ -4,6 +4,7 @@
 #include "gui/common/ErrorGuard.h"
 #include "gui/common/HourglassCursor.h"
 #include "gui/common/ScreenSize.h"
+#include "gui/measures/MeasureTableExport.h"
 #include "gui/measures/TFMassnKnoteninfo.h"
 #include "gui/protocol/TFProtokollDlg.h"
 #include "gui/report/TablePrint.h"
@@ -31,7 +32,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <cmath>
 
 namespace velor {
@@ -47,14 +47,6 @@ template <typename T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
-}
-
-QString exportStartPath(const QString& suffix)
-{
-    const QString last = prg().lastxlsdatei;
-    if (!last.isEmpty() && !Path::isForeignAbsolute(last) && Fs::isDir(Path::directoryOf(last)))
-        return Path::withExtension(last, suffix);
-    return Path::join(prg().prgpfad, QStringLiteral("Massn") + suffix);
 }
 
 } // namespace
@@ -428,50 +420,12 @@ void TFMassnAuflistung::BtnKopierenClick()
 
 void TFMassnAuflistung::BtnExportierenClick()
 {
-    FileDialogRequest request;
-    request.caption = QStringLiteral("Massnahmen exportieren");
-    request.filter = QStringLiteral("ANSI-Tabellen (*.xls *.XLS)");
-    request.defaultSuffix = QStringLiteral("xls");
-    const QString start = exportStartPath(QStringLiteral(".xls"));
-    request.directory = Path::directoryOf(start);
-    request.fileName = Path::fileName(start);
-    const QString chosen = services().saveFileName(request);
-    if (chosen.isEmpty())
-        return;
-    prg().lastxlsdatei = chosen;
-    QString why;
-    errno = 0;
-    if (Fs::writeAtomic(chosen, MeasureExportText(m_table), &why)) {
-        services().information(QStringLiteral("Die Datei wurde erfolgreich erstellt."));
-        return;
-    }
-    const int number = errno != 0 ? errno : 1;
-    services().error(QStringLiteral("Fehler Nr. ") + QString::number(number) +
-                     QStringLiteral(" beim Erstellen ") + QStringLiteral("der Tabellendatei.") +
-                     QStringLiteral("\r\n\r\n") +
-                     QStringLiteral("Bitte benachrichtigen Sie Ihren Administrator."));
+    ExportMeasureTable(m_table, QStringLiteral(".xls"));
 }
 
 void TFMassnAuflistung::BtnExportXlsxClick()
 {
-    FileDialogRequest request;
-    request.caption = QStringLiteral("Massnahmen exportieren");
-    request.filter = QStringLiteral("Excel-Arbeitsmappen (*.xlsx *.XLSX)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    const QString start = exportStartPath(QStringLiteral(".xlsx"));
-    request.directory = Path::directoryOf(start);
-    request.fileName = Path::fileName(start);
-    const QString chosen = services().saveFileName(request);
-    if (chosen.isEmpty())
-        return;
-    prg().lastxlsdatei = chosen;
-    QString why;
-    if (WriteMeasuresXlsx(chosen, m_table, &why)) {
-        services().information(QStringLiteral("Die Datei wurde erfolgreich erstellt."));
-        return;
-    }
-    services().error(QStringLiteral("Fehler beim Erstellen der Arbeitsmappe:\r\n") + why +
-                     QStringLiteral("\r\n\r\nBitte benachrichtigen Sie Ihren Administrator."));
+    ExportMeasureTable(m_table, QStringLiteral(".xlsx"));
 }
 
 void TFMassnAuflistung::printOverview(int zielformat)

@@ -8,6 +8,7 @@
 #include "gui/common/ScreenSize.h"
 #include "gui/common/TFFortschr.h"
 #include "gui/common/TFViewBitmap.h"
+#include "gui/measures/MeasureTableExport.h"
 #include "gui/measures/MultiMassnModel.h"
 #include "gui/report/TablePrint.h"
 #include "measures/MeasureXlsx.h"
@@ -34,7 +35,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <cmath>
 
 namespace velor {
@@ -46,14 +46,6 @@ template <typename T> T* named(T* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
-}
-
-QString exportStartPath(const QString& suffix)
-{
-    const QString last = prg().lastxlsdatei;
-    if (!last.isEmpty() && !Path::isForeignAbsolute(last) && Fs::isDir(Path::directoryOf(last)))
-        return Path::withExtension(last, suffix);
-    return Path::join(prg().prgpfad, QStringLiteral("Massn") + suffix);
 }
 
 // Left-aligned cells are drawn indented by one blank.
@@ -467,53 +459,14 @@ void TFMultiMassnAuflistung::BtnKopierenClick()
     services().information(QStringLiteral("Eine Kopie der Liste befindet sich in der Zwischenablage."));
 }
 
-bool TFMultiMassnAuflistung::exportTo(const QString& suffix)
-{
-    const bool xlsx = suffix == QStringLiteral(".xlsx");
-    FileDialogRequest request;
-    request.caption = QStringLiteral("Massnahmen exportieren");
-    request.filter = xlsx ? QStringLiteral("Excel-Arbeitsmappen (*.xlsx *.XLSX)")
-                          : QStringLiteral("ANSI-Tabellen (*.xls *.XLS)");
-    request.defaultSuffix = suffix.mid(1);
-    const QString start = exportStartPath(suffix);
-    request.directory = Path::directoryOf(start);
-    request.fileName = Path::fileName(start);
-    const QString chosen = services().saveFileName(request);
-    if (chosen.isEmpty())
-        return false;
-    prg().lastxlsdatei = chosen;
-    const MeasureTable table = shownTable();
-    if (xlsx) {
-        QString why;
-        if (WriteMeasuresXlsx(chosen, table, &why)) {
-            services().information(QStringLiteral("Die Datei wurde erfolgreich erstellt."));
-            return true;
-        }
-        services().error(QStringLiteral("Fehler beim Erstellen der Arbeitsmappe:\r\n") + why +
-                         QStringLiteral("\r\n\r\nBitte benachrichtigen Sie Ihren Administrator."));
-        return false;
-    }
-    QString why;
-    errno = 0;
-    if (Fs::writeAtomic(chosen, MeasureExportText(table), &why)) {
-        services().information(QStringLiteral("Die Datei wurde erfolgreich erstellt."));
-        return true;
-    }
-    const int number = errno != 0 ? errno : 1;
-    services().error(QStringLiteral("Fehler Nr. ") + QString::number(number) + QStringLiteral(" beim Erstellen ") +
-                     QStringLiteral("der Tabellendatei.") + QStringLiteral("\r\n\r\n") +
-                     QStringLiteral("Bitte benachrichtigen Sie Ihren Administrator."));
-    return false;
-}
-
 void TFMultiMassnAuflistung::BtnExportierenClick()
 {
-    exportTo(QStringLiteral(".xls"));
+    ExportMeasureTable(shownTable(), QStringLiteral(".xls"));
 }
 
 void TFMultiMassnAuflistung::BtnExportXlsxClick()
 {
-    exportTo(QStringLiteral(".xlsx"));
+    ExportMeasureTable(shownTable(), QStringLiteral(".xlsx"));
 }
 
 void TFMultiMassnAuflistung::setButtonsEnabled(bool on)

@@ -100,7 +100,6 @@ private:
     void showLogo();
     void setButtonsEnabled(bool on);
     void updateFilterButtons();
-    bool exportTo(const QString& suffix);
 
     MultiMassnModel* m_model;
     std::array<QLabel*, 3> m_panels{};
