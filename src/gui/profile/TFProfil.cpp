@@ -466,37 +466,34 @@ void TFProfil::BtnTabFilterMarkierungClick()
     changed();
 }
 
-void TFProfil::BtnMarkierenAlleClick()
+// The marking buttons that change the whole tree ask first; anything but Yes leaves the
+// marks and returns to the tree.
+void TFProfil::markAllAfterConfirm(const QString& question, const std::function<void()>& mark)
 {
-    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Faktoren ankreuzen?"),
-                           MsgButtons::YesNoCancel) != mrYes) {
+    if (services().confirm(question, MsgButtons::YesNoCancel) != mrYes) {
         TreeView1->setFocus();
         return;
     }
-    MarkEveryNode(m_profil, InProfile);
+    mark();
     changed();
+}
+
+void TFProfil::BtnMarkierenAlleClick()
+{
+    markAllAfterConfirm(QStringLiteral("Wollen Sie wirklich ALLE Faktoren ankreuzen?"),
+                        [this] { MarkEveryNode(m_profil, InProfile); });
 }
 
 void TFProfil::BtnMarkierungEntfClick()
 {
-    if (services().confirm(QStringLiteral("Wollen Sie wirklich ALLE Kreuze entfernen?"),
-                           MsgButtons::YesNoCancel) != mrYes) {
-        TreeView1->setFocus();
-        return;
-    }
-    MarkEveryNode(m_profil, NotInProfile);
-    changed();
+    markAllAfterConfirm(QStringLiteral("Wollen Sie wirklich ALLE Kreuze entfernen?"),
+                        [this] { MarkEveryNode(m_profil, NotInProfile); });
 }
 
 void TFProfil::BtnNurBewerteteClick()
 {
-    if (services().confirm(QStringLiteral("Wollen Sie nur die bewerteten Faktoren markieren?"),
-                           MsgButtons::YesNoCancel) != mrYes) {
-        TreeView1->setFocus();
-        return;
-    }
-    MarkOnlyRated(m_profil);
-    changed();
+    markAllAfterConfirm(QStringLiteral("Wollen Sie nur die bewerteten Faktoren markieren?"),
+                        [this] { MarkOnlyRated(m_profil); });
 }
 
 void TFProfil::BtnEinfFilterClick()

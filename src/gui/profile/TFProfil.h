@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -135,6 +136,7 @@ private:
     void refreshIcon(int index);
     void changed();
     int selectedIndex(const QString& message);
+    void markAllAfterConfirm(const QString& question, const std::function<void()>& mark);
     bool writeMarks(const QString& path);
     void saveMarksTo(const QString& path);
     void pageChanged(int index);
