@@ -215,8 +215,13 @@ int fieldOf(QByteArrayView folded)
 // Lines of one line list as found in a section: the first value of each line key, and the
 // highest line number present (the count rule of LineList).
 struct LineCollector {
-    // Line number and value in file order; a repeated line key keeps its first value.
-    std::vector<std::pair<int, QByteArrayView>> lines;
+    using Line = std::pair<int, QByteArrayView>;
+    // Line number and value in file order; a repeated line key keeps its first value. The
+    // few lines of a usual text stay in the collector (no allocation per node read).
+    static constexpr size_t kInline = 8;
+    std::array<Line, kInline> few;
+    std::vector<Line> many; // all lines, once there are more than kInline
+    size_t count = 0;
     int highest = -1;
 
     void add(QByteArrayView suffix, QByteArrayView value)
@@ -225,13 +230,21 @@ struct LineCollector {
         if (n < 1)
             return;
         highest = std::max(highest, n);
-        lines.emplace_back(n, value);
+        if (count < kInline) {
+            few[count++] = {n, value};
+            return;
+        }
+        if (many.empty())
+            many.assign(few.begin(), few.end());
+        many.emplace_back(n, value);
+        ++count;
     }
     QString text(int stored)
     {
         const int n = LineList::countedItems(stored, highest, 1);
         if (n <= 0)
             return {};
+        const std::span<Line> lines = many.empty() ? std::span<Line>(few.data(), count) : std::span<Line>(many);
         const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(lines.begin(), lines.end(), byNumber))
             std::stable_sort(lines.begin(), lines.end(), byNumber);
@@ -241,8 +254,9 @@ struct LineCollector {
         for (const auto& line : lines)
             if (line.first <= n)
                 room += line.second.size();
+        // One spare character: a reader that puts a blank before the text does it in place.
         QString out;
-        out.reserve(room);
+        out.reserve(room + 1);
         size_t at = 0;
         for (int i = 1; i <= n; ++i) {
             if (i > 1)

@@ -129,25 +129,52 @@ qsizetype IniDocument::contentStart(QByteArrayView bytes)
     return byteOrderMarkOf(bytes) == ByteOrderMark::Utf8 ? 3 : 0;
 }
 
+namespace {
+
+// The end of the line that starts at pos (the next LF, or earlier a lone CR; memchr keeps
+// this fast), and in next where the following line starts (after CR LF, CR or LF).
+inline qsizetype lineEndAt(const char* data, qsizetype n, qsizetype pos, qsizetype& next)
+{
+    const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
+    qsizetype end = lf ? lf - data : n;
+    if (const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
+        end = cr - data;
+    next = end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1;
+    return end;
+}
+
+} // namespace
+
 template <typename Fn>
 void IniDocument::splitLines(const char* data, qsizetype n, qsizetype pos, Fn&& fn)
 {
     while (pos < n) {
-        // The line ends at the next LF, or earlier at a lone CR; memchr keeps this fast.
-        const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
-        qsizetype end = lf ? lf - data : n;
-        if (const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
-            end = cr - data;
+        qsizetype next = 0;
+        const qsizetype end = lineEndAt(data, n, pos, next);
         Line l;
         l.off = static_cast<qint32>(pos);
         l.len = static_cast<qint32>(end - pos);
         classify(data + pos, l);
         if (!fn(l))
             return;
-        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
-            ++end;
-        pos = end + 1;
+        pos = next;
     }
+}
+
+qsizetype IniDocument::readLineAt(QByteArrayView bytes, qsizetype pos, LineView& line)
+{
+    const char* data = bytes.data();
+    qsizetype next = 0;
+    const qsizetype end = lineEndAt(data, bytes.size(), pos, next);
+    Line l;
+    l.off = static_cast<qint32>(pos);
+    l.len = static_cast<qint32>(end - pos);
+    classify(data + pos, l);
+    const char* p = data + pos;
+    line.kind = l.kind == Header ? LineView::Header : l.kind == Entry ? LineView::Entry : LineView::Other;
+    line.key = l.kind == Other ? QByteArrayView() : QByteArrayView(p + l.keyOff, l.keyLen);
+    line.value = l.kind == Entry ? QByteArrayView(p + l.valOff, l.valLen) : QByteArrayView();
+    return next;
 }
 
 void IniDocument::forEachEntryOf(QByteArrayView bytes, const StoppableEntryFn& fn)

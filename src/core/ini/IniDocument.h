@@ -52,6 +52,36 @@ public:
     // lines a document of the same bytes takes for headers; the other lines are not split.
     using HeaderFn = std::function<void(qsizetype lineStart, QByteArrayView name)>;
     static void forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn);
+    // One line of bytes that are not kept, cut and classified as every reader above does:
+    // a section header (key: its name), an entry (key and value, blanks trimmed) or another
+    // line.
+    struct LineView {
+        enum Kind : std::uint8_t { Other, Header, Entry };
+        Kind kind = Other;
+        QByteArrayView key;
+        QByteArrayView value;
+    };
+    // Reads the line that starts at pos and returns where the next line starts.
+    static qsizetype readLineAt(QByteArrayView bytes, qsizetype pos, LineView& line);
+    // Where the lines begin: after a UTF-8 byte-order mark.
+    static qsizetype contentStart(QByteArrayView bytes);
+    // forEachSectionOf with the callbacks called directly, for readers that visit millions
+    // of entries (no call through a std::function per entry).
+    template <typename OnSection, typename OnEntry>
+    static void walkSectionsOf(QByteArrayView bytes, OnSection&& onSection, OnEntry&& onEntry)
+    {
+        bool inSection = false;
+        LineView l;
+        for (qsizetype pos = contentStart(bytes); pos < bytes.size();) {
+            pos = readLineAt(bytes, pos, l);
+            if (l.kind == LineView::Header) {
+                onSection(l.key);
+                inSection = true;
+            } else if (l.kind == LineView::Entry && inSection) {
+                onEntry(l.key, l.value);
+            }
+        }
+    }
     // True when every line ends in CR LF (the last one included) and no other CR or LF
     // occurs: a document of these bytes, serialised unchanged, gives the same bytes.
     static bool hasOnlyCrLfLines(QByteArrayView bytes);
@@ -125,8 +155,6 @@ private:
 
     const char* lineData(const Line& l) const;
     static void classify(const char* data, Line& l);
-    // Where the lines begin: after a UTF-8 byte-order mark.
-    static qsizetype contentStart(QByteArrayView bytes);
     // Cuts the bytes from pos into lines and classifies each; stops when fn returns false.
     template <typename Fn>
     static void splitLines(const char* data, qsizetype n, qsizetype pos, Fn&& fn);

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 namespace velor {
@@ -131,13 +134,16 @@ std::optional<int> nodeSectionId(QByteArrayView name);
 // node's lines only when its caption is asked for (the hint texts of the other nodes are
 // never split). The first section of a name counts, as for every keyed read; a node
 // section is named by its id in decimal.
+// One object reads file after file: its buffers keep their room.
 class TreeCaptions {
 public:
-    explicit TreeCaptions(const QByteArray& bytes) : m_bytes(bytes)
+    void read(const QByteArray& bytes)
     {
+        m_bytes = bytes;
+        m_index = {0, 0};
+        m_sections.clear();
         m_sections.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
-        std::vector<qsizetype> starts;
-        std::vector<std::optional<int>> owners; // node id of each header, -1 the index
+        m_headers.clear();
         bool indexSeen = false;
         IniDocument::forEachHeaderOf(bytes, [&](qsizetype lineStart, QByteArrayView name) {
             std::optional<int> owner;
@@ -148,34 +154,36 @@ public:
             } else {
                 owner = nodeSectionId(name);
             }
-            starts.push_back(lineStart);
-            owners.push_back(owner);
+            m_headers.push_back({lineStart, owner});
         });
-        for (size_t i = 0; i < starts.size(); ++i) {
-            if (!owners[i])
+        for (size_t i = 0; i < m_headers.size(); ++i) {
+            const std::optional<int> owner = m_headers[i].second;
+            if (!owner)
                 continue;
-            const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-            if (*owners[i] == -1)
-                m_index = {starts[i], end};
+            const qsizetype start = m_headers[i].first;
+            const qsizetype end = i + 1 < m_headers.size() ? m_headers[i + 1].first : bytes.size();
+            if (*owner == -1)
+                m_index = {start, end};
             else
-                m_sections.add(*owners[i], {starts[i], end});
+                m_sections.add(*owner, {start, end});
         }
         m_sections.seal();
-        std::vector<RawEntry> index;
+        m_indexEntries.clear();
         entriesOf(m_index, [&](QByteArrayView key, QByteArrayView value) {
-            index.push_back({key, value});
+            m_indexEntries.push_back({key, value});
             return true;
         });
-        ids = treeIds(index);
+        ids = treeIds(m_indexEntries);
     }
 
     std::vector<int> ids;
 
-    QString caption(int id) const
+    // The stored caption of a node; nullopt when the node has none.
+    std::optional<QByteArrayView> caption(int id) const
     {
         const std::pair<qsizetype, qsizetype>* range = m_sections.find(id);
         if (!range)
-            return kNoCaption;
+            return std::nullopt;
         std::optional<QByteArrayView> value;
         entriesOf(*range, [&](QByteArrayView key, QByteArrayView v) {
             if (!keyEquals(key, "caption"))
@@ -183,23 +191,33 @@ public:
             value = v;
             return false;
         });
-        return value ? IniFile::decodeValue(*value) : kNoCaption;
+        return value;
     }
 
 private:
-    // The entries of the section whose lines are [range.first, range.second).
+    // The entries of the section whose lines are [range.first, range.second) (its header
+    // line first), until fn returns false.
     template <typename Fn> void entriesOf(std::pair<qsizetype, qsizetype> range, Fn&& fn) const
     {
         if (range.second <= range.first)
             return;
         const QByteArrayView lines(m_bytes.constData() + range.first, range.second - range.first);
-        IniDocument::forEachEntryOf(lines, [&](QByteArrayView, QByteArrayView key,
-                                               QByteArrayView value) { return fn(key, value); });
+        IniDocument::LineView l;
+        bool inSection = false;
+        for (qsizetype pos = IniDocument::contentStart(lines); pos < lines.size();) {
+            pos = IniDocument::readLineAt(lines, pos, l);
+            if (l.kind == IniDocument::LineView::Header)
+                inSection = true;
+            else if (l.kind == IniDocument::LineView::Entry && inSection && !fn(l.key, l.value))
+                return;
+        }
     }
 
-    const QByteArray& m_bytes;
+    QByteArray m_bytes;
     std::pair<qsizetype, qsizetype> m_index{0, 0};
     NodeIndex<std::pair<qsizetype, qsizetype>> m_sections;
+    std::vector<std::pair<qsizetype, std::optional<int>>> m_headers; // line start, node id (-1 the index)
+    std::vector<RawEntry> m_indexEntries;
 };
 
 // A section name as a read of a node finds it: the id in decimal ("007" is no node 7).
@@ -220,7 +238,66 @@ std::optional<int> nodeSectionId(QByteArrayView name)
     return id;
 }
 
-bool mayHoldMeasure(std::span<const RawEntry> entries);
+bool mayHoldMeasure(QByteArrayView key);
+
+// Entries kept back to back, each stored in place (the room grows by doubling and stays
+// from file to file).
+class EntryBuffer {
+public:
+    void clear() { m_size = 0; }
+    size_t size() const { return m_size; }
+    // Drops the entries from n on.
+    void cut(size_t n) { m_size = std::min(m_size, n); }
+    void push(QByteArrayView key, QByteArrayView value)
+    {
+        if (m_size == m_items.size())
+            m_items.resize(std::max<size_t>(256, m_items.size() * 2));
+        m_items[m_size++] = {key, value};
+    }
+    std::span<const RawEntry> range(size_t begin, size_t end) const
+    {
+        return std::span<const RawEntry>(m_items.data() + begin, end - begin);
+    }
+
+private:
+    std::vector<RawEntry> m_items;
+    size_t m_size = 0;
+};
+
+// Texts that many records repeat (captions of nodes copied from one template, responsible
+// persons, inspectors) are held once for a gather: records of equal text share one string.
+class SharedTexts {
+public:
+    QString shared(QString text)
+    {
+        if (text.isEmpty())
+            return text;
+        const std::u16string_view key(reinterpret_cast<const char16_t*>(text.constData()),
+                                      static_cast<size_t>(text.size()));
+        const auto it = m_texts.find(key);
+        if (it != m_texts.end())
+            return it->second;
+        return m_texts.emplace(std::u16string(key), std::move(text)).first->second;
+    }
+    // The decoded text of a stored value, decoded once per distinct value.
+    QString decoded(QByteArrayView raw)
+    {
+        const std::string_view key(raw.data(), static_cast<size_t>(raw.size()));
+        const auto it = m_values.find(key);
+        if (it != m_values.end())
+            return it->second;
+        return m_values.emplace(std::string(key), IniFile::decodeValue(raw)).first->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    std::unordered_map<std::u16string, QString, Hash, std::equal_to<>> m_texts;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_values;
+};
 
 // What the overview takes from an assessment file, in one pass over its lines: the header
 // and the entries of every node section that may hold a measure (the first section of a
@@ -228,7 +305,7 @@ bool mayHoldMeasure(std::span<const RawEntry> entries);
 // keep their room.
 struct AssessmentSections {
     std::vector<RawEntry> kopfdaten;
-    std::vector<RawEntry> entries; // the kept node sections, back to back
+    EntryBuffer entries; // the kept node sections, back to back
     NodeIndex<std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
 
     std::span<const RawEntry> node(int id) const
@@ -236,8 +313,7 @@ struct AssessmentSections {
         const std::pair<size_t, size_t>* range = nodes.find(id);
         if (!range)
             return {};
-        return std::span<const RawEntry>(entries).subspan(range->first,
-                                                          range->second - range->first);
+        return entries.range(range->first, range->second);
     }
 };
 
@@ -251,18 +327,17 @@ void readAssessment(const QByteArray& bytes, AssessmentSections& a)
     bool kopfSeen = false;
     int nodeId = 0;
     size_t begin = 0;
+    bool mayHold = false;
     // A later section of an id already read is dropped when the index is sealed; its
     // entries are not kept either.
     const auto close = [&] {
         if (mode != Node)
             return;
-        const std::span<const RawEntry> kept =
-            std::span<const RawEntry>(a.entries).subspan(begin, a.entries.size() - begin);
-        if (!mayHoldMeasure(kept))
-            a.entries.resize(begin);
+        if (!mayHold)
+            a.entries.cut(begin);
         a.nodes.add(nodeId, {begin, a.entries.size()});
     };
-    IniDocument::forEachSectionOf(
+    IniDocument::walkSectionsOf(
         bytes,
         [&](QByteArrayView name) {
             close();
@@ -278,12 +353,15 @@ void readAssessment(const QByteArray& bytes, AssessmentSections& a)
             mode = Node;
             nodeId = *id;
             begin = a.entries.size();
+            mayHold = false;
         },
         [&](QByteArrayView key, QByteArrayView value) {
-            if (mode == Kopf)
+            if (mode == Node) {
+                a.entries.push(key, value);
+                mayHold = mayHold || mayHoldMeasure(key);
+            } else if (mode == Kopf) {
                 a.kopfdaten.push_back({key, value});
-            else if (mode == Node)
-                a.entries.push_back({key, value});
+            }
         });
     close();
     a.nodes.seal();
@@ -312,17 +390,13 @@ int areaBits(std::span<const RawEntry> entries)
 
 // A section without any of the keys a measure is made of (responsible person, inspector,
 // remark, measure description, each in any spelling HasMeasure reads) cannot hold a
-// measure; it is passed over without reading its rating.
-bool mayHoldMeasure(std::span<const RawEntry> entries)
+// measure; it is passed over without reading its rating. True for a key that may be one.
+bool mayHoldMeasure(QByteArrayView key)
 {
-    for (const RawEntry& e : entries) {
-        if (e.key.size() < 7 || (e.key[0] != 'M' && e.key[0] != 'm'))
-            continue;
-        const char c = static_cast<char>(e.key[1] | 0x20);
-        if (c == 'v' || c == 'p' || c == 'a' || c == 'b')
-            return true;
-    }
-    return false;
+    if (key.size() < 7 || (key[0] != 'M' && key[0] != 'm'))
+        return false;
+    const char c = static_cast<char>(key[1] | 0x20);
+    return c == 'v' || c == 'p' || c == 'a' || c == 'b';
 }
 
 QString dayText(int dayNumber)
@@ -380,34 +454,30 @@ TBewEintrag SplitBewEntry(const QString& entry)
 namespace {
 
 // One blank before every line, cut to 255 characters: a leading blank, and each line break
-// (CR LF) as a blank. Texts read from the files need nothing more (they are in the code
-// page already).
-QString joinLines(QStringView text)
+// (CR LF) as a blank; a lone CR is a character of its line. Texts read from the files need
+// nothing more (they are in the code page already). The text is changed in place: a text
+// of its own (as a freshly read one) needs no second string.
+QString joinLines(QString text)
 {
     if (text.isEmpty())
         return {};
-    QString joined;
-    joined.reserve(std::min<qsizetype>(text.size() + 1, 255));
-    joined += u' ';
-    qsizetype from = 0;
-    while (joined.size() < 255 && from <= text.size()) {
-        const qsizetype cr = text.indexOf(u'\r', from);
-        if (cr < 0 || cr + 1 >= text.size() || text[cr + 1] != u'\n') {
-            if (cr >= 0 && cr + 1 < text.size()) {
-                // A lone CR is a character of the line.
-                joined += text.mid(from, cr + 1 - from);
-                from = cr + 1;
-                continue;
-            }
-            joined += text.mid(from);
-            break;
+    const qsizetype n = text.size();
+    QChar* d = text.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        if (d[r] == u'\r' && r + 1 < n && d[r + 1] == u'\n') {
+            d[w++] = u' ';
+            ++r;
+        } else {
+            d[w++] = d[r];
         }
-        joined += text.mid(from, cr - from);
-        joined += u' ';
-        from = cr + 2;
     }
-    joined.truncate(255);
-    return joined;
+    const qsizetype keep = std::min<qsizetype>(w, 254);
+    text.resize(keep + 1);
+    d = text.data();
+    std::memmove(d + 1, d, static_cast<size_t>(keep) * sizeof(QChar));
+    d[0] = u' ';
+    return text;
 }
 
 } // namespace
@@ -439,6 +509,8 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
     bool haveWs = false;
     bool reserved = false;
     AssessmentSections dat;
+    TreeCaptions tree;
+    SharedTexts texts;
     for (int i = 0; i < n; ++i) {
         if (progress)
             progress(i, n);
@@ -455,7 +527,7 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
         if (!treeBytes)
             continue;
-        const TreeCaptions tree(*treeBytes);
+        tree.read(*treeBytes);
         std::optional<QByteArray> datBytes =
             Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
         const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
@@ -485,19 +557,20 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             m.bewertung = bewertung;
             m.beschrbewertung = header.beschreibung;
             m.knotenid = id;
-            m.geffaktor = tree.caption(id);
+            const std::optional<QByteArrayView> caption = tree.caption(id);
+            m.geffaktor = caption ? texts.decoded(*caption) : kNoCaption;
             // The texts were decoded from the code page: joined without converting them again.
-            m.gefbeschr = joinLines(r.gefBeschreibung);
-            m.mbeschreibung = joinLines(r.mbeschreibung);
+            m.gefbeschr = joinLines(std::move(r.gefBeschreibung));
+            m.mbeschreibung = joinLines(std::move(r.mbeschreibung));
             m.top = areaBits(entries);
-            m.verantw = std::move(r.mverantwortlich);
+            m.verantw = texts.shared(std::move(r.mverantwortlich));
             m.festl_bis = OverviewDateValue(r.mfestlegen);
             m.durchf_bis = OverviewDateValue(r.mdurchfuehren);
-            m.pruefer = std::move(r.mpruefer);
+            m.pruefer = texts.shared(std::move(r.mpruefer));
             m.gepr_am = OverviewDateValue(r.mgeprueft);
             m.erl = r.merledigt;
             m.wvorl = r.mwiedervorlage;
-            m.manmerkung = joinLines(r.manmerkung);
+            m.manmerkung = joinLines(std::move(r.manmerkung));
             m.arbplatz = ws.arbplatz;
             m.kstelle = ws.kstelle;
             m.dauer = r.zeile < 0 ? -1 : r.zeile;

@@ -157,6 +157,22 @@ TEST_F(AssessmentFileTest, LineListsMatchTheKeyedReadOfEachLine)
     EXPECT_EQ(r.mbeschreibung, "\r\nb");
     EXPECT_EQ(r.manmerkung, lines(QStringLiteral("MAnmerkung"), 1));
     EXPECT_EQ(r.manmerkung, "\"x");
+
+    // More lines than a node usually holds, backwards, one missing and one repeated in
+    // another case.
+    QByteArray many = "[Kopfdaten]\r\n[2]\r\nMBeschrlines=14\r\n";
+    for (int i = 14; i >= 1; --i)
+        if (i != 9)
+            many += "MBeschr" + QByteArray::number(i) + "=z" + QByteArray::number(i) + "\xe4\r\n";
+    many += "mbeschr3=hidden\r\n";
+    const QString manyPath = dir.write("m.dat", many);
+    const IniFile manyIni(manyPath);
+    QStringList expected;
+    for (int i = 1; i <= 14; ++i)
+        expected.append(manyIni.readString(QStringLiteral("2"), QStringLiteral("MBeschr%1").arg(i)));
+    EXPECT_EQ(ReadNodeRating(manyPath, 2).mbeschreibung, expected.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(expected.at(2), QString::fromUtf8("z3\u00e4"));
+    EXPECT_TRUE(expected.at(8).isEmpty());
 }
 
 TEST_F(AssessmentFileTest, ValuesAsRead)

@@ -237,6 +237,21 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
         EXPECT_EQ(passHeaders, docHeaders);
         EXPECT_EQ(passEntries, docEntries);
         EXPECT_EQ(IniDocument::hasOnlyCrLfLines(bytes), doc.serialize() == bytes);
+        // The walk with inlined callbacks sees the same sections and entries, with or
+        // without a byte-order mark and with bytes of the code page's upper half.
+        const QByteArray withMark = QByteArray("\xef\xbb\xbf") + bytes;
+        const QByteArray upperHalf = QByteArray(bytes).replace('a', "\x80\x9f\xe4");
+        for (const QByteArray& variant : {bytes, withMark, upperHalf}) {
+            QList<QByteArray> viaFunction;
+            QList<QByteArray> viaWalk;
+            IniDocument::forEachSectionOf(
+                variant, [&](QByteArrayView s) { viaFunction.append('[' + s.toByteArray() + ']'); },
+                [&](QByteArrayView k, QByteArrayView v) { viaFunction.append(k.toByteArray() + '=' + v.toByteArray()); });
+            IniDocument::walkSectionsOf(
+                variant, [&](QByteArrayView s) { viaWalk.append('[' + s.toByteArray() + ']'); },
+                [&](QByteArrayView k, QByteArrayView v) { viaWalk.append(k.toByteArray() + '=' + v.toByteArray()); });
+            EXPECT_EQ(viaWalk, viaFunction);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ini/IniFile.h"
 
 #include <QFile>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace velor;
@@ -299,6 +300,44 @@ TEST(MeasureOverview, SplitsEntriesAndJoinsLines)
     EXPECT_EQ(JoinOverviewLines("a\r\n\r\nb"), " a  b"); // the empty line keeps its blank
     EXPECT_EQ(JoinOverviewLines("€ ok"), QString::fromUtf8(" € ok"));
     EXPECT_EQ(JoinOverviewLines(QString::fromUtf8("漢")), " ?");
+    // The join works in place; it gives what appending line by line gave: a blank first,
+    // each CR LF a blank, a lone CR or LF kept, cut to 255 characters.
+    const auto appended = [](const QString& text) {
+        if (text.isEmpty())
+            return QString();
+        QString joined = QStringLiteral(" ");
+        qsizetype from = 0;
+        while (joined.size() < 255 && from <= text.size()) {
+            const qsizetype cr = text.indexOf(u'\r', from);
+            if (cr < 0 || cr + 1 >= text.size() || text[cr + 1] != u'\n') {
+                if (cr >= 0 && cr + 1 < text.size()) {
+                    joined += text.mid(from, cr + 1 - from);
+                    from = cr + 1;
+                    continue;
+                }
+                joined += text.mid(from);
+                break;
+            }
+            joined += text.mid(from, cr - from) + u' ';
+            from = cr + 2;
+        }
+        return joined.left(255);
+    };
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\r"),
+                              QStringLiteral("\n"), QStringLiteral("\r\n"), QString::fromUtf8("\u20ac\u0178\u00e4"),
+                              QStringLiteral("\"")};
+    std::mt19937 rng(25);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int n = static_cast<int>(rng() % (round % 10 == 0 ? 300 : 20));
+        for (int i = 0; i < n; ++i)
+            text += pieces[rng() % std::size(pieces)];
+        EXPECT_EQ(JoinOverviewLines(text), appended(text)) << round;
+    }
+    for (const QString& text : QStringList{QString(254, u'x') + QStringLiteral("\r\nb"), QString(255, u'x'),
+                                           QString(253, u'x') + QStringLiteral("\r\n"), QStringLiteral("a\r"),
+                                           QStringLiteral("\r\r\n"), QStringLiteral("\n\r")})
+        EXPECT_EQ(JoinOverviewLines(text), appended(text));
     EXPECT_EQ(OverviewDateValue("01.02.2025"), 45689);
     EXPECT_EQ(OverviewDateValue("1.2.2025"), 0);
     EXPECT_EQ(OverviewDateValue("kein Datum"), 0);
