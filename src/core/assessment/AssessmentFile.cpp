@@ -12,6 +12,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -184,31 +186,50 @@ constexpr FieldName kFieldNames[] = {
     {"likelihood", FLikelihood},
 };
 
+// A folded key of up to 16 bytes as two words (zero beyond its end): a name is compared
+// in two word comparisons.
+struct PackedKey {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    bool operator==(const PackedKey&) const = default;
+};
+
+// The first 16 bytes of a buffer that is zero after the key.
+PackedKey packKey(const char* padded)
+{
+    PackedKey k;
+    std::memcpy(&k.lo, padded, 8);
+    std::memcpy(&k.hi, padded + 8, 8);
+    return k;
+}
+
 // The field of a folded key, or -1. Keys are told apart by their length first (a handful of
 // names share a length), which spares hashing every key of every section.
-int fieldOf(QByteArrayView folded)
+int fieldOf(QByteArrayView folded, const PackedKey& packed)
 {
     constexpr size_t kMaxLength = 16;
+    struct Name {
+        PackedKey key;
+        Field field;
+    };
     struct ByLength {
-        std::array<std::vector<FieldName>, kMaxLength> names;
+        std::array<std::vector<Name>, kMaxLength> names;
         ByLength()
         {
-            for (const FieldName& f : kFieldNames)
-                names[f.name.size()].push_back(f);
+            for (const FieldName& f : kFieldNames) {
+                char padded[16] = {};
+                std::memcpy(padded, f.name.data(), f.name.size());
+                names[f.name.size()].push_back({packKey(padded), f.field});
+            }
         }
     };
     static const ByLength table;
     const auto n = static_cast<size_t>(folded.size());
     if (n >= kMaxLength)
         return -1;
-    // Short names: compared inline, last byte first (the numbered keys differ there).
-    for (const FieldName& f : table.names[n]) {
-        size_t i = n;
-        while (i > 0 && f.name[i - 1] == folded[static_cast<qsizetype>(i - 1)])
-            --i;
-        if (i == 0)
-            return f.field;
-    }
+    for (const Name& name : table.names[n])
+        if (name.key == packed)
+            return name.field;
     return -1;
 }
 
@@ -293,10 +314,11 @@ NodeRating ParseNodeRating(std::span<const RawEntry> entries)
     for (const RawEntry& e : entries) {
         if (e.key.size() >= qsizetype(sizeof buf))
             continue;
+        std::memset(buf, 0, 16); // a short key is packed with zeros after it
         for (qsizetype i = 0; i < e.key.size(); ++i)
             buf[i] = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(e.key[i])));
         const QByteArrayView folded(buf, e.key.size());
-        if (const int field = fieldOf(folded); field >= 0) {
+        if (const int field = fieldOf(folded, packKey(buf)); field >= 0) {
             if (!v[static_cast<size_t>(field)])
                 v[static_cast<size_t>(field)] = e.value;
         } else if (folded.startsWith("gefbeschr")) {

@@ -374,7 +374,7 @@ int areaBits(std::span<const RawEntry> entries)
     int bits = 0;
     unsigned seen = 0;
     for (const RawEntry& e : entries) {
-        if (e.key.size() < 3 || (e.key[0] != 'M' && e.key[0] != 'm'))
+        if (e.key.size() < 3 || e.key.size() > 5 || (e.key[0] != 'M' && e.key[0] != 'm'))
             continue;
         for (int k = 0; k < 6; ++k) {
             if (!(seen & (1u << k)) && keyEquals(e.key, keys[k])) {
@@ -462,9 +462,11 @@ QString joinLines(QString text)
     if (text.isEmpty())
         return {};
     const qsizetype n = text.size();
+    // Nothing changes before the first CR.
+    const qsizetype firstCr = text.indexOf(u'\r');
     QChar* d = text.data();
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < n; ++r) {
+    qsizetype w = firstCr < 0 ? n : firstCr;
+    for (qsizetype r = w; r < n; ++r) {
         if (d[r] == u'\r' && r + 1 < n && d[r + 1] == u'\n') {
             d[w++] = u' ';
             ++r;
