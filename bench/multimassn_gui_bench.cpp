@@ -3,7 +3,8 @@
 //  - from OK in the selection to the shown table: gathering, the table model and the column
 //    widths (the window's FormShow) plus the first paint
 // on 500 work systems x 2 assessments x 300 nodes (40 % with a measure). The counter
-// "ratio" of BM_OverviewShown is its time over the parse floor measured in the same run.
+// "ratio" of BM_OverviewShown is its time over the parse floor of the last run of
+// BM_ParseOnce; BM_ShownSideBySide times both in each iteration (wall and CPU time).
 #include "SyntheticOverview.h"
 #include "app/PrgSettings.h"
 #include "assessment/SectionTable.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace velor;
 
@@ -100,6 +102,54 @@ void BM_OverviewShown(benchmark::State& state)
         state.counters["ratio"] = shown / g_parseSeconds;
 }
 
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The floor and the user's action side by side in each iteration: parsing every file once,
+// then OK to the shown table (creating the window, showing it: gather, model, widths, first
+// row selected, preview, first paint). Counters: "ratio_wall" and "ratio_cpu" (thread CPU
+// time) of the shown table over the parse, summed over the iterations of this run.
+void BM_ShownSideBySide(benchmark::State& state)
+{
+    bench::SyntheticOverview& gen = data();
+    prg().dfvpfad = gen.root + QStringLiteral("DruckFV/");
+    prg().prgpfad = gen.root;
+    Fs::makePath(prg().dfvpfad);
+    double parseWall = 0, parseCpu = 0, shownWall = 0, shownCpu = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        double c0 = threadCpuSeconds();
+        benchmark::DoNotOptimize(parseAll(gen.files));
+        parseWall += static_cast<double>(t.nsecsElapsed()) / 1e9;
+        parseCpu += threadCpuSeconds() - c0;
+        IniFile::dropCache();
+        t.start();
+        c0 = threadCpuSeconds();
+        auto dlg = std::make_unique<TFMultiMassnAuflistung>();
+        dlg->stammpfad = gen.root;
+        dlg->BewListe = gen.bewListe;
+        dlg->show();
+        QApplication::processEvents();
+        shownWall += static_cast<double>(t.nsecsElapsed()) / 1e9;
+        shownCpu += threadCpuSeconds() - c0;
+        rows = dlg->model()->visibleCount();
+        state.PauseTiming();
+        dlg.reset();
+        state.ResumeTiming();
+    }
+    if (rows != gen.measures)
+        state.SkipWithError("the table does not show every measure");
+    state.counters["rows"] = rows;
+    state.counters["ratio_wall"] = parseWall > 0 ? shownWall / parseWall : 0;
+    state.counters["ratio_cpu"] = parseCpu > 0 ? shownCpu / parseCpu : 0;
+}
+
 // A filter click on the shown overview: renumbering, the table and its widths (no file read).
 void BM_FilterClick(benchmark::State& state)
 {
@@ -128,6 +178,7 @@ void BM_FilterClick(benchmark::State& state)
 BENCHMARK(BM_ParseOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_GatherCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OverviewShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ShownSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FilterClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 int main(int argc, char** argv)
