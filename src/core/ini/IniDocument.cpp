@@ -212,39 +212,7 @@ void IniDocument::forEachSectionOf(QByteArrayView bytes, const SectionFn& onSect
 
 void IniDocument::forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn)
 {
-    // A header is a line whose first non-blank byte is "[". Lines start at the content start
-    // and after every CR and every LF (a CR LF pair ends one line), so a "[" preceded by
-    // blanks back to such a place starts a header; only the "[" bytes are visited.
-    const char* d = bytes.data();
-    const qsizetype n = bytes.size();
-    const qsizetype start = contentStart(bytes);
-    qsizetype pos = start;
-    while (pos < n) {
-        const char* b = static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
-        if (!b)
-            return;
-        const qsizetype at = b - d;
-        qsizetype lineStart = at;
-        while (lineStart > start && isBlank(d[lineStart - 1]))
-            --lineStart;
-        if (lineStart > start && d[lineStart - 1] != '\n' && d[lineStart - 1] != '\r') {
-            pos = at + 1;
-            continue;
-        }
-        qsizetype end = at + 1;
-        while (end < n && d[end] != '\n' && d[end] != '\r')
-            ++end;
-        qsizetype s = at + 1;
-        qsizetype e = s;
-        while (e < end && d[e] != ']')
-            ++e;
-        while (s < e && isBlank(d[s]))
-            ++s;
-        while (e > s && isBlank(d[e - 1]))
-            --e;
-        fn(lineStart, QByteArrayView(d + s, e - s));
-        pos = end;
-    }
+    walkHeadersOf(bytes, fn);
 }
 
 bool IniDocument::hasOnlyCrLfLines(QByteArrayView bytes)
@@ -705,6 +673,15 @@ QByteArrayView storedValueBytes(QByteArrayView raw)
 void appendStoredValue(QByteArrayView raw, QString& out)
 {
     const QByteArrayView bytes = storedValueBytes(raw);
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype plain = 0;
+    while (plain < bytes.size() && (from[plain] & 0xE0) != 0x80)
+        ++plain;
+    // Outside 0x80..0x9F the code page is Latin-1, which Qt converts fastest.
+    if (plain == bytes.size()) {
+        out.append(QLatin1StringView(bytes.data(), bytes.size()));
+        return;
+    }
     const qsizetype start = out.size();
     out.resize(start + bytes.size());
     char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;

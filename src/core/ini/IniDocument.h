@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     // lines a document of the same bytes takes for headers; the other lines are not split.
     using HeaderFn = std::function<void(qsizetype lineStart, QByteArrayView name)>;
     static void forEachHeaderOf(QByteArrayView bytes, const HeaderFn& fn);
+    // The same with the callback called directly.
+    template <typename Fn> static void walkHeadersOf(QByteArrayView bytes, Fn&& fn);
     // One line of bytes that are not kept, cut and classified as every reader above does:
     // a section header (key: its name), an entry (key and value, blanks trimmed) or another
     // line.
@@ -206,5 +209,43 @@ private:
     mutable qint32 m_editSection = -1;
     static qsizetype s_sectionEditThreshold;
 };
+
+template <typename Fn> void IniDocument::walkHeadersOf(QByteArrayView bytes, Fn&& fn)
+{
+    // A header is a line whose first non-blank byte is "[". Lines start at the content start
+    // and after every CR and every LF (a CR LF pair ends one line), so a "[" preceded by
+    // blanks back to such a place starts a header; only the "[" bytes are visited.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    const qsizetype start = contentStart(bytes);
+    qsizetype pos = start;
+    while (pos < n) {
+        const char* b = static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
+        if (!b)
+            return;
+        const qsizetype at = b - d;
+        qsizetype lineStart = at;
+        while (lineStart > start && blank(d[lineStart - 1]))
+            --lineStart;
+        if (lineStart > start && d[lineStart - 1] != '\n' && d[lineStart - 1] != '\r') {
+            pos = at + 1;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < n && d[end] != '\n' && d[end] != '\r')
+            ++end;
+        qsizetype s = at + 1;
+        qsizetype e = s;
+        while (e < end && d[e] != ']')
+            ++e;
+        while (s < e && blank(d[s]))
+            ++s;
+        while (e > s && blank(d[e - 1]))
+            --e;
+        fn(lineStart, QByteArrayView(d + s, e - s));
+        pos = end;
+    }
+}
 
 } // namespace velor

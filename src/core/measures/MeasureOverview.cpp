@@ -48,7 +48,7 @@ WorkSystemValues readWorkSystem(const QString& dir)
 {
     WorkSystemValues v;
     std::optional<QByteArray> bytes =
-        Fs::readAll(Fs::resolve(Path::join(dir, QStringLiteral("apinfo.dat"))));
+        Fs::readAll(Path::join(dir, QStringLiteral("apinfo.dat"))); // found whatever its case
     if (!bytes)
         return v;
     const SectionTable table(std::move(*bytes));
@@ -100,7 +100,11 @@ std::vector<int> treeIds(std::span<const RawEntry> index)
 // keyed read: of equal ids the one found first is kept.
 template <typename Range> class NodeIndex {
 public:
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_byId.clear();
+    }
     void reserve(size_t n) { m_items.reserve(n); }
     void add(int id, Range range) { m_items.push_back({id, range}); }
     // Sorts by id and drops every later section of an id already seen.
@@ -111,9 +115,24 @@ public:
         m_items.erase(std::unique(m_items.begin(), m_items.end(),
                                   [](const Item& a, const Item& b) { return a.id == b.id; }),
                       m_items.end());
+        // Ids are mostly 1 .. the number of nodes: then a table by id finds a section in one
+        // step.
+        m_byId.clear();
+        if (!m_items.empty() && m_items.front().id >= 0 &&
+            m_items.back().id < static_cast<int>(4 * m_items.size() + 64)) {
+            m_byId.assign(static_cast<size_t>(m_items.back().id) + 1, -1);
+            for (size_t i = 0; i < m_items.size(); ++i)
+                m_byId[static_cast<size_t>(m_items[i].id)] = static_cast<int>(i);
+        }
     }
     const Range* find(int id) const
     {
+        if (!m_byId.empty()) {
+            if (id < 0 || static_cast<size_t>(id) >= m_byId.size())
+                return nullptr;
+            const int at = m_byId[static_cast<size_t>(id)];
+            return at < 0 ? nullptr : &m_items[static_cast<size_t>(at)].range;
+        }
         const auto it = std::lower_bound(m_items.begin(), m_items.end(), id,
                                          [](const Item& a, int v) { return a.id < v; });
         return it != m_items.end() && it->id == id ? &it->range : nullptr;
@@ -125,6 +144,7 @@ private:
         Range range;
     };
     std::vector<Item> m_items;
+    std::vector<int> m_byId; // position in m_items by id, -1 for none; empty: search
 };
 
 std::optional<int> nodeSectionId(QByteArrayView name);
@@ -145,7 +165,7 @@ public:
         m_sections.reserve(static_cast<size_t>(bytes.size() / 256 + 16));
         m_headers.clear();
         bool indexSeen = false;
-        IniDocument::forEachHeaderOf(bytes, [&](qsizetype lineStart, QByteArrayView name) {
+        IniDocument::walkHeadersOf(bytes, [&](qsizetype lineStart, QByteArrayView name) {
             std::optional<int> owner;
             if (keyEquals(name, "~baumknoten")) {
                 if (!indexSeen)
@@ -526,12 +546,12 @@ std::vector<TMassnID> GatherMeasures(const QString& stammpfad, const QStringList
             haveWs = true;
         }
         std::optional<QByteArray> treeBytes =
-            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".tre"))));
+            Fs::readAll(Path::join(dir, part.key + QStringLiteral(".tre")));
         if (!treeBytes)
             continue;
         tree.read(*treeBytes);
         std::optional<QByteArray> datBytes =
-            Fs::readAll(Fs::resolve(Path::join(dir, part.key + QStringLiteral(".dat"))));
+            Fs::readAll(Path::join(dir, part.key + QStringLiteral(".dat")));
         const QByteArray datContent = datBytes ? std::move(*datBytes) : QByteArray();
         readAssessment(datContent, dat);
         const AssessmentHeader header = ReadAssessmentHeader(dat.kopfdaten);

@@ -167,6 +167,39 @@ TEST(MeasureOverview, GathersEveryMethodInOneOverview)
     EXPECT_EQ(t.alignment()[1], 1); // "AS-Verzeichnis" centred
 }
 
+// Node sections are found by id whether the ids are dense (looked up in a table) or far
+// apart (searched): the same records, the first of repeated sections in either way.
+TEST(MeasureOverview, SparseAndDenseIdsGiveTheSameRecords)
+{
+    TempDir root;
+    IniFile::dropCache();
+    const auto write = [&](const char* key, int a, int b) {
+        const QByteArray ia = QByteArray::number(a), ib = QByteArray::number(b);
+        root.write(QString::fromLatin1(QByteArray("00001/") + key + ".tre"),
+                   treeFile({{b, "Zwei"}, {a, "Eins"}}) + "[" + ia + "]\r\ncaption=Wieder\r\n");
+        root.write(QString::fromLatin1(QByteArray("00001/") + key + ".dat"),
+                   "[Kopfdaten]\r\n[" + ia + "]\r\nMVerantwortlich=Meier\r\n[" + ib +
+                       "]\r\nMPruefer=Schulz\r\n[" + ia + "]\r\nMPruefer=Doppelt\r\n" +
+                       (a > 1 ? "[-3]\r\nMPruefer=Minus\r\n" : ""));
+    };
+    write("DDDD0001", 1, 2);
+    write("DDDD0002", 1000000, 2000000000);
+    const std::vector<TMassnID> m =
+        GatherMeasures(root.path() + u'/', {"00001\\DDDD0001", "00001\\DDDD0002"});
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[2].knotenid, 2000000000);
+    EXPECT_EQ(m[3].knotenid, 1000000);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(m[i].geffaktor, m[i + 2].geffaktor);
+        EXPECT_EQ(m[i].verantw, m[i + 2].verantw);
+        EXPECT_EQ(m[i].pruefer, m[i + 2].pruefer);
+    }
+    EXPECT_EQ(m[1].geffaktor, "Eins");
+    EXPECT_EQ(m[1].verantw, "Meier");
+    EXPECT_EQ(m[1].pruefer, "");
+    EXPECT_EQ(m[0].pruefer, "Schulz");
+}
+
 TEST(MeasureOverview, FiltersNumberTheRows)
 {
     OverviewRoot r;
