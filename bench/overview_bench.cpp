@@ -4,11 +4,12 @@
 //    SectionTable (the floor for any gather)
 //  - BM_Gather: GatherMeasures over the whole selection
 //  - BM_SideBySide: both in each iteration; the counter "ratio" is gather over parse, in CPU
-//    time of the thread so that other load on a shared machine does not skew it
+//    time of the thread so that other load on a shared machine does not skew it;
+//    "ratio_wall" the same in wall-clock time
 //  - BM_SideBySideKeyed: the same with the files parsed through the keyed-file layer
 //    (IniFile, then SectionTable over it), as the loaders of single assessments read them
 //  - BM_Scale: the gather of 500 and of 1,000 work systems in each iteration; "ratio" is the
-//    time of 1,000 over the time of 500
+//    CPU time of 1,000 over the time of 500, "ratio_wall" the same in wall-clock time
 #include "SyntheticOverview.h"
 #include "assessment/SectionTable.h"
 #include "ini/IniFile.h"
@@ -37,6 +38,13 @@ double threadCpuNanos()
 {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+double wallNanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
@@ -95,16 +103,24 @@ void BM_SideBySide(benchmark::State& state)
     const bench::SyntheticOverview& r = root(static_cast<int>(state.range(0)));
     double parse = 0;
     double gather = 0;
+    double parseWall = 0;
+    double gatherWall = 0;
     for (auto _ : state) {
+        const double w0 = wallNanos();
         const double t0 = threadCpuNanos();
         benchmark::DoNotOptimize(parseOnce(r));
+        const double w1 = wallNanos();
         const double t1 = threadCpuNanos();
         benchmark::DoNotOptimize(gatherOnce(r));
         const double t2 = threadCpuNanos();
+        const double w2 = wallNanos();
         parse += t1 - t0;
         gather += t2 - t1;
+        parseWall += w1 - w0;
+        gatherWall += w2 - w1;
     }
     state.counters["ratio"] = parse > 0 ? gather / parse : 0;
+    state.counters["ratio_wall"] = parseWall > 0 ? gatherWall / parseWall : 0;
 }
 
 void BM_SideBySideKeyed(benchmark::State& state)
@@ -130,16 +146,24 @@ void BM_Scale(benchmark::State& state)
     const bench::SyntheticOverview& large = root(1000);
     double t500 = 0;
     double t1000 = 0;
+    double w500 = 0;
+    double w1000 = 0;
     for (auto _ : state) {
+        const double w0 = wallNanos();
         const double t0 = threadCpuNanos();
         benchmark::DoNotOptimize(gatherOnce(small));
+        const double w1 = wallNanos();
         const double t1 = threadCpuNanos();
         benchmark::DoNotOptimize(gatherOnce(large));
         const double t2 = threadCpuNanos();
+        const double w2 = wallNanos();
         t500 += t1 - t0;
         t1000 += t2 - t1;
+        w500 += w1 - w0;
+        w1000 += w2 - w1;
     }
     state.counters["ratio"] = t500 > 0 ? t1000 / t500 : 0;
+    state.counters["ratio_wall"] = w500 > 0 ? w1000 / w500 : 0;
 }
 
 } // namespace

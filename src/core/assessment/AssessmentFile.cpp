@@ -194,18 +194,21 @@ struct PackedKey {
     bool operator==(const PackedKey&) const = default;
 };
 
-// The first 16 bytes of a buffer that is zero after the key.
-PackedKey packKey(const char* padded)
+// The folded bytes of a key shorter than 16 bytes, packed in registers.
+PackedKey packFolded(QByteArrayView key)
 {
     PackedKey k;
-    std::memcpy(&k.lo, padded, 8);
-    std::memcpy(&k.hi, padded + 8, 8);
+    const auto n = static_cast<size_t>(key.size());
+    for (size_t i = 0; i < n && i < 8; ++i)
+        k.lo |= std::uint64_t{Cp1252::foldByte(static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))} << (8 * i);
+    for (size_t i = 8; i < n; ++i)
+        k.hi |= std::uint64_t{Cp1252::foldByte(static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))} << (8 * (i - 8));
     return k;
 }
 
-// The field of a folded key, or -1. Keys are told apart by their length first (a handful of
-// names share a length), which spares hashing every key of every section.
-int fieldOf(QByteArrayView folded, const PackedKey& packed)
+// The field of a stored key (any case), or -1. Keys are told apart by their length first (a
+// handful of names share a length), which spares hashing every key of every section.
+int fieldOf(QByteArrayView key)
 {
     constexpr size_t kMaxLength = 16;
     struct Name {
@@ -216,17 +219,15 @@ int fieldOf(QByteArrayView folded, const PackedKey& packed)
         std::array<std::vector<Name>, kMaxLength> names;
         ByLength()
         {
-            for (const FieldName& f : kFieldNames) {
-                char padded[16] = {};
-                std::memcpy(padded, f.name.data(), f.name.size());
-                names[f.name.size()].push_back({packKey(padded), f.field});
-            }
+            for (const FieldName& f : kFieldNames)
+                names[f.name.size()].push_back({packFolded(QByteArrayView(f.name.data(), f.name.size())), f.field});
         }
     };
     static const ByLength table;
-    const auto n = static_cast<size_t>(folded.size());
-    if (n >= kMaxLength)
+    const auto n = static_cast<size_t>(key.size());
+    if (n >= kMaxLength || table.names[n].empty())
         return -1;
+    const PackedKey packed = packFolded(key);
     for (const Name& name : table.names[n])
         if (name.key == packed)
             return name.field;
@@ -314,14 +315,15 @@ NodeRating ParseNodeRating(std::span<const RawEntry> entries)
     for (const RawEntry& e : entries) {
         if (e.key.size() >= qsizetype(sizeof buf))
             continue;
-        std::memset(buf, 0, 16); // a short key is packed with zeros after it
+        if (const int field = fieldOf(e.key); field >= 0) {
+            if (!v[static_cast<size_t>(field)])
+                v[static_cast<size_t>(field)] = e.value;
+            continue;
+        }
         for (qsizetype i = 0; i < e.key.size(); ++i)
             buf[i] = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(e.key[i])));
         const QByteArrayView folded(buf, e.key.size());
-        if (const int field = fieldOf(folded, packKey(buf)); field >= 0) {
-            if (!v[static_cast<size_t>(field)])
-                v[static_cast<size_t>(field)] = e.value;
-        } else if (folded.startsWith("gefbeschr")) {
+        if (folded.startsWith("gefbeschr")) {
             gef.add(QByteArrayView(folded).sliced(9), e.value);
         } else if (folded.startsWith("mbeschr")) {
             mbeschr.add(QByteArrayView(folded).sliced(7), e.value);
