@@ -123,9 +123,14 @@ void TFFortschr::setProgress(qint64 done, qint64 total)
     setPosition(ProgressBar1->minimum() + static_cast<int>(std::nearbyint(share * span)));
 }
 
+bool TFFortschr::eventsDue() const
+{
+    return !m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventIntervalMs;
+}
+
 bool TFFortschr::processEvents(bool force)
 {
-    if (force || !m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventIntervalMs) {
+    if (force || eventsDue()) {
         m_sinceEvents.start();
         QCoreApplication::processEvents();
     }

@@ -58,6 +58,9 @@ public:
     // Lets the interface process pending events, at most once every 50 ms (unless forced).
     // Returns false once "Abbrechen" was pressed.
     bool processEvents(bool force = false);
+    // Whether processEvents() would let events through now. A loop of many short steps moves
+    // the bar only then: the bar paints itself at once for every new percentage.
+    bool eventsDue() const;
     bool cancelled() const { return cancelpressed; }
 
     // The elapsed-time text for the status panel, "Dauer: m:ss".

@@ -291,7 +291,11 @@ void TFMultiMassnAuflistung::gather()
     progress.start(windowTitle());
     progress.setSubHeading(QStringLiteral("Durchsuche nach Massnahmen ..."));
     MassnListe = GatherMeasures(stammpfad, BewListe, [&](int i, int n) {
-        progress.setPosition(n >= 2 ? static_cast<int>(std::nearbyint(i * 100.0 / (n - 1))) : 0);
+        // The bar moves with each round of events (about 20 times a second), not for every
+        // entry: a new position is painted at once.
+        if (!progress.eventsDue())
+            return;
+        progress.setPosition(OverviewProgressPercent(i, n));
         progress.processEvents();
     });
     progress.setSubHeading(QStringLiteral("Fertig."));
