@@ -169,7 +169,7 @@ void BM_Scale(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ParseFiles)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gather)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gather)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_SideBySideKeyed)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_Scale)->Unit(benchmark::kMillisecond)->MinTime(5.0);
