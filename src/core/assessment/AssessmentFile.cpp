@@ -200,9 +200,13 @@ PackedKey packFolded(QByteArrayView key)
     PackedKey k;
     const auto n = static_cast<size_t>(key.size());
     for (size_t i = 0; i < n && i < 8; ++i)
-        k.lo |= std::uint64_t{Cp1252::foldByte(static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))} << (8 * i);
+        k.lo |= std::uint64_t{Cp1252::foldByte(
+                    static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))}
+                << (8 * i);
     for (size_t i = 8; i < n; ++i)
-        k.hi |= std::uint64_t{Cp1252::foldByte(static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))} << (8 * (i - 8));
+        k.hi |= std::uint64_t{Cp1252::foldByte(
+                    static_cast<unsigned char>(key[static_cast<qsizetype>(i)]))}
+                << (8 * (i - 8));
     return k;
 }
 
@@ -220,7 +224,8 @@ int fieldOf(QByteArrayView key)
         ByLength()
         {
             for (const FieldName& f : kFieldNames)
-                names[f.name.size()].push_back({packFolded(QByteArrayView(f.name.data(), f.name.size())), f.field});
+                names[f.name.size()].push_back(
+                    {packFolded(QByteArrayView(f.name.data(), f.name.size())), f.field});
         }
     };
     static const ByLength table;
@@ -266,7 +271,8 @@ struct LineCollector {
         const int n = LineList::countedItems(stored, highest, 1);
         if (n <= 0)
             return {};
-        const std::span<Line> lines = many.empty() ? std::span<Line>(few.data(), count) : std::span<Line>(many);
+        const std::span<Line> lines =
+            many.empty() ? std::span<Line>(few.data(), count) : std::span<Line>(many);
         const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(lines.begin(), lines.end(), byNumber))
             std::stable_sort(lines.begin(), lines.end(), byNumber);

@@ -135,9 +135,11 @@ namespace {
 // this fast), and in next where the following line starts (after CR LF, CR or LF).
 inline qsizetype lineEndAt(const char* data, qsizetype n, qsizetype pos, qsizetype& next)
 {
-    const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
+    const char* lf =
+        static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
     qsizetype end = lf ? lf - data : n;
-    if (const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
+    if (const char* cr =
+            static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
         end = cr - data;
     next = end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1;
     return end;
@@ -171,7 +173,9 @@ qsizetype IniDocument::readLineAt(QByteArrayView bytes, qsizetype pos, LineView&
     l.len = static_cast<qint32>(end - pos);
     classify(data + pos, l);
     const char* p = data + pos;
-    line.kind = l.kind == Header ? LineView::Header : l.kind == Entry ? LineView::Entry : LineView::Other;
+    line.kind = l.kind == Header  ? LineView::Header
+                : l.kind == Entry ? LineView::Entry
+                                  : LineView::Other;
     line.key = l.kind == Other ? QByteArrayView() : QByteArrayView(p + l.keyOff, l.keyLen);
     line.value = l.kind == Entry ? QByteArrayView(p + l.valOff, l.valLen) : QByteArrayView();
     return next;

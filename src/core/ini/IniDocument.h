@@ -221,7 +221,8 @@ template <typename Fn> void IniDocument::walkHeadersOf(QByteArrayView bytes, Fn&
     const qsizetype start = contentStart(bytes);
     qsizetype pos = start;
     while (pos < n) {
-        const char* b = static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
+        const char* b =
+            static_cast<const char*>(std::memchr(d + pos, '[', static_cast<size_t>(n - pos)));
         if (!b)
             return;
         const qsizetype at = b - d;

@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 namespace velor {
 namespace {
@@ -153,8 +153,8 @@ std::optional<int> nodeSectionId(QByteArrayView name);
 // the section headers are located in one pass; the index section's lines are read, and a
 // node's lines only when its caption is asked for (the hint texts of the other nodes are
 // never split). The first section of a name counts, as for every keyed read; a node
-// section is named by its id in decimal.
-// One object reads file after file: its buffers keep their room.
+// section is named by its id in decimal. One object reads file after file: its buffers
+// keep their room.
 class TreeCaptions {
 public:
     void read(const QByteArray& bytes)
@@ -236,7 +236,8 @@ private:
     QByteArray m_bytes;
     std::pair<qsizetype, qsizetype> m_index{0, 0};
     NodeIndex<std::pair<qsizetype, qsizetype>> m_sections;
-    std::vector<std::pair<qsizetype, std::optional<int>>> m_headers; // line start, node id (-1 the index)
+    // Line start and node id (-1 the index) of each header.
+    std::vector<std::pair<qsizetype, std::optional<int>>> m_headers;
     std::vector<RawEntry> m_indexEntries;
 };
 
@@ -313,7 +314,10 @@ private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+        size_t operator()(std::u16string_view s) const
+        {
+            return std::hash<std::u16string_view>{}(s);
+        }
     };
     std::unordered_map<std::u16string, QString, Hash, std::equal_to<>> m_texts;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_values;
@@ -325,7 +329,7 @@ private:
 // keep their room.
 struct AssessmentSections {
     std::vector<RawEntry> kopfdaten;
-    EntryBuffer entries; // the kept node sections, back to back
+    EntryBuffer entries;                        // the kept node sections, back to back
     NodeIndex<std::pair<size_t, size_t>> nodes; // id -> [begin, end) in entries
 
     std::span<const RawEntry> node(int id) const

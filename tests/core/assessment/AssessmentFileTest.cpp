@@ -169,7 +169,8 @@ TEST_F(AssessmentFileTest, LineListsMatchTheKeyedReadOfEachLine)
     const IniFile manyIni(manyPath);
     QStringList expected;
     for (int i = 1; i <= 14; ++i)
-        expected.append(manyIni.readString(QStringLiteral("2"), QStringLiteral("MBeschr%1").arg(i)));
+        expected.append(
+            manyIni.readString(QStringLiteral("2"), QStringLiteral("MBeschr%1").arg(i)));
     EXPECT_EQ(ReadNodeRating(manyPath, 2).mbeschreibung, expected.join(QStringLiteral("\r\n")));
     EXPECT_EQ(expected.at(2), QString::fromUtf8("z3\u00e4"));
     EXPECT_TRUE(expected.at(8).isEmpty());

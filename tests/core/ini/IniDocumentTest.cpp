@@ -246,10 +246,14 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
             QList<QByteArray> viaWalk;
             IniDocument::forEachSectionOf(
                 variant, [&](QByteArrayView s) { viaFunction.append('[' + s.toByteArray() + ']'); },
-                [&](QByteArrayView k, QByteArrayView v) { viaFunction.append(k.toByteArray() + '=' + v.toByteArray()); });
+                [&](QByteArrayView k, QByteArrayView v) {
+                    viaFunction.append(k.toByteArray() + '=' + v.toByteArray());
+                });
             IniDocument::walkSectionsOf(
                 variant, [&](QByteArrayView s) { viaWalk.append('[' + s.toByteArray() + ']'); },
-                [&](QByteArrayView k, QByteArrayView v) { viaWalk.append(k.toByteArray() + '=' + v.toByteArray()); });
+                [&](QByteArrayView k, QByteArrayView v) {
+                    viaWalk.append(k.toByteArray() + '=' + v.toByteArray());
+                });
             EXPECT_EQ(viaWalk, viaFunction);
         }
     }

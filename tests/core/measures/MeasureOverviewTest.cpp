@@ -6,8 +6,8 @@
 #include "ini/IniFile.h"
 
 #include <QFile>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -356,8 +356,9 @@ TEST(MeasureOverview, SplitsEntriesAndJoinsLines)
         }
         return joined.left(255);
     };
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\r"),
-                              QStringLiteral("\n"), QStringLiteral("\r\n"), QString::fromUtf8("\u20ac\u0178\u00e4"),
+    const QString pieces[] = {QStringLiteral("a"),    QStringLiteral(" "),
+                              QStringLiteral("\r"),   QStringLiteral("\n"),
+                              QStringLiteral("\r\n"), QString::fromUtf8("\u20ac\u0178\u00e4"),
                               QStringLiteral("\"")};
     std::mt19937 rng(25);
     for (int round = 0; round < 3000; ++round) {
@@ -367,9 +368,10 @@ TEST(MeasureOverview, SplitsEntriesAndJoinsLines)
             text += pieces[rng() % std::size(pieces)];
         EXPECT_EQ(JoinOverviewLines(text), appended(text)) << round;
     }
-    for (const QString& text : QStringList{QString(254, u'x') + QStringLiteral("\r\nb"), QString(255, u'x'),
-                                           QString(253, u'x') + QStringLiteral("\r\n"), QStringLiteral("a\r"),
-                                           QStringLiteral("\r\r\n"), QStringLiteral("\n\r")})
+    for (const QString& text :
+         QStringList{QString(254, u'x') + QStringLiteral("\r\nb"), QString(255, u'x'),
+                     QString(253, u'x') + QStringLiteral("\r\n"), QStringLiteral("a\r"),
+                     QStringLiteral("\r\r\n"), QStringLiteral("\n\r")})
         EXPECT_EQ(JoinOverviewLines(text), appended(text));
     EXPECT_EQ(OverviewDateValue("01.02.2025"), 45689);
     EXPECT_EQ(OverviewDateValue("1.2.2025"), 0);
