@@ -1,7 +1,7 @@
 // The assignment window's list of 1,000 work systems, side by side with its floor:
 //  - BM_ApInfoFloor: reading every apinfo.dat of the list once
-//  - BM_ListRows: the rows of the list (directory, status and shown values of every entry;
-//    counter "apinfo_reads")
+//  - BM_ListRows: the rows of the list as the window builds them (directory, status and shown
+//    values of every entry; counter "apinfo_reads")
 //  - BM_WindowList: the assignment window opened on that list and closed again (working
 //    copies, structure, grid filled and fitted)
 #include "app/PrgSettings.h"
@@ -85,8 +85,10 @@ void BM_ListRows(benchmark::State& state)
         g_reads = 0;
         Fs::setReadFaultHook(countReads);
         IniFile::dropCache();
+        // As the window fills its list: one reader for all rows.
+        const WorkSystemReader reader(d.root);
         for (const Assignment& a : d.list)
-            benchmark::DoNotOptimize(AssignmentRowOf(a, d.root));
+            benchmark::DoNotOptimize(AssignmentRowOf(a, reader));
         Fs::setReadFaultHook(nullptr);
     }
     state.counters["apinfo_reads"] = g_reads;

@@ -66,40 +66,41 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
     std::vector<std::optional<ApInfoValues>> infos;
     std::unordered_map<QString, size_t, TextHash> byDir;
     std::unordered_map<QString, size_t, TextHash> byStored;
+    const QString blank = QStringLiteral(" ");
+    const WorkSystemReader reader(projektpfad);
     for (const HazardNode* node : tree.nodes()) {
         if (!node->data)
             continue;
-        const std::vector<Assignment>& entries = assignments.list(node->data->schluessel);
-        if (entries.empty())
-            continue;
         StructureDocUnit unit;
-        unit.title = cleanCell(StructureTitle(node));
-        unit.rows.reserve(entries.size());
-        for (const Assignment& a : entries) {
-            auto stored = byStored.find(a.datei);
-            if (stored == byStored.end()) {
-                const QString dir = AssignedDirectory(a.datei, projektpfad);
-                auto it = byDir.find(dir);
-                if (it == byDir.end()) {
-                    infos.push_back(ReadApInfoValues(dir));
-                    it = byDir.emplace(dir, infos.size() - 1).first;
+        // Only the directory and the stored place of an entry are used here.
+        assignments.forEachDirectory(
+            node->data->schluessel, [&](const QString& datei, const std::optional<QString>& stored) {
+                auto known = byStored.find(datei);
+                if (known == byStored.end()) {
+                    const QString dir = AssignedDirectory(datei, projektpfad);
+                    auto it = byDir.find(dir);
+                    if (it == byDir.end()) {
+                        infos.push_back(reader.read(dir));
+                        it = byDir.emplace(dir, infos.size() - 1).first;
+                    }
+                    known = byStored.emplace(datei, it->second).first;
                 }
-                stored = byStored.emplace(a.datei, it->second).first;
-            }
-            const std::optional<ApInfoValues>& info = infos[stored->second];
-            WorkSystemValues row;
-            QString place = a.werte[0].value_or(QString());
-            if (place.isEmpty())
-                place = kNotFound;
-            if (info && info->values[0] && info->values[0]->size() > 1)
-                place = *info->values[0];
-            row[0] = cleanCell(place);
-            for (size_t k = 1; k < row.size(); ++k) {
-                const std::optional<QString> v = info ? info->values[k] : std::nullopt;
-                row[k] = v ? cleanCell(*v) : QStringLiteral(" ");
-            }
-            unit.rows.push_back(std::move(row));
-        }
+                const std::optional<ApInfoValues>& info = infos[known->second];
+                WorkSystemValues& row = unit.rows.emplace_back();
+                if (info && info->values[0] && info->values[0]->size() > 1)
+                    row[0] = cleanCell(*info->values[0]);
+                else if (stored && !stored->isEmpty())
+                    row[0] = cleanCell(*stored);
+                else
+                    row[0] = kNotFound;
+                for (size_t k = 1; k < row.size(); ++k) {
+                    const std::optional<QString>* v = info ? &info->values[k] : nullptr;
+                    row[k] = v && *v ? cleanCell(**v) : blank;
+                }
+            });
+        if (unit.rows.empty())
+            continue;
+        unit.title = cleanCell(StructureTitle(node));
         doc.push_back(std::move(unit));
     }
     return doc;
