@@ -44,11 +44,11 @@ ReadResult readResolvedFile(const QString& resolvedPath, qint64 maxBytes = -1);
 std::vector<NameInDir> resolveInListing(const DirListing& listing, const QString& dir,
                                         const QStringList& names, bool* listed = nullptr);
 
-// Fs::readFile(path) where `dir` is an open listing of the directory path.left(relativeFrom)
-// names: a rest of the path that is there as spelled is opened relative to the open directory
-// (no walk from the root); anything else goes through readFile. Same checks, fault hook and
-// results.
-ReadResult readFileIn(const DirListing& dir, const QString& path, qsizetype relativeFrom,
-                      qint64 maxBytes = -1);
+// Fs::readFile(Path::join(dirPath, name)) where `dir` is an open listing of the directory
+// dirPath.left(relativeFrom) names: a file that is there as spelled is opened relative to the
+// open directory (no walk from the root); anything else goes through readFile. Same checks,
+// fault hook and results.
+ReadResult readFileIn(const DirListing& dir, const QString& dirPath, qsizetype relativeFrom,
+                      const QString& name, qint64 maxBytes = -1);
 
 } // namespace velor::Fs

@@ -420,17 +420,24 @@ ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
     return readOpenFile(fd, resolved, maxBytes);
 }
 
-ReadResult readFileIn(const DirListing& dir, const QString& path, qsizetype relativeFrom, qint64 maxBytes)
+ReadResult readFileIn(const DirListing& dir, const QString& dirPath, qsizetype relativeFrom,
+                      const QString& name, qint64 maxBytes)
 {
     // Spelled as on disk, the path names the same file as the one below the open directory
-    // (readFile would take it unchanged); anything else goes the general way.
-    const QStringView relative = QStringView(path).sliced(std::clamp<qsizetype>(relativeFrom, 0, path.size()));
-    const int fd = dir.isOpen() && !relative.isEmpty() && relative.front() != u'/'
-                       ? ::openat(dir.fd(), relative.toLocal8Bit().constData(), kReadFlags)
-                       : -1;
+    // (readFile would take it unchanged); anything else goes the general way. The whole
+    // path is only put together when it is needed.
+    const QStringView below = QStringView(dirPath).sliced(std::clamp<qsizetype>(relativeFrom, 0, dirPath.size()));
+    int fd = -1;
+    if (dir.isOpen() && !name.isEmpty() && !name.startsWith(u'/') && !below.startsWith(u'/')) {
+        QByteArray relative = below.toLocal8Bit();
+        if (!relative.isEmpty() && !relative.endsWith('/'))
+            relative += '/';
+        relative += native(name);
+        fd = ::openat(dir.fd(), relative.constData(), kReadFlags);
+    }
     if (fd < 0)
-        return readFile(path, maxBytes);
-    return readOpenFile(fd, path, maxBytes);
+        return readFile(Path::join(dirPath, name), maxBytes);
+    return readOpenFile(fd, g_readFaultHook ? Path::join(dirPath, name) : QString(), maxBytes);
 }
 
 std::optional<QByteArray> readAll(const QString& path)

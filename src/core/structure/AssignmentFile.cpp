@@ -160,14 +160,19 @@ WorkSystemReader::WorkSystemReader(const QString& projektpfad)
 
 WorkSystemReader::~WorkSystemReader() = default;
 
+bool WorkSystemReader::isBelowRoot(const QString& dir) const
+{
+    return m_dir && m_dir->isOpen() && dir.size() > m_root.size() &&
+           QStringView(dir).first(m_root.size()) == QStringView(m_root);
+}
+
 std::optional<ApInfoValues> WorkSystemReader::read(const QString& dir) const
 {
     if (dir.isEmpty())
         return std::nullopt;
-    const QString path = Path::join(dir, QStringLiteral("apinfo.dat"));
-    const bool below = m_dir && m_dir->isOpen() && path.size() > m_root.size() && path.startsWith(m_root);
-    const Fs::ReadResult file =
-        below ? Fs::readFileIn(*m_dir, path, m_root.size()) : Fs::readFile(path);
+    static const QString name = QStringLiteral("apinfo.dat");
+    const Fs::ReadResult file = isBelowRoot(dir) ? Fs::readFileIn(*m_dir, dir, m_root.size(), name)
+                                                 : Fs::readFile(Path::join(dir, name));
     if (!file.ok())
         return std::nullopt;
     return apInfoValuesOf(file.data);
@@ -185,8 +190,7 @@ WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
     // data root when it is a directory right below it; only when that fails is its name
     // looked up whatever the case.
     std::optional<Fs::DirListing> listing;
-    if (m_dir && m_dir->isOpen() && dir.size() > m_root.size() + 1 && dir.startsWith(m_root) &&
-        dir.endsWith(u'/')) {
+    if (isBelowRoot(dir) && dir.size() > m_root.size() + 1 && dir.endsWith(u'/')) {
         const QStringView name = QStringView(dir).sliced(m_root.size(), dir.size() - m_root.size() - 1);
         if (!name.contains(u'/') && name != u"." && name != u"..")
             listing.emplace(*m_dir, name.toString());
@@ -206,7 +210,7 @@ WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
     // A listed name is spelled as on disk already.
     const QString& apinfo = found[0].path;
     const Fs::ReadResult file =
-        inListing ? Fs::readFileIn(*listing, apinfo, apinfo.lastIndexOf(u'/') + 1)
+        inListing ? Fs::readFileIn(*listing, dir, dir.size(), apinfo.sliced(apinfo.lastIndexOf(u'/') + 1))
                   : listed ? Fs::readResolvedFile(apinfo) : Fs::readFile(apinfo);
     if (file.status == Fs::ReadStatus::Missing)
         return probe;

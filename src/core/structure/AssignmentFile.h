@@ -76,6 +76,7 @@ public:
     WorkSystemProbe probe(const QString& dir) const;
 
 private:
+    bool isBelowRoot(const QString& dir) const;
     QString m_projektpfad;
     QString m_root; // ends with "/"
     std::unique_ptr<Fs::DirListing> m_dir;

@@ -61,11 +61,12 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
                                          const QString& projektpfad)
 {
     StructureDocument doc;
-    // apinfo.dat values per resolved directory: each file is read once. The stored texts
-    // repeat (a work system assigned to several units), so they are looked up first.
+    // apinfo.dat values per resolved directory: each file is read once. A stored text naming
+    // a local directory is looked up on disk, so those texts are remembered as well.
     std::vector<std::optional<ApInfoValues>> infos;
     std::unordered_map<QString, size_t, TextHash> byDir;
     std::unordered_map<QString, size_t, TextHash> byStored;
+    byDir.reserve(1024);
     const QString blank = QStringLiteral(" ");
     const WorkSystemReader reader(projektpfad);
     for (const HazardNode* node : tree.nodes()) {
@@ -75,17 +76,23 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
         // Only the directory and the stored place of an entry are used here.
         assignments.forEachDirectory(
             node->data->schluessel, [&](const QString& datei, const std::optional<QString>& stored) {
-                auto known = byStored.find(datei);
-                if (known == byStored.end()) {
+                const bool local = QStringView(datei).trimmed().startsWith(u'/');
+                auto known = local ? byStored.find(datei) : byStored.end();
+                size_t index = 0;
+                if (known != byStored.end()) {
+                    index = known->second;
+                } else {
                     const QString dir = AssignedDirectory(datei, projektpfad);
                     auto it = byDir.find(dir);
                     if (it == byDir.end()) {
                         infos.push_back(reader.read(dir));
                         it = byDir.emplace(dir, infos.size() - 1).first;
                     }
-                    known = byStored.emplace(datei, it->second).first;
+                    index = it->second;
+                    if (local)
+                        byStored.emplace(datei, index);
                 }
-                const std::optional<ApInfoValues>& info = infos[known->second];
+                const std::optional<ApInfoValues>& info = infos[index];
                 WorkSystemValues& row = unit.rows.emplace_back();
                 if (info && info->values[0] && info->values[0]->size() > 1)
                     row[0] = cleanCell(*info->values[0]);
