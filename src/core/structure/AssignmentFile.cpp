@@ -281,8 +281,14 @@ constexpr std::array<QByteArrayView, kAssignmentValueCount + 1> kNumberedKeys = 
 // Which numbered key a stored key is and its number; false for any other key.
 bool numberedKey(QByteArrayView key, int* kind, int* number)
 {
+    if (key.isEmpty())
+        return false;
+    // Only names that can match are compared: the first letter (any case) picks them.
+    const char first = static_cast<char>(key.front() | 0x20);
     for (int k = 0; k <= kDatei; ++k) {
         const QByteArrayView name = kNumberedKeys[static_cast<size_t>(k)];
+        if (name.front() != first)
+            continue;
         if (key.size() > name.size() && keyEquals(key.first(name.size()), name)) {
             const int n = LineList::itemIndex(key.sliced(name.size()));
             if (n < 1 || n > LineList::kMaxItems)
@@ -356,6 +362,7 @@ std::vector<StoredEntry> storedEntriesOf(const std::vector<RawEntry>& raw, Numbe
 std::vector<RawEntry> rawEntriesOf(QByteArrayView section)
 {
     std::vector<RawEntry> entries;
+    entries.reserve(static_cast<size_t>(section.size() / 16)); // lines are rarely shorter
     IniDocument::forEachEntryOf(section, [&](QByteArrayView, QByteArrayView key, QByteArrayView value) {
         entries.push_back({key, value});
         return true;
@@ -439,11 +446,19 @@ const std::vector<Assignment>& AssignmentFile::list(int nodeId) const
     return m_sections.emplace(nodeId, std::move(entries)).first->second;
 }
 
+std::optional<QString> AssignmentFile::StoredPlace::value() const
+{
+    return m_decoded ? *m_decoded : decodedValue(m_raw);
+}
+
 void AssignmentFile::forEachDirectory(int nodeId, const DirectoryFn& fn) const
 {
+    StoredPlace place;
     if (const auto it = m_sections.find(nodeId); it != m_sections.end()) {
-        for (const Assignment& a : it->second)
-            fn(a.datei, a.werte[0]);
+        for (const Assignment& a : it->second) {
+            place.m_decoded = &a.werte[0];
+            fn(a.datei, place);
+        }
         return;
     }
     const RawSection* raw = rawSection(nodeId);
@@ -455,7 +470,8 @@ void AssignmentFile::forEachDirectory(int nodeId, const DirectoryFn& fn) const
     QString datei;
     for (const StoredEntry& e : stored) {
         datei = IniFile::decodeValue(e.datei);
-        fn(datei, decodedValue(e.werte[0]));
+        place.m_raw = e.werte[0];
+        fn(datei, place);
     }
 }
 

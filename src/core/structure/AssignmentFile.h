@@ -103,7 +103,17 @@ public:
     // The directory text and the stored place ("arbplatz") of every entry of a unit, in the
     // order and with the texts of list(), for readers that need no other value: a section
     // not decoded yet is read from the loaded bytes without decoding (or keeping) the rest.
-    using DirectoryFn = std::function<void(const QString& datei, const std::optional<QString>& place)>;
+    // The place is decoded only when asked for.
+    class StoredPlace {
+    public:
+        std::optional<QString> value() const;
+
+    private:
+        friend class AssignmentFile;
+        const std::optional<QString>* m_decoded = nullptr;
+        std::optional<QByteArrayView> m_raw;
+    };
+    using DirectoryFn = std::function<void(const QString& datei, const StoredPlace& place)>;
     void forEachDirectory(int nodeId, const DirectoryFn& fn) const;
     // True when the file has a section of the id (even one without entries).
     bool hasSection(int nodeId) const;

@@ -75,7 +75,7 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
         StructureDocUnit unit;
         // Only the directory and the stored place of an entry are used here.
         assignments.forEachDirectory(
-            node->data->schluessel, [&](const QString& datei, const std::optional<QString>& stored) {
+            node->data->schluessel, [&](const QString& datei, const AssignmentFile::StoredPlace& stored) {
                 const bool local = QStringView(datei).trimmed().startsWith(u'/');
                 auto known = local ? byStored.find(datei) : byStored.end();
                 size_t index = 0;
@@ -96,8 +96,8 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
                 WorkSystemValues& row = unit.rows.emplace_back();
                 if (info && info->values[0] && info->values[0]->size() > 1)
                     row[0] = cleanCell(*info->values[0]);
-                else if (stored && !stored->isEmpty())
-                    row[0] = cleanCell(*stored);
+                else if (const std::optional<QString> place = stored.value(); place && !place->isEmpty())
+                    row[0] = cleanCell(*place);
                 else
                     row[0] = kNotFound;
                 for (size_t k = 1; k < row.size(); ++k) {

@@ -148,8 +148,8 @@ TEST_F(AssignmentFileEquivalenceTest, ScanAndSectionSaveMatchKeyedReadsAndWrites
         // and from the decoded lists afterwards.
         auto directories = [&file](int id) {
             std::vector<std::pair<QString, std::optional<QString>>> out;
-            file.forEachDirectory(id, [&](const QString& datei, const std::optional<QString>& place) {
-                out.emplace_back(datei, place);
+            file.forEachDirectory(id, [&](const QString& datei, const AssignmentFile::StoredPlace& place) {
+                out.emplace_back(datei, place.value());
             });
             return out;
         };
