@@ -8,7 +8,7 @@
 //    (each file flushed to the device before the rename), 0 without the flush
 //  - BM_ApInfoFloor/entries: reading every apinfo.dat involved once
 //  - BM_Export/format/entries: building the documentation content (every apinfo.dat read once;
-//    counter "apinfo_reads") and writing the export: 0 text, 1 xls, 2 csv, 3 PDF,
+//    counter "apinfo_reads", counted in one untimed build) and writing the export: 0 text, 1 xls, 2 csv, 3 PDF,
 //    4 rich text for the clipboard, 5 the content alone. entries 1000: one unit with a 1,000-entry
 //    list; entries 20000: the fan-out structure of 5,000 nodes.
 //  - BM_LoadSavePart/k: the parts of BM_LoadSave/0/5000 alone: 0 LoadStructure,
@@ -225,17 +225,21 @@ void BM_Export(benchmark::State& state)
     const HazardTree tree = LoadStructure(s.skt);
     const QString out = root + QStringLiteral("export.out");
     report::TDokuSettings settings;
+    // The reads are counted in one build of the content before the timed runs: the counting
+    // hook is no work of the program (and the floor runs without it).
+    g_reads = 0;
+    Fs::setReadFaultHook([](const QString& p) {
+        if (p.endsWith(QStringLiteral("apinfo.dat")))
+            ++g_reads;
+        return 0;
+    });
+    IniFile::dropCache();
+    benchmark::DoNotOptimize(BuildStructureDocument(tree, AssignmentFile::load(s.amo), root));
+    Fs::setReadFaultHook(nullptr);
     for (auto _ : state) {
-        g_reads = 0;
-        Fs::setReadFaultHook([](const QString& p) {
-            if (p.endsWith(QStringLiteral("apinfo.dat")))
-                ++g_reads;
-            return 0;
-        });
         IniFile::dropCache();
         const StructureDocument doc =
             BuildStructureDocument(tree, AssignmentFile::load(s.amo), root);
-        Fs::setReadFaultHook(nullptr);
         switch (format) {
         case 0:
             Fs::writeAtomic(out, StructureTextFile(doc, settings.columns));

@@ -1,7 +1,7 @@
 // The assignment window's list of 1,000 work systems, side by side with its floor:
 //  - BM_ApInfoFloor: reading every apinfo.dat of the list once
-//  - BM_ListRows: the rows of the list (directory, status and shown values of every entry;
-//    counter "apinfo_reads")
+//  - BM_ListRows: the rows of the list as the window builds them (directory, status and shown
+//    values of every entry; counter "apinfo_reads", counted in one untimed pass)
 //  - BM_WindowList: the assignment window opened on that list and closed again (working
 //    copies, structure, grid filled and fitted)
 #include "app/PrgSettings.h"
@@ -81,13 +81,22 @@ void BM_ApInfoFloor(benchmark::State& state)
 void BM_ListRows(benchmark::State& state)
 {
     const DataRoot& d = DataRoot::get();
-    for (auto _ : state) {
-        g_reads = 0;
-        Fs::setReadFaultHook(countReads);
-        IniFile::dropCache();
+    // As the window fills its list: one reader for all rows.
+    auto rows = [&d] {
+        const WorkSystemReader reader(d.root);
         for (const Assignment& a : d.list)
-            benchmark::DoNotOptimize(AssignmentRowOf(a, d.root));
-        Fs::setReadFaultHook(nullptr);
+            benchmark::DoNotOptimize(AssignmentRowOf(a, reader));
+    };
+    // The reads are counted in one untimed pass: the counting hook is no work of the window
+    // (and the floor runs without it).
+    g_reads = 0;
+    Fs::setReadFaultHook(countReads);
+    IniFile::dropCache();
+    rows();
+    Fs::setReadFaultHook(nullptr);
+    for (auto _ : state) {
+        IniFile::dropCache();
+        rows();
     }
     state.counters["apinfo_reads"] = g_reads;
 }

@@ -243,6 +243,15 @@ std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
         if (unit.rows.empty())
             continue;
         lines.clear();
+        // Sized once: a line is five blanks and every chosen value with its separator.
+        qsizetype size = 0;
+        for (const WorkSystemValues& row : unit.rows) {
+            size += 6;
+            for (size_t k = 0; k < row.size(); ++k)
+                if (s.columns[k])
+                    size += row[k].size() + 3;
+        }
+        lines.reserve(size);
         for (const WorkSystemValues& row : unit.rows) {
             lines += QChar::ParagraphSeparator;
             AppendStructureAssignmentLine(row, s.columns, lines);

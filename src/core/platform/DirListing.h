@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velor::Fs {
 
@@ -24,6 +25,7 @@ public:
     DirListing& operator=(const DirListing&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
     // Every name except "." and "..", as the raw bytes of the file system, unsorted.
     void forEachName(const std::function<void(QByteArrayView name)>& fn) const;
     // Content of a regular file inside the directory; nullopt when it is missing, not a regular
@@ -38,5 +40,15 @@ private:
 // Fs::readFile of a path spelled as a listing gave it (or the resolver): the same checks,
 // fault hook and results, without looking the name up first.
 ReadResult readResolvedFile(const QString& resolvedPath, qint64 maxBytes = -1);
+// resolveInDir with the directory `dir` already open as `listing`.
+std::vector<NameInDir> resolveInListing(const DirListing& listing, const QString& dir,
+                                        const QStringList& names, bool* listed = nullptr);
+
+// Fs::readFile(Path::join(dirPath, name)) where `dir` is an open listing of the directory
+// dirPath.left(relativeFrom) names: a file that is there as spelled is opened relative to the
+// open directory (no walk from the root); anything else goes through readFile. Same checks,
+// fault hook and results.
+ReadResult readFileIn(const DirListing& dir, const QString& dirPath, qsizetype relativeFrom,
+                      const QString& name, qint64 maxBytes = -1);
 
 } // namespace velor::Fs

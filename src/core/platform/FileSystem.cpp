@@ -162,9 +162,8 @@ struct WantedName {
     QString best; // first case-insensitive match in sorted order
 };
 
-bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
+bool matchInListing(const DirListing& listing, std::vector<WantedName>& wanted)
 {
-    const DirListing listing(dir.isEmpty() ? QStringLiteral(".") : dir);
     if (!listing.isOpen())
         return false;
     for (WantedName& w : wanted) {
@@ -195,15 +194,26 @@ bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
     return true;
 }
 
+bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
+{
+    return matchInListing(DirListing(dir.isEmpty() ? QStringLiteral(".") : dir), wanted);
+}
+
 } // namespace
 
 std::vector<NameInDir> resolveInDir(const QString& dir, const QStringList& names, bool* listed)
+{
+    return resolveInListing(DirListing(dir.isEmpty() ? QStringLiteral(".") : dir), dir, names, listed);
+}
+
+std::vector<NameInDir> resolveInListing(const DirListing& listing, const QString& dir,
+                                        const QStringList& names, bool* listed)
 {
     std::vector<WantedName> wanted;
     wanted.reserve(static_cast<size_t>(names.size()));
     for (const QString& n : names)
         wanted.push_back({n, {}, false, false, {}});
-    const bool ok = matchInDirectory(dir, wanted);
+    const bool ok = matchInListing(listing, wanted);
     if (listed)
         *listed = ok;
     std::vector<NameInDir> out;
@@ -328,7 +338,11 @@ ReadResult readFile(const QString& path, qint64 maxBytes)
     return readResolvedFile(resolve(path), maxBytes);
 }
 
-ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
+namespace {
+
+// The rest of a read once the file is open (fd is closed): regular files only, the fault hook
+// asked with the path, then the whole content (at most maxBytes when that is not negative).
+ReadResult readOpenFile(int fd, const QString& resolved, qint64 maxBytes)
 {
     ReadResult result;
     auto unreadable = [&](int err) {
@@ -337,16 +351,6 @@ ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
         result.data.clear();
         return result;
     };
-    const QByteArray p = native(resolved);
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        struct stat st;
-        if (!lstatPath(p, st) && (errno == ENOENT || errno == ENOTDIR))
-            return result; // missing
-        return unreadable(err);
-    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
@@ -392,6 +396,48 @@ ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
     data.truncate(got);
     result.status = ReadStatus::Ok;
     return result;
+}
+
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+} // namespace
+
+ReadResult readResolvedFile(const QString& resolved, qint64 maxBytes)
+{
+    const QByteArray p = native(resolved);
+    const int fd = ::open(p.constData(), kReadFlags);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if (!lstatPath(p, st) && (errno == ENOENT || errno == ENOTDIR))
+            return {}; // missing
+        ReadResult result;
+        result.status = ReadStatus::Unreadable;
+        result.error = err;
+        return result;
+    }
+    return readOpenFile(fd, resolved, maxBytes);
+}
+
+ReadResult readFileIn(const DirListing& dir, const QString& dirPath, qsizetype relativeFrom,
+                      const QString& name, qint64 maxBytes)
+{
+    // Spelled as on disk, the path names the same file as the one below the open directory
+    // (readFile would take it unchanged); anything else goes the general way. The whole
+    // path is only put together when it is needed.
+    const QStringView below = QStringView(dirPath).sliced(std::clamp<qsizetype>(relativeFrom, 0, dirPath.size()));
+    int fd = -1;
+    if (dir.isOpen() && !name.isEmpty() && !name.startsWith(u'/') && !below.startsWith(u'/')) {
+        QByteArray relative = below.toLocal8Bit();
+        if (!relative.isEmpty() && !relative.endsWith('/'))
+            relative += '/';
+        relative += native(name);
+        fd = ::openat(dir.fd(), relative.constData(), kReadFlags);
+    }
+    if (fd < 0)
+        return readFile(Path::join(dirPath, name), maxBytes);
+    return readOpenFile(fd, g_readFaultHook ? Path::join(dirPath, name) : QString(), maxBytes);
 }
 
 std::optional<QByteArray> readAll(const QString& path)

@@ -5,6 +5,7 @@
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
 #include "ini/LineList.h"
+#include "ini/StoredValue.h"
 #include "ini/WriteError.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/DirListing.h"
@@ -115,8 +116,10 @@ ApInfoValues apInfoValuesOf(const QByteArray& bytes)
     static const std::array<QByteArrayView, kAssignmentValueCount> folded = {
         "aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
     ApInfoValues result;
-    // The first section of the name wins, and in it the first entry of each key.
+    // The first section of the name wins, and in it the first entry of each key; the pass
+    // ends with that section or once every value is known.
     const char* section = nullptr;
+    unsigned missing = (1u << kAssignmentValueCount) - 1;
     IniDocument::forEachEntryOf(
         bytes, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
             if (section && sec.data() != section)
@@ -127,10 +130,12 @@ ApInfoValues apInfoValuesOf(const QByteArray& bytes)
                 section = sec.data();
             }
             for (int k = 0; k < kAssignmentValueCount; ++k)
-                if (!result.values[static_cast<size_t>(k)] &&
-                    keyEquals(key, folded[static_cast<size_t>(k)]))
+                if ((missing & (1u << k)) && keyEquals(key, folded[static_cast<size_t>(k)])) {
                     result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
-            return true;
+                    missing &= ~(1u << k);
+                    break;
+                }
+            return missing != 0;
         });
     return result;
 }
@@ -139,15 +144,41 @@ ApInfoValues apInfoValuesOf(const QByteArray& bytes)
 
 std::optional<ApInfoValues> ReadApInfoValues(const QString& dir)
 {
+    return WorkSystemReader(QString()).read(dir);
+}
+
+WorkSystemProbe ProbeWorkSystem(const QString& dir)
+{
+    return WorkSystemReader(QString()).probe(dir);
+}
+
+WorkSystemReader::WorkSystemReader(const QString& projektpfad)
+    : m_projektpfad(projektpfad), m_root(Path::dir(projektpfad)),
+      m_dir(projektpfad.isEmpty() ? nullptr : std::make_unique<Fs::DirListing>(m_root))
+{
+}
+
+WorkSystemReader::~WorkSystemReader() = default;
+
+bool WorkSystemReader::isBelowRoot(const QString& dir) const
+{
+    return m_dir && m_dir->isOpen() && dir.size() > m_root.size() &&
+           QStringView(dir).first(m_root.size()) == QStringView(m_root);
+}
+
+std::optional<ApInfoValues> WorkSystemReader::read(const QString& dir) const
+{
     if (dir.isEmpty())
         return std::nullopt;
-    const Fs::ReadResult file = Fs::readFile(Path::join(dir, QStringLiteral("apinfo.dat")));
+    static const QString name = QStringLiteral("apinfo.dat");
+    const Fs::ReadResult file = isBelowRoot(dir) ? Fs::readFileIn(*m_dir, dir, m_root.size(), name)
+                                                 : Fs::readFile(Path::join(dir, name));
     if (!file.ok())
         return std::nullopt;
     return apInfoValuesOf(file.data);
 }
 
-WorkSystemProbe ProbeWorkSystem(const QString& dir)
+WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
 {
     WorkSystemProbe probe;
     probe.status = AssignmentStatus::Missing;
@@ -155,10 +186,20 @@ WorkSystemProbe ProbeWorkSystem(const QString& dir)
         return probe;
     // One listing answers for both names, whatever their case.
     static const QStringList names = {QStringLiteral("apinfo.dat"), QStringLiteral("gesperrt.flg")};
-    // The directory is listed as spelled first (mostly it exists so); only when that fails
-    // is its name looked up whatever the case.
+    // The directory is listed as spelled first (mostly it exists so), opened relative to the
+    // data root when it is a directory right below it; only when that fails is its name
+    // looked up whatever the case.
+    std::optional<Fs::DirListing> listing;
+    if (isBelowRoot(dir) && dir.size() > m_root.size() + 1 && dir.endsWith(u'/')) {
+        const QStringView name = QStringView(dir).sliced(m_root.size(), dir.size() - m_root.size() - 1);
+        if (!name.contains(u'/') && name != u"." && name != u"..")
+            listing.emplace(*m_dir, name.toString());
+    }
+    if (!listing)
+        listing.emplace(dir);
     bool listed = false;
-    std::vector<Fs::NameInDir> found = Fs::resolveInDir(dir, names, &listed);
+    std::vector<Fs::NameInDir> found = Fs::resolveInListing(*listing, dir, names, &listed);
+    const bool inListing = listed;
     if (!listed) {
         const QString resolved = Fs::resolve(dir);
         if (resolved != dir)
@@ -167,13 +208,15 @@ WorkSystemProbe ProbeWorkSystem(const QString& dir)
     if (listed && !found[0].seen)
         return probe;
     // A listed name is spelled as on disk already.
+    const QString& apinfo = found[0].path;
     const Fs::ReadResult file =
-        listed ? Fs::readResolvedFile(found[0].path) : Fs::readFile(found[0].path);
+        inListing ? Fs::readFileIn(*listing, dir, dir.size(), apinfo.sliced(apinfo.lastIndexOf(u'/') + 1))
+                  : listed ? Fs::readResolvedFile(apinfo) : Fs::readFile(apinfo);
     if (file.status == Fs::ReadStatus::Missing)
         return probe;
     if (file.status == Fs::ReadStatus::Unreadable) {
         // Not readable, yet possibly a file (a FIFO, no permission): still no missing one.
-        const Fs::FileStamp s = Fs::stamp(found[0].path);
+        const Fs::FileStamp s = Fs::stamp(apinfo);
         if (!s.exists || s.isDir)
             return probe;
     } else {
@@ -238,8 +281,14 @@ constexpr std::array<QByteArrayView, kAssignmentValueCount + 1> kNumberedKeys = 
 // Which numbered key a stored key is and its number; false for any other key.
 bool numberedKey(QByteArrayView key, int* kind, int* number)
 {
+    if (key.isEmpty())
+        return false;
+    // Only names that can match are compared: the first letter (any case) picks them.
+    const char first = static_cast<char>(key.front() | 0x20);
     for (int k = 0; k <= kDatei; ++k) {
         const QByteArrayView name = kNumberedKeys[static_cast<size_t>(k)];
+        if (name.front() != first)
+            continue;
         if (key.size() > name.size() && keyEquals(key.first(name.size()), name)) {
             const int n = LineList::itemIndex(key.sliced(name.size()));
             if (n < 1 || n > LineList::kMaxItems)
@@ -257,9 +306,15 @@ bool numberedKey(QByteArrayView key, int* kind, int* number)
 using NumberedValues =
     std::array<std::vector<std::optional<QByteArrayView>>, kAssignmentValueCount + 1>;
 
-// Entries of one section from its raw entries, in one pass without lookups: the first entry
-// of each key wins, as a keyed read finds it.
-std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw, NumberedValues& values)
+// One kept entry of a section as stored: views of its raw values (quotes not yet removed).
+struct StoredEntry {
+    QByteArrayView datei;
+    std::array<std::optional<QByteArrayView>, kAssignmentValueCount> werte;
+};
+
+// The kept entries of one section from its raw entries, in one pass without lookups: the
+// first entry of each key wins, as a keyed read finds it.
+std::vector<StoredEntry> storedEntriesOf(const std::vector<RawEntry>& raw, NumberedValues& values)
 {
     std::optional<QByteArrayView> anzahl;
     for (auto& column : values)
@@ -287,22 +342,37 @@ std::vector<Assignment> entriesOf(const std::vector<RawEntry>& raw, NumberedValu
         return static_cast<size_t>(i) < column.size() ? column[static_cast<size_t>(i)]
                                                       : std::nullopt;
     };
-    std::vector<Assignment> out;
+    std::vector<StoredEntry> out;
     out.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         const auto datei = valueAt(kDatei, i);
-        if (!datei)
+        // The decoded text has one character per stored byte.
+        if (!datei || storedValueBytes(*datei).size() < 5)
             continue;
-        Assignment a;
-        a.datei = IniFile::decodeValue(*datei);
-        if (a.datei.size() < 5)
-            continue;
+        StoredEntry e;
+        e.datei = *datei;
         for (int k = 0; k < kAssignmentValueCount; ++k)
-            if (const auto v = valueAt(k, i))
-                a.werte[static_cast<size_t>(k)] = IniFile::decodeValue(*v);
-        out.push_back(std::move(a));
+            e.werte[static_cast<size_t>(k)] = valueAt(k, i);
+        out.push_back(e);
     }
     return out;
+}
+
+// The raw entries of a section of the loaded bytes.
+std::vector<RawEntry> rawEntriesOf(QByteArrayView section)
+{
+    std::vector<RawEntry> entries;
+    entries.reserve(static_cast<size_t>(section.size() / 16)); // lines are rarely shorter
+    IniDocument::forEachEntryOf(section, [&](QByteArrayView, QByteArrayView key, QByteArrayView value) {
+        entries.push_back({key, value});
+        return true;
+    });
+    return entries;
+}
+
+std::optional<QString> decodedValue(const std::optional<QByteArrayView>& raw)
+{
+    return raw ? std::optional<QString>(IniFile::decodeValue(*raw)) : std::nullopt;
 }
 
 } // namespace
@@ -361,14 +431,48 @@ const std::vector<Assignment>& AssignmentFile::list(int nodeId) const
     const RawSection* raw = rawSection(nodeId);
     if (!raw)
         return kNoEntries;
-    std::vector<RawEntry> entries;
-    IniDocument::forEachEntryOf(QByteArrayView(m_raw).sliced(raw->begin, raw->end - raw->begin),
-                                [&](QByteArrayView, QByteArrayView key, QByteArrayView value) {
-                                    entries.push_back({key, value});
-                                    return true;
-                                });
     NumberedValues values;
-    return m_sections.emplace(nodeId, entriesOf(entries, values)).first->second;
+    const std::vector<StoredEntry> stored = storedEntriesOf(
+        rawEntriesOf(QByteArrayView(m_raw).sliced(raw->begin, raw->end - raw->begin)), values);
+    std::vector<Assignment> entries;
+    entries.reserve(stored.size());
+    for (const StoredEntry& e : stored) {
+        Assignment a;
+        a.datei = IniFile::decodeValue(e.datei);
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            a.werte[static_cast<size_t>(k)] = decodedValue(e.werte[static_cast<size_t>(k)]);
+        entries.push_back(std::move(a));
+    }
+    return m_sections.emplace(nodeId, std::move(entries)).first->second;
+}
+
+std::optional<QString> AssignmentFile::StoredPlace::value() const
+{
+    return m_decoded ? *m_decoded : decodedValue(m_raw);
+}
+
+void AssignmentFile::forEachDirectory(int nodeId, const DirectoryFn& fn) const
+{
+    StoredPlace place;
+    if (const auto it = m_sections.find(nodeId); it != m_sections.end()) {
+        for (const Assignment& a : it->second) {
+            place.m_decoded = &a.werte[0];
+            fn(a.datei, place);
+        }
+        return;
+    }
+    const RawSection* raw = rawSection(nodeId);
+    if (!raw)
+        return;
+    NumberedValues values;
+    const std::vector<StoredEntry> stored = storedEntriesOf(
+        rawEntriesOf(QByteArrayView(m_raw).sliced(raw->begin, raw->end - raw->begin)), values);
+    QString datei;
+    for (const StoredEntry& e : stored) {
+        datei = IniFile::decodeValue(e.datei);
+        place.m_raw = e.werte[0];
+        fn(datei, place);
+    }
 }
 
 bool AssignmentFile::hasSection(int nodeId) const

@@ -3,11 +3,17 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velor {
+
+namespace Fs {
+class DirListing;
+}
 
 // The values of a work system shown and stored with an assignment, in this order: place
 // ("arbplatz" / "APlatz"), plant ("betrieb" / "Betrieb"), operating area ("bbereich" /
@@ -56,6 +62,25 @@ struct WorkSystemProbe {
     std::optional<ApInfoValues> values;
 };
 WorkSystemProbe ProbeWorkSystem(const QString& dir);
+// ReadApInfoValues and ProbeWorkSystem for many work systems below one data root: the root
+// is opened once and the directories and files below it are opened relative to it (no path
+// walk from the root for each). Other directories are read as those functions read them.
+class WorkSystemReader {
+public:
+    explicit WorkSystemReader(const QString& projektpfad);
+    ~WorkSystemReader();
+    WorkSystemReader(const WorkSystemReader&) = delete;
+    WorkSystemReader& operator=(const WorkSystemReader&) = delete;
+    const QString& projektpfad() const { return m_projektpfad; }
+    std::optional<ApInfoValues> read(const QString& dir) const;
+    WorkSystemProbe probe(const QString& dir) const;
+
+private:
+    bool isBelowRoot(const QString& dir) const;
+    QString m_projektpfad;
+    QString m_root; // ends with "/"
+    std::unique_ptr<Fs::DirListing> m_dir;
+};
 // The values as the assignment window shows them: missing file or keys give empty texts.
 WorkSystemValues WorkSystemValuesOf(const QString& dir);
 
@@ -75,6 +100,21 @@ public:
 
     // The entries of a unit (empty when it has no section).
     const std::vector<Assignment>& list(int nodeId) const;
+    // The directory text and the stored place ("arbplatz") of every entry of a unit, in the
+    // order and with the texts of list(), for readers that need no other value: a section
+    // not decoded yet is read from the loaded bytes without decoding (or keeping) the rest.
+    // The place is decoded only when asked for.
+    class StoredPlace {
+    public:
+        std::optional<QString> value() const;
+
+    private:
+        friend class AssignmentFile;
+        const std::optional<QString>* m_decoded = nullptr;
+        std::optional<QByteArrayView> m_raw;
+    };
+    using DirectoryFn = std::function<void(const QString& datei, const StoredPlace& place)>;
+    void forEachDirectory(int nodeId, const DirectoryFn& fn) const;
     // True when the file has a section of the id (even one without entries).
     bool hasSection(int nodeId) const;
     // Ids of all sections named by a decimal id, ascending.

@@ -4,12 +4,14 @@ namespace velor {
 
 const QString kNoAccessPlace = QStringLiteral("(Kein Zugriff möglich)");
 
-TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const QString& projektpfad)
+namespace {
+
+TZuordnungsZeile rowOf(const Assignment& entry, const WorkSystemReader& reader, const QString& projektpfad)
 {
     TZuordnungsZeile row;
     row.eintrag = entry;
     row.verzeichnis = AssignedDirectory(entry.datei, projektpfad);
-    const WorkSystemProbe probe = ProbeWorkSystem(row.verzeichnis);
+    const WorkSystemProbe probe = reader.probe(row.verzeichnis);
     row.status = probe.status;
     if (row.status != AssignmentStatus::Missing) {
         if (probe.values)
@@ -24,6 +26,19 @@ TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const QString& projekt
         row.werte[0] = kNoAccessPlace;
     return row;
 }
+
+} // namespace
+
+TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const QString& projektpfad)
+{
+    return rowOf(entry, WorkSystemReader(QString()), projektpfad);
+}
+
+TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const WorkSystemReader& reader)
+{
+    return rowOf(entry, reader, reader.projektpfad());
+}
+
 
 QString AssignmentRowNumber(int position, AssignmentStatus status)
 {

@@ -21,6 +21,8 @@ struct TZuordnungsZeile {
 extern const QString kNoAccessPlace; // "(Kein Zugriff möglich)"
 
 TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const QString& projektpfad);
+// The same for the rows of a whole list: one reader (the data root opened once) for all.
+TZuordnungsZeile AssignmentRowOf(const Assignment& entry, const WorkSystemReader& reader);
 
 // The number shown in the list's first column: "+" for a work system in use, "#" for a
 // missing one; and back.

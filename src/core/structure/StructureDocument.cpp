@@ -61,45 +61,53 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
                                          const QString& projektpfad)
 {
     StructureDocument doc;
-    // apinfo.dat values per resolved directory: each file is read once. The stored texts
-    // repeat (a work system assigned to several units), so they are looked up first.
+    // apinfo.dat values per resolved directory: each file is read once. A stored text naming
+    // a local directory is looked up on disk, so those texts are remembered as well.
     std::vector<std::optional<ApInfoValues>> infos;
     std::unordered_map<QString, size_t, TextHash> byDir;
     std::unordered_map<QString, size_t, TextHash> byStored;
+    byDir.reserve(1024);
+    const QString blank = QStringLiteral(" ");
+    const WorkSystemReader reader(projektpfad);
     for (const HazardNode* node : tree.nodes()) {
         if (!node->data)
             continue;
-        const std::vector<Assignment>& entries = assignments.list(node->data->schluessel);
-        if (entries.empty())
-            continue;
         StructureDocUnit unit;
-        unit.title = cleanCell(StructureTitle(node));
-        unit.rows.reserve(entries.size());
-        for (const Assignment& a : entries) {
-            auto stored = byStored.find(a.datei);
-            if (stored == byStored.end()) {
-                const QString dir = AssignedDirectory(a.datei, projektpfad);
-                auto it = byDir.find(dir);
-                if (it == byDir.end()) {
-                    infos.push_back(ReadApInfoValues(dir));
-                    it = byDir.emplace(dir, infos.size() - 1).first;
+        // Only the directory and the stored place of an entry are used here.
+        assignments.forEachDirectory(
+            node->data->schluessel, [&](const QString& datei, const AssignmentFile::StoredPlace& stored) {
+                const bool local = QStringView(datei).trimmed().startsWith(u'/');
+                auto known = local ? byStored.find(datei) : byStored.end();
+                size_t index = 0;
+                if (known != byStored.end()) {
+                    index = known->second;
+                } else {
+                    const QString dir = AssignedDirectory(datei, projektpfad);
+                    auto it = byDir.find(dir);
+                    if (it == byDir.end()) {
+                        infos.push_back(reader.read(dir));
+                        it = byDir.emplace(dir, infos.size() - 1).first;
+                    }
+                    index = it->second;
+                    if (local)
+                        byStored.emplace(datei, index);
                 }
-                stored = byStored.emplace(a.datei, it->second).first;
-            }
-            const std::optional<ApInfoValues>& info = infos[stored->second];
-            WorkSystemValues row;
-            QString place = a.werte[0].value_or(QString());
-            if (place.isEmpty())
-                place = kNotFound;
-            if (info && info->values[0] && info->values[0]->size() > 1)
-                place = *info->values[0];
-            row[0] = cleanCell(place);
-            for (size_t k = 1; k < row.size(); ++k) {
-                const std::optional<QString> v = info ? info->values[k] : std::nullopt;
-                row[k] = v ? cleanCell(*v) : QStringLiteral(" ");
-            }
-            unit.rows.push_back(std::move(row));
-        }
+                const std::optional<ApInfoValues>& info = infos[index];
+                WorkSystemValues& row = unit.rows.emplace_back();
+                if (info && info->values[0] && info->values[0]->size() > 1)
+                    row[0] = cleanCell(*info->values[0]);
+                else if (const std::optional<QString> place = stored.value(); place && !place->isEmpty())
+                    row[0] = cleanCell(*place);
+                else
+                    row[0] = kNotFound;
+                for (size_t k = 1; k < row.size(); ++k) {
+                    const std::optional<QString>* v = info ? &info->values[k] : nullptr;
+                    row[k] = v && *v ? cleanCell(**v) : blank;
+                }
+            });
+        if (unit.rows.empty())
+            continue;
+        unit.title = cleanCell(StructureTitle(node));
         doc.push_back(std::move(unit));
     }
     return doc;

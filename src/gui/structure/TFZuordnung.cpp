@@ -297,9 +297,9 @@ void TFZuordnung::showList(const HazardNode* node)
     StatusListe.clear();
     m_rows.clear();
     if (node && node->data) {
-        const QString root = prg().projektpfad;
+        const WorkSystemReader reader(prg().projektpfad);
         for (const Assignment& entry : m_links.list(node->id())) {
-            m_rows.push_back(AssignmentRowOf(entry, root));
+            m_rows.push_back(AssignmentRowOf(entry, reader));
             BewDateinameListe.append(entry.datei);
             StatusListe.append(AssignmentStatusText(m_rows.back().status));
         }

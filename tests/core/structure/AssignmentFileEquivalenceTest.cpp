@@ -144,6 +144,23 @@ TEST_F(AssignmentFileEquivalenceTest, ScanAndSectionSaveMatchKeyedReadsAndWrites
         IniFile::dropCache();
         AssignmentFile file = AssignmentFile::load(path);
         IniFile ref(refPath);
+        // Directory and place of each entry, read from the bytes before any list is decoded
+        // and from the decoded lists afterwards.
+        auto directories = [&file](int id) {
+            std::vector<std::pair<QString, std::optional<QString>>> out;
+            file.forEachDirectory(id, [&](const QString& datei, const AssignmentFile::StoredPlace& place) {
+                out.emplace_back(datei, place.value());
+            });
+            return out;
+        };
+        auto directoriesOf = [](const std::vector<Assignment>& list) {
+            std::vector<std::pair<QString, std::optional<QString>>> out;
+            for (const Assignment& a : list)
+                out.emplace_back(a.datei, a.werte[0]);
+            return out;
+        };
+        for (const int id : kIds)
+            EXPECT_EQ(directories(id), directoriesOf(keyedList(ref, id))) << id;
         for (const int id : kIds) {
             EXPECT_EQ(file.hasSection(id), ref.sectionExists(QString::number(id))) << id;
             EXPECT_EQ(file.list(id), keyedList(ref, id)) << id;
@@ -160,6 +177,8 @@ TEST_F(AssignmentFileEquivalenceTest, ScanAndSectionSaveMatchKeyedReadsAndWrites
             file.setList(id, list);
         }
         EXPECT_EQ(file.changed(), !changed.empty());
+        for (const int id : kIds)
+            EXPECT_EQ(directories(id), directoriesOf(file.list(id))) << id;
         {
             IniFile::Batch batch(ref);
             for (const auto& [id, list] : changed)
