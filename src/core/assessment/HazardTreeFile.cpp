@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace velor {
 
@@ -37,6 +38,12 @@ QString hintKey(int kind, int piece)
 }
 
 HintPieces& hintOf(TKnoten& k, int kind)
+{
+    return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
+}
+
+// Reading a piece never takes room for the pieces.
+const HintPieces& hintOf(const TKnoten& k, int kind)
 {
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
 }
@@ -546,7 +553,7 @@ QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::v
         if (node->data) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
                     if (text.isEmpty())
                         continue;
                     QByteArray& bytes = sink.pause();
@@ -629,7 +636,7 @@ QByteArray serializeShared(const std::vector<HazardNode*>& nodes, const std::vec
         if (node->data) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
                     if (!text.isEmpty())
                         FileBuilder::set(
                             section,
