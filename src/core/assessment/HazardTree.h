@@ -12,8 +12,49 @@ inline constexpr int kScratchNodeId = 81279;
 // The scratch section's name, always written with its leading zero.
 inline const QString kScratchSection = QStringLiteral("081279");
 
-// A hint text as stored: up to eight pieces; piece n (1..8) is element n - 1.
-using HintPieces = std::array<QString, 8>;
+// A hint text as stored: up to eight pieces; piece n (1..8) is element n - 1. The pieces
+// take room only once one is written to (most records have no hints at all: every unit of the
+// company structure, every fresh node); reading an unwritten piece gives an empty text.
+class HintPieces {
+public:
+    using Pieces = std::array<QString, 8>;
+    HintPieces() = default;
+    HintPieces(const HintPieces& other)
+        : m_pieces(other.m_pieces ? std::make_unique<Pieces>(*other.m_pieces) : nullptr)
+    {
+    }
+    HintPieces& operator=(const HintPieces& other)
+    {
+        if (this != &other)
+            m_pieces = other.m_pieces ? std::make_unique<Pieces>(*other.m_pieces) : nullptr;
+        return *this;
+    }
+    HintPieces(HintPieces&&) noexcept = default;
+    HintPieces& operator=(HintPieces&&) noexcept = default;
+
+    static constexpr size_t size() { return 8; }
+    const QString& operator[](size_t i) const { return all()[i]; }
+    QString& operator[](size_t i) { return written()[i]; }
+    const QString* begin() const { return all().data(); }
+    const QString* end() const { return all().data() + size(); }
+    QString* begin() { return written().data(); }
+    QString* end() { return written().data() + size(); }
+    bool operator==(const HintPieces& other) const { return all() == other.all(); }
+
+private:
+    const Pieces& all() const
+    {
+        static const Pieces none;
+        return m_pieces ? *m_pieces : none;
+    }
+    Pieces& written()
+    {
+        if (!m_pieces)
+            m_pieces = std::make_unique<Pieces>();
+        return *m_pieces;
+    }
+    std::unique_ptr<Pieces> m_pieces;
+};
 
 // Node record: the id, the rating of the node and its three hint texts.
 struct TKnoten {

@@ -9,11 +9,12 @@
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 
-#include <QHash>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace velor {
 
@@ -37,6 +38,12 @@ QString hintKey(int kind, int piece)
 }
 
 HintPieces& hintOf(TKnoten& k, int kind)
+{
+    return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
+}
+
+// Reading a piece never takes room for the pieces.
+const HintPieces& hintOf(const TKnoten& k, int kind)
 {
     return kind == 0 ? k.erlaeuterung : kind == 1 ? k.einstufung : k.erschwernis;
 }
@@ -119,7 +126,13 @@ namespace {
 // The index section: the count and the first value of each index key.
 struct TreeIndex {
     int count = 0;
-    QHash<int, QByteArrayView> entries;
+    // By entry number; entries numbered at or above the greatest count are never read.
+    std::vector<std::optional<QByteArrayView>> entries;
+    std::optional<QByteArrayView> entry(int i) const
+    {
+        return static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)]
+                                                       : std::nullopt;
+    }
 };
 
 // Gathers the index from the entries of the index section, in file order.
@@ -136,8 +149,13 @@ public:
         if (idx < 0)
             return;
         m_highest = std::max(m_highest, idx);
-        if (!m_index.entries.contains(idx))
-            m_index.entries.insert(idx, value);
+        if (idx >= LineList::kMaxItems)
+            return;
+        auto& entries = m_index.entries;
+        if (static_cast<size_t>(idx) >= entries.size())
+            entries.resize(static_cast<size_t>(idx) + 1);
+        if (!entries[static_cast<size_t>(idx)])
+            entries[static_cast<size_t>(idx)] = value;
     }
     TreeIndex finish()
     {
@@ -163,9 +181,8 @@ TreeIndex readIndex(const SectionTable& table)
 
 QString indexEntry(const TreeIndex& index, int i)
 {
-    const auto it = index.entries.constFind(i);
-    const QString text =
-        it == index.entries.cend() ? QStringLiteral("0") : IniFile::decodeValue(*it).trimmed();
+    const auto raw = index.entry(i);
+    const QString text = !raw ? QStringLiteral("0") : IniFile::decodeValue(*raw).trimmed();
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
@@ -219,6 +236,102 @@ bool hintField(QByteArrayView key, int* kind, int* piece)
 
 } // namespace
 
+namespace {
+
+// What a tree file holds for building its nodes, taken in one pass over its bytes: the index
+// and, per section (the first of each name), the first caption, the first level and the hint
+// entries in file order. Only the views into the bytes are kept, no entry table.
+class TreeFileSections {
+public:
+    struct Hint {
+        qint32 off;
+        qint32 len;
+        qint8 kind;
+        qint8 piece;
+    };
+    struct Section {
+        std::optional<QByteArrayView> caption;
+        std::optional<QByteArrayView> level;
+        quint32 hintBegin = 0;
+        quint32 hintEnd = 0;
+    };
+
+    explicit TreeFileSections(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        // Sections of a tree file are some 60 bytes each.
+        const auto guess = static_cast<size_t>(m_bytes.size() / 48 + 16);
+        m_names.reserve(guess);
+        m_sections.reserve(guess);
+        Section* current = nullptr;
+        bool inIndex = false;
+        IniDocument::forEachSectionOf(
+            m_bytes,
+            [&](QByteArrayView name) {
+                bool added = false;
+                m_names.add(name, &added);
+                current = nullptr;
+                inIndex = false;
+                if (!added)
+                    return;
+                m_sections.emplace_back();
+                current = &m_sections.back();
+                current->hintBegin = current->hintEnd = static_cast<quint32>(m_hints.size());
+                inIndex = !m_indexSeen && keyEquals(name, "~baumknoten");
+                m_indexSeen = m_indexSeen || inIndex;
+            },
+            [&](QByteArrayView key, QByteArrayView value) {
+                if (!current)
+                    return;
+                if (inIndex)
+                    m_index.add(key, value);
+                int kind = 0;
+                int piece = 0;
+                if (keyEquals(key, "caption")) {
+                    if (!current->caption)
+                        current->caption = value;
+                } else if (keyEquals(key, "level")) {
+                    if (!current->level)
+                        current->level = value;
+                } else if (hintField(key, &kind, &piece)) {
+                    m_hints.push_back({static_cast<qint32>(value.data() - m_bytes.constData()),
+                                       static_cast<qint32>(value.size()), static_cast<qint8>(kind),
+                                       static_cast<qint8>(piece)});
+                    current->hintEnd = static_cast<quint32>(m_hints.size());
+                }
+            });
+    }
+    TreeIndex index() { return m_index.finish(); }
+    // The section of a folded name; nullptr when the file has none.
+    const Section* find(std::string_view folded) const
+    {
+        const int at = m_names.findFolded(folded);
+        return at < 0 ? nullptr : &m_sections[static_cast<size_t>(at)];
+    }
+    void readHints(const Section& s, TKnoten& record) const
+    {
+        std::array<std::array<bool, 8>, 3> seen{};
+        for (quint32 h = s.hintBegin; h < s.hintEnd; ++h) {
+            const Hint& hint = m_hints[h];
+            bool& done = seen[static_cast<size_t>(hint.kind)][static_cast<size_t>(hint.piece - 1)];
+            if (done)
+                continue;
+            done = true;
+            hintOf(record, hint.kind)[static_cast<size_t>(hint.piece - 1)] =
+                IniFile::decodeValue(QByteArrayView(m_bytes.constData() + hint.off, hint.len));
+        }
+    }
+
+private:
+    QByteArray m_bytes;
+    SectionNames m_names;
+    std::vector<Section> m_sections; // by name number
+    std::vector<Hint> m_hints;
+    TreeIndexReader m_index;
+    bool m_indexSeen = false;
+};
+
+} // namespace
+
 HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
 {
     HazardTree tree;
@@ -227,8 +340,8 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     ProgressReporter progress(progressFn);
     progress(kLoadText, 0);
     Fs::ReadResult file = Fs::readFile(path);
-    const SectionTable table(file.ok() ? std::move(file.data) : QByteArray());
-    const TreeIndex index = readIndex(table);
+    TreeFileSections sections(file.ok() ? std::move(file.data) : QByteArray());
+    const TreeIndex index = sections.index();
     const int count = index.count;
     if (count <= 0)
         return tree;
@@ -236,40 +349,29 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     // The latest node built at each depth; a node of level L goes below the one of L - 1.
     std::vector<HazardNode*> latestAtDepth;
     HazardNode* firstNode = nullptr;
+    std::string folded;
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<TKnoten>();
-        std::span<const RawEntry> entries;
-        const auto raw = index.entries.constFind(i);
+        const TreeFileSections::Section* section = nullptr;
+        const auto raw = index.entry(i);
         int plain = 0;
-        if (raw != index.entries.cend() && plainId(*raw, &plain)) {
+        if (raw && plainId(*raw, &plain)) {
+            // Digits are their own folded form.
             record->schluessel = plain;
-            entries = table.findFolded(std::string_view(raw->data(), static_cast<size_t>(raw->size())));
+            section = sections.find(std::string_view(raw->data(), static_cast<size_t>(raw->size())));
         } else {
             const QString entry = indexEntry(index, i);
             record->schluessel = IniFile::parseInteger(entry).value_or(0);
-            entries = table.find(entry);
+            foldedSectionName(entry, folded);
+            section = sections.find(folded);
         }
 
         std::optional<QByteArrayView> captionValue;
         std::optional<QByteArrayView> levelValue;
-        std::array<std::array<bool, 8>, 3> pieceSeen{};
-        for (const RawEntry& e : entries) {
-            int kind = 0;
-            int piece = 0;
-            if (keyEquals(e.key, "caption")) {
-                if (!captionValue)
-                    captionValue = e.value;
-            } else if (keyEquals(e.key, "level")) {
-                if (!levelValue)
-                    levelValue = e.value;
-            } else if (hintField(e.key, &kind, &piece)) {
-                bool& seen = pieceSeen[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
-                if (!seen) {
-                    seen = true;
-                    hintOf(*record, kind)[static_cast<size_t>(piece - 1)] =
-                        IniFile::decodeValue(e.value);
-                }
-            }
+        if (section) {
+            captionValue = section->caption;
+            levelValue = section->level;
+            sections.readHints(*section, *record);
         }
 
         HazardNode* node = nullptr;
@@ -364,6 +466,49 @@ std::optional<std::vector<int>> FileIdsForSave(const HazardTree& tree,
 
 namespace {
 
+// Writes to the end of a byte array through a pointer into room reserved ahead (the array
+// holds the room as content until paused: pause() cuts it off for appends of the array's
+// own, resume() takes room again).
+class ByteSink {
+public:
+    ByteSink(QByteArray& out, qsizetype room) : m_out(out) { resume(room); }
+    void ensure(qsizetype n)
+    {
+        if (m_end - m_p < n) {
+            const qsizetype used = m_p - m_out.data();
+            m_out.resize(used + std::max<qsizetype>(n, 256));
+            m_p = m_out.data() + used;
+            m_end = m_out.data() + m_out.size();
+        }
+    }
+    // The pieces must fit the room ensured before.
+    void put(char c) { *m_p++ = c; }
+    void put(const char* text, size_t size)
+    {
+        std::memcpy(m_p, text, size);
+        m_p += size;
+    }
+    void number(qint64 v) { m_p = std::to_chars(m_p, m_end, v).ptr; }
+    QByteArray& pause()
+    {
+        m_out.truncate(m_p - m_out.data());
+        m_p = m_end = nullptr;
+        return m_out;
+    }
+    void resume(qsizetype room)
+    {
+        const qsizetype used = m_out.size();
+        m_out.resize(used + std::max<qsizetype>(room, 64));
+        m_p = m_out.data() + used;
+        m_end = m_out.data() + m_out.size();
+    }
+
+private:
+    QByteArray& m_out;
+    char* m_p = nullptr;
+    char* m_end = nullptr;
+};
+
 // The file of a tree whose ids are all different: every node has a section of its own, so
 // the sections are written out in order with no key written twice.
 QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::vector<int>& fileIds,
@@ -389,52 +534,77 @@ QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::v
     out += "]\r\nanzahl=";
     out += QByteArray::number(n);
     out += "\r\n";
-    char number[16];
-    auto appendNumber = [&](qint64 v) {
-        const auto r = std::to_chars(number, number + sizeof number, v);
-        out.append(number, r.ptr - number);
-    };
+    // The fixed parts are written through a pointer into the array's room (an append call
+    // per piece costs more than the piece); values go through the writer's protection.
+    ByteSink sink(out, estimate - out.size());
     for (int i = 0; i < n; ++i) {
-        appendNumber(i);
-        out += '=';
-        appendNumber(fileIds[static_cast<size_t>(i)]);
-        out += "\r\n";
+        sink.ensure(32);
+        sink.number(i);
+        sink.put('=');
+        sink.number(fileIds[static_cast<size_t>(i)]);
+        sink.put("\r\n", 2);
     }
     for (int i = 0; i < n; ++i) {
         const HazardNode* node = nodes[static_cast<size_t>(i)];
-        out += '[';
-        appendNumber(fileIds[static_cast<size_t>(i)]);
-        out += "]\r\n";
+        sink.ensure(32);
+        sink.put('[');
+        sink.number(fileIds[static_cast<size_t>(i)]);
+        sink.put("]\r\n", 3);
         if (node->data) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
                     if (text.isEmpty())
                         continue;
-                    out += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
-                    out += '=';
-                    IniDocument::protectValueAppend(text, out);
-                    out += "\r\n";
+                    QByteArray& bytes = sink.pause();
+                    bytes += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
+                    bytes += '=';
+                    IniDocument::protectValueAppend(text, bytes);
+                    bytes += "\r\n";
+                    sink.resume(256);
                 }
         }
-        out += "caption=";
-        IniDocument::protectValueAppend(node->caption, out);
-        out += "\r\nlevel=";
-        appendNumber(node->level());
-        out += "\r\nparent=";
+        sink.ensure(16);
+        sink.put("caption=", 8);
+        IniDocument::protectValueAppend(node->caption, sink.pause());
+        sink.resume(256);
+        sink.ensure(48);
+        sink.put("\r\nlevel=", 8);
+        sink.number(node->level());
+        sink.put("\r\nparent=", 9);
         const HazardNode* before = i > 0 ? nodes[static_cast<size_t>(i - 1)] : nullptr;
-        appendNumber(before && before->data ? before->data->schluessel : -1);
-        out += "\r\n";
+        sink.number(before && before->data ? before->data->schluessel : -1);
+        sink.put("\r\n", 2);
         if (progress)
             progress(progressText, progressPosition(i, n, progressSpan));
     }
+    sink.pause();
     return out;
 }
 
-bool allDistinct(std::vector<int> ids)
+bool allDistinct(const std::vector<int>& ids)
 {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    // A flat set of the ids seen (open addressing; the slot value 0 stands for "empty", the
+    // id 0 is tracked apart).
+    size_t cap = 16;
+    while (cap < ids.size() * 2)
+        cap <<= 1;
+    std::vector<int> slots(cap, 0);
+    bool zeroSeen = false;
+    for (const int id : ids) {
+        if (id == 0) {
+            if (zeroSeen)
+                return false;
+            zeroSeen = true;
+            continue;
+        }
+        size_t slot = (static_cast<quint32>(id) * 2654435761u) & (cap - 1);
+        for (; slots[slot] != 0; slot = (slot + 1) & (cap - 1))
+            if (slots[slot] == id)
+                return false;
+        slots[slot] = id;
+    }
+    return true;
 }
 
 } // namespace
@@ -466,7 +636,7 @@ QByteArray serializeShared(const std::vector<HazardNode*>& nodes, const std::vec
         if (node->data) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(*node->data, kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
                     if (!text.isEmpty())
                         FileBuilder::set(
                             section,

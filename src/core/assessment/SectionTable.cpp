@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velor {
 
@@ -43,6 +44,90 @@ int entryInteger(QByteArrayView value, int def)
     return IniFile::parseInteger(IniFile::decodeValue(value)).value_or(def);
 }
 
+void SectionNames::reserve(size_t names)
+{
+    m_spans.reserve(names);
+    m_names.reserve(names * 8);
+    size_t cap = 16;
+    while (cap < names * 2)
+        cap <<= 1;
+    if (cap > m_slots.size()) {
+        m_slots.assign(cap, -1);
+        for (size_t i = 0; i < m_spans.size(); ++i) {
+            size_t slot = hashOf(nameAt(static_cast<int>(i))) & (cap - 1);
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & (cap - 1);
+            m_slots[slot] = static_cast<qint32>(i);
+        }
+    }
+}
+
+size_t SectionNames::hashOf(std::string_view folded)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : folded) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+std::string_view SectionNames::nameAt(int index) const
+{
+    const auto& [off, len] = m_spans[static_cast<size_t>(index)];
+    return std::string_view(m_names).substr(off, len);
+}
+
+void SectionNames::grow()
+{
+    reserve(std::max<size_t>(16, m_spans.size() * 2));
+}
+
+int SectionNames::findFolded(std::string_view folded) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hashOf(folded) & mask;; slot = (slot + 1) & mask) {
+        const qint32 at = m_slots[slot];
+        if (at < 0)
+            return -1;
+        if (nameAt(at) == folded)
+            return at;
+    }
+}
+
+int SectionNames::addFolded(std::string_view folded, bool* added)
+{
+    if ((m_spans.size() + 1) * 2 > m_slots.size())
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = hashOf(folded) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const qint32 at = m_slots[slot];
+        if (at < 0)
+            break;
+        if (nameAt(at) == folded) {
+            *added = false;
+            return at;
+        }
+    }
+    const int index = static_cast<int>(m_spans.size());
+    m_spans.emplace_back(static_cast<quint32>(m_names.size()), static_cast<quint32>(folded.size()));
+    m_names.append(folded);
+    m_slots[slot] = index;
+    *added = true;
+    return index;
+}
+
+int SectionNames::add(QByteArrayView name, bool* added)
+{
+    m_fold.assign(name.data(), static_cast<size_t>(name.size()));
+    for (char& c : m_fold)
+        c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
+    return addFolded(m_fold, added);
+}
+
 class SectionTable::Builder {
 public:
     explicit Builder(SectionTable& table) : m_table(table) {}
@@ -51,11 +136,10 @@ public:
     void section(QByteArrayView name)
     {
         close();
+        bool added = false;
+        m_table.m_names.add(name, &added);
         m_inSection = true;
-        m_name.assign(name.data(), static_cast<size_t>(name.size()));
-        for (char& c : m_name)
-            c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
-        m_skipping = m_table.m_ranges.contains(m_name);
+        m_skipping = !added;
         m_begin = static_cast<qsizetype>(m_table.m_entries.size());
     }
     void entry(QByteArrayView key, QByteArrayView value)
@@ -66,13 +150,11 @@ public:
     void close()
     {
         if (m_inSection && !m_skipping)
-            m_table.m_ranges.emplace(m_name, std::pair<qsizetype, qsizetype>(
-                                                 m_begin, static_cast<qsizetype>(m_table.m_entries.size())));
+            m_table.m_ranges.emplace_back(m_begin, static_cast<qsizetype>(m_table.m_entries.size()));
     }
 
 private:
     SectionTable& m_table;
-    std::string m_name;
     bool m_inSection = false;
     bool m_skipping = false;
     qsizetype m_begin = 0;
@@ -83,7 +165,7 @@ SectionTable::SectionTable(const IniFile& file)
     m_scope.emplace(file);
     const qint64 size = Fs::stamp(Fs::resolve(file.fileName())).size;
     m_entries.reserve(static_cast<size_t>(std::min<qint64>(size / 48 + 16, 4000000)));
-    m_ranges.reserve(static_cast<size_t>(std::min<qint64>(size / 512 + 16, 1000000)));
+    m_names.reserve(static_cast<size_t>(std::min<qint64>(size / 512 + 16, 1000000)));
     Builder builder(*this);
     file.forEachSection([&](QByteArrayView section) { builder.section(section); },
                         [&](QByteArrayView key, QByteArrayView value) { builder.entry(key, value); });
@@ -93,7 +175,7 @@ SectionTable::SectionTable(const IniFile& file)
 SectionTable::SectionTable(QByteArray bytes) : m_bytes(std::move(bytes))
 {
     m_entries.reserve(static_cast<size_t>(m_bytes.size() / 48 + 16));
-    m_ranges.reserve(static_cast<size_t>(m_bytes.size() / 512 + 16));
+    m_names.reserve(static_cast<size_t>(m_bytes.size() / 512 + 16));
     Builder builder(*this);
     IniDocument::forEachSectionOf(
         m_bytes, [&](QByteArrayView section) { builder.section(section); },
@@ -110,34 +192,40 @@ SectionTable::SectionTable(const IniFile& file, const QStringList& sections)
             m_entries.push_back({key, value});
         });
         const QByteArray folded = foldedName(Cp1252::encode(name.trimmed()));
-        m_ranges.insert_or_assign(std::string(folded.constData(), static_cast<size_t>(folded.size())),
-                                  std::pair<qsizetype, qsizetype>(begin, static_cast<qsizetype>(m_entries.size())));
+        bool added = false;
+        const int at = m_names.addFolded(std::string_view(folded.constData(), static_cast<size_t>(folded.size())), &added);
+        const std::pair<qsizetype, qsizetype> range(begin, static_cast<qsizetype>(m_entries.size()));
+        if (added)
+            m_ranges.push_back(range);
+        else
+            m_ranges[static_cast<size_t>(at)] = range;
     }
 }
 
 std::span<const RawEntry> SectionTable::findFolded(std::string_view foldedName) const
 {
-    const auto it = m_ranges.find(foldedName);
-    if (it == m_ranges.end())
+    const int at = m_names.findFolded(foldedName);
+    if (at < 0)
         return {};
-    return std::span<const RawEntry>(m_entries.data() + it->second.first,
-                                     static_cast<size_t>(it->second.second - it->second.first));
+    const auto& [begin, end] = m_ranges[static_cast<size_t>(at)];
+    return std::span<const RawEntry>(m_entries.data() + begin, static_cast<size_t>(end - begin));
+}
+
+void foldedSectionName(QStringView section, std::string& out)
+{
+    section = section.trimmed();
+    out.resize(static_cast<size_t>(section.size()));
+    for (qsizetype i = 0; i < section.size(); ++i)
+        out[static_cast<size_t>(i)] =
+            static_cast<char>(Cp1252::foldByte(Cp1252::fromUnicode(section[i].unicode())));
 }
 
 std::span<const RawEntry> SectionTable::find(QStringView section) const
 {
-    // Folded into a buffer on the stack: no allocation for the usual short names.
-    section = section.trimmed();
-    char small[64];
-    std::string large;
-    char* out = small;
-    if (section.size() > qsizetype(sizeof small)) {
-        large.resize(static_cast<size_t>(section.size()));
-        out = large.data();
-    }
-    for (qsizetype i = 0; i < section.size(); ++i)
-        out[i] = static_cast<char>(Cp1252::foldByte(Cp1252::fromUnicode(section[i].unicode())));
-    return findFolded(std::string_view(out, static_cast<size_t>(section.size())));
+    // Short names need no allocation (the string's own buffer).
+    std::string folded;
+    foldedSectionName(section, folded);
+    return findFolded(folded);
 }
 
 } // namespace velor

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velor {
@@ -16,6 +15,31 @@ namespace velor {
 struct RawEntry {
     QByteArrayView key;
     QByteArrayView value;
+};
+
+// The distinct section names of a keyed file, folded, numbered 0, 1, ... in the order they
+// are first added: one flat table, no allocation per name. A section is the first one of its
+// name (case-insensitive); every pass that takes sections in file order asks it.
+class SectionNames {
+public:
+    void reserve(size_t names);
+    // Number of the folded name; a new name gets the next number (*added true).
+    int addFolded(std::string_view folded, bool* added);
+    // The same for a name as stored (folded here).
+    int add(QByteArrayView name, bool* added);
+    // Number of the folded name, -1 when it was never added.
+    int findFolded(std::string_view folded) const;
+    size_t size() const { return m_spans.size(); }
+
+private:
+    static size_t hashOf(std::string_view folded);
+    void grow();
+    std::string_view nameAt(int index) const;
+
+    std::string m_names; // folded names back to back
+    std::vector<std::pair<quint32, quint32>> m_spans; // offset and length in m_names
+    std::vector<qint32> m_slots;                      // open addressing; -1 empty
+    std::string m_fold;                               // scratch for add()
 };
 
 // Every section of a keyed file taken in one sequential pass, for loaders that read a whole
@@ -37,20 +61,20 @@ public:
     std::span<const RawEntry> findFolded(std::string_view foldedName) const;
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     // Takes the sections of one pass in file order; the first section of a name wins.
     class Builder;
 
     std::optional<IniFile::ReadScope> m_scope;
     QByteArray m_bytes;
     std::vector<RawEntry> m_entries;
-    // folded name -> [begin, end)
-    std::unordered_map<std::string, std::pair<qsizetype, qsizetype>, NameHash, std::equal_to<>> m_ranges;
+    // per name number: [begin, end)
+    SectionNames m_names;
+    std::vector<std::pair<qsizetype, qsizetype>> m_ranges;
 };
 
+// The folded bytes a section name given as text is looked up by (trimmed, encoded, folded),
+// into `out`.
+void foldedSectionName(QStringView section, std::string& out);
 // Case-insensitive comparison of a stored key with a name in lower case ASCII.
 bool keyEquals(QByteArrayView key, QByteArrayView lowerName);
 // The folded (lower case) bytes of a key or section name.

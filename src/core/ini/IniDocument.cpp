@@ -225,35 +225,29 @@ bool IniDocument::hasOnlyCrLfLines(QByteArrayView bytes)
     if (n == 0)
         return true;
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (n < 2 || d[n - 2] != '\r' || d[n - 1] != '\n')
+    if (n < 2 || d[n - 2] != '\r' || d[n - 1] != '\n' || d[0] == '\n')
         return false;
-    // The LF bytes must be exactly the bytes after the CR bytes; 64 bytes at a time.
-    std::uint64_t carry = 0; // a CR in the last byte of the previous block
-    qsizetype i = 0;
+    // Every byte after the first is an LF exactly when the byte before it is a CR (the last
+    // byte being an LF, no CR is left without its LF).
+    qsizetype i = 1;
 #if defined(__SSE2__)
     const __m128i crs = _mm_set1_epi8('\r');
     const __m128i lfs = _mm_set1_epi8('\n');
-    for (; i + 64 <= n; i += 64) {
-        std::uint64_t cr = 0;
-        std::uint64_t lf = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
-            cr |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
-            lf |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
-        }
-        if (((cr << 1) | carry) != lf)
+    __m128i differ = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i - 1));
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_cmpeq_epi8(v, lfs), _mm_cmpeq_epi8(before, crs)));
+        if ((i & 4095) < 16 && _mm_movemask_epi8(differ) != 0)
             return false;
-        carry = cr >> 63;
     }
+    if (_mm_movemask_epi8(differ) != 0)
+        return false;
 #endif
-    bool pendingCr = carry != 0;
-    for (; i < n; ++i) {
-        const bool isLf = d[i] == '\n';
-        if (isLf != pendingCr)
+    for (; i < n; ++i)
+        if ((d[i] == '\n') != (d[i - 1] == '\r'))
             return false;
-        pendingCr = d[i] == '\r';
-    }
-    return !pendingCr;
+    return true;
 }
 
 const char* IniDocument::lineData(const Line& l) const

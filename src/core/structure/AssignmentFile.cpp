@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace velor {
 
@@ -535,8 +536,10 @@ std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, b
     if (!stamp.exists || stamp.isDir)
         return std::nullopt;
     QByteArray bytes;
-    if (resolved == m_resolved && stamp.size == m_size && stamp.mtimeSec == m_mtimeSec &&
-        stamp.mtimeNsec == m_mtimeNsec && stamp.inode == m_inode) {
+    const bool asLoaded = resolved == m_resolved && stamp.size == m_size &&
+                          stamp.mtimeSec == m_mtimeSec && stamp.mtimeNsec == m_mtimeNsec &&
+                          stamp.inode == m_inode;
+    if (asLoaded) {
         bytes = m_raw;
     } else {
         Fs::ReadResult file = Fs::readFile(resolved);
@@ -546,14 +549,31 @@ std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, b
     }
     if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf16 || !IniDocument::hasOnlyCrLfLines(bytes))
         return std::nullopt;
-    // The first header named by each changed id, as a keyed write finds its section.
-    std::vector<qsizetype> headers;
-    std::map<int, size_t> firstHeader;
-    IniDocument::forEachHeaderOf(bytes, [&](qsizetype at, QByteArrayView name) {
-        headers.push_back(at);
-        if (const auto id = canonicalInt(name); id && m_dirty.contains(*id))
-            firstHeader.try_emplace(*id, headers.size() - 1);
+    // Where the first header named by each changed id starts, as a keyed write finds its
+    // section, and where the next header starts.
+    std::map<int, std::pair<qsizetype, qsizetype>> firstSection;
+    // The bytes as loaded were indexed then: each id written in at most ten characters has its
+    // first section there (any other name is no such id).
+    const bool indexed = asLoaded && std::all_of(m_dirty.begin(), m_dirty.end(), [](const auto& d) {
+        return d.first > -1000000000;
     });
+    if (indexed) {
+        for (const auto& [id, dirty] : m_dirty)
+            if (const RawSection* raw = rawSection(id))
+                firstSection.try_emplace(id, raw->begin, raw->end);
+    } else {
+        std::vector<int> open; // ids whose section ends at the next header
+        IniDocument::forEachHeaderOf(bytes, [&](qsizetype at, QByteArrayView name) {
+            for (const int id : open)
+                firstSection[id].second = at;
+            open.clear();
+            if (const auto id = canonicalInt(name); id && m_dirty.contains(*id) &&
+                                                    !firstSection.contains(*id)) {
+                firstSection.try_emplace(*id, at, bytes.size());
+                open.push_back(*id);
+            }
+        });
+    }
     auto applyTo = [](IniDocument& doc) {
         return [&doc](const QString& section, const QString& key, const std::optional<QString>& v) {
             if (v)
@@ -564,31 +584,42 @@ std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, b
     };
     // Sections in file order are edited in place; sections not in the file are appended
     // in ascending id order, as the keyed writes add them.
-    std::vector<std::pair<size_t, int>> inPlace;
-    for (const auto& [id, header] : firstHeader)
-        inPlace.emplace_back(header, id);
+    std::vector<std::tuple<qsizetype, qsizetype, int>> inPlace;
+    for (const auto& [id, range] : firstSection)
+        inPlace.emplace_back(range.first, range.second, id);
     std::sort(inPlace.begin(), inPlace.end());
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 8 + 1024);
     qsizetype copied = 0;
-    for (const auto& [header, id] : inPlace) {
-        const qsizetype begin = headers[header];
-        const qsizetype end = header + 1 < headers.size() ? headers[header + 1] : bytes.size();
+    // The copied bytes stay as they are: only the rewritten sections can change the file.
+    // The first one that differs from what it replaces decides, unless its length changed
+    // (then the whole files are compared).
+    bool differs = false;
+    bool decided = true;
+    for (const auto& [begin, end, id] : inPlace) {
         out.append(bytes.constData() + copied, begin - copied);
-        IniDocument section(bytes.mid(begin, end - begin));
+        const QByteArrayView old = QByteArrayView(bytes).sliced(begin, end - begin);
+        IniDocument section(old.toByteArray());
         writeList(applyTo(section), id, list(id));
-        out += section.serialize();
+        const QByteArray written = section.serialize();
+        if (!differs && written != old) {
+            differs = true;
+            decided = written.size() == old.size();
+        }
+        out += written;
         copied = end;
     }
     out.append(bytes.constData() + copied, bytes.size() - copied);
     for (const auto& [id, dirty] : m_dirty) {
-        if (firstHeader.contains(id))
+        if (firstSection.contains(id))
             continue;
         IniDocument section;
         writeList(applyTo(section), id, list(id));
-        out += section.serialize();
+        const QByteArray written = section.serialize();
+        differs = differs || !written.isEmpty();
+        out += written;
     }
-    *changed = out != bytes;
+    *changed = decided ? differs : out != bytes;
     return out;
 }
 

@@ -185,8 +185,12 @@ TEST_F(AssignmentFileEquivalenceTest, ScanAndSectionSaveMatchKeyedReadsAndWrites
                 keyedWrite(ref, id, list);
             batch.commit();
         }
+        const Fs::FileStamp before = Fs::stamp(path);
         ASSERT_TRUE(file.save(path));
-        EXPECT_EQ(Fs::readAll(path).value_or("-"), Fs::readAll(refPath).value_or("+"));
+        const QByteArray savedBytes = Fs::readAll(path).value_or("-");
+        EXPECT_EQ(savedBytes, Fs::readAll(refPath).value_or("+"));
+        // A save that changes no byte leaves the file alone; any other replaces it.
+        EXPECT_EQ(Fs::stamp(path).inode == before.inode, savedBytes == original);
         // The saved file reads as the keyed reads of the reference.
         IniFile::dropCache();
         const AssignmentFile again = AssignmentFile::load(path);
