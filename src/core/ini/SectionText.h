@@ -23,10 +23,15 @@ public:
     bool isEmpty() const { return m_count == 0; }
     qsizetype count() const { return m_count; }
     const QByteArray& bytes() const { return m_bytes; }
+    // No line of the text can be read as a section header (no key begins with "[" or holds
+    // a line break).
+    bool headerFree() const { return m_headerFree; }
 
 private:
     QByteArray m_bytes;
     qsizetype m_count = 0;
+    bool m_headerFree = true;
+    void noteKey(const char* key, qsizetype size);
 };
 
 // IniFile::replaceSection with the entries' lines already built: for sections of thousands
