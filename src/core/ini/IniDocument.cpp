@@ -39,6 +39,32 @@ bool foldEqual(const char* a, qsizetype an, const char* folded, qsizetype fn)
     return true;
 }
 
+bool hasLineBreak(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight characters at a time; the last block may overlap the one before it.
+        const __m128i cr = _mm_set1_epi16('\r');
+        const __m128i lf = _mm_set1_epi16('\n');
+        auto block = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))) != 0;
+        };
+        for (; i + 8 <= n; i += 8)
+            if (block(i))
+                return true;
+        return i < n && block(n - 8);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\r' || p[i] == u'\n')
+            return true;
+    return false;
+}
+
 qsizetype tableSize(qsizetype n)
 {
     qsizetype cap = 16;
@@ -685,29 +711,12 @@ qsizetype IniDocument::protectValueInto(QStringView value, char* dst)
     if (quoted)
         *d++ = '"';
     const qsizetype n = Cp1252::encodeInto(value, d);
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    if (n >= 16) {
-        // 16 bytes at a time; the last block may overlap the one before it.
-        auto block = [d](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))) == 0)
-                return;
-            for (qsizetype k = at; k < at + 16; ++k)
-                if (d[k] == '\r' || d[k] == '\n')
-                    d[k] = ' ';
-        };
-        for (; i + 16 <= n; i += 16)
-            block(i);
-        if (i < n)
-            block(n - 16);
-        i = n;
-    }
-#endif
-    for (; i < n; ++i)
-        if (d[i] == '\r' || d[i] == '\n')
-            d[i] = ' ';
+    // CR and LF stand in the text as they stand in its bytes (no other character encodes to
+    // them): the text, still in the cache, is searched rather than the bytes just written.
+    if (hasLineBreak(value))
+        for (qsizetype i = 0; i < n; ++i)
+            if (d[i] == '\r' || d[i] == '\n')
+                d[i] = ' ';
     d += n;
     if (quoted)
         *d++ = '"';
@@ -898,45 +907,57 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 void IniDocument::replaceSection(QStringView section,
                                  const std::vector<std::pair<QString, QString>>& entries)
 {
-    SectionText text;
-    text.reserve(static_cast<qsizetype>(entries.size()) * 48);
-    for (const auto& [key, value] : entries)
-        text.add(key, value);
-    replaceSection(section, text);
+    replaceSection(section, [&entries](SectionText& text) {
+        text.reserve(static_cast<qsizetype>(entries.size()) * 48);
+        for (const auto& [key, value] : entries)
+            text.add(key, value);
+    });
 }
 
-void IniDocument::replaceSection(QStringView section, const SectionText& text)
+void IniDocument::replaceSection(QStringView section, const std::function<void(SectionText&)>& fill)
 {
     removeSection(section); // leaves no pending tail
-    if (text.isEmpty())
-        return;
-    QByteArray header = '[' + Cp1252::encode(section) + "]\r\n";
-    const qsizetype extra = header.size() + text.bytes().size();
-    if (!serializedLinesStay()) {
-        // Lines with a line break of their own become several lines: parse everything again.
-        serializeInPlace(extra);
-        QByteArray bytes = std::move(m_buf);
-        bytes += header;
-        bytes += text.bytes();
-        *this = IniDocument(std::move(bytes));
+    const bool linesStay = serializedLinesStay();
+    if (!m_bufIsText)
+        serializeInPlace();
+    // The content is now exactly the buffer; the new lines are written after it.
+    const qsizetype base = m_buf.size();
+    const QByteArray header = '[' + Cp1252::encode(section) + "]\r\n";
+    m_buf += header;
+    SectionText text(std::move(m_buf));
+    try {
+        fill(text);
+    } catch (...) {
+        m_buf = text.take();
+        m_buf.truncate(base);
+        throw;
+    }
+    // Whether any line of the entries reads as a header (a key beginning with "[" or holding
+    // a line break); a value never begins a line.
+    bool headerFree = true;
+    forEachHeaderOf(text.bytes(), [&headerFree](qsizetype, QByteArrayView) { headerFree = false; });
+    const bool empty = text.isEmpty();
+    m_buf = text.take();
+    if (empty) {
+        m_buf.truncate(base);
         return;
     }
-    if (m_bufIsText)
-        m_buf.reserve(m_buf.size() + extra);
-    else
-        serializeInPlace(extra);
+    if (!linesStay) {
+        // Lines with a line break of their own become several lines: parse everything again.
+        *this = IniDocument(std::move(m_buf));
+        return;
+    }
     // Every serialized line ends in CR LF, so the new bytes split exactly as in a parse of
     // the whole content; they are split when their lines are first needed. The buffer stays
     // the serialization.
-    m_tail = m_buf.size();
-    m_buf += header;
-    m_buf += text.bytes();
+    m_tail = base;
     m_tailName.clear();
     Line h;
     h.len = static_cast<qint32>(header.size() - 2);
     classify(header.constData(), h);
-    if (text.headerFree() && h.kind == Header && !std::memchr(header.constData(), '\r', static_cast<size_t>(h.len)) &&
-        !std::memchr(header.constData(), '\n', static_cast<size_t>(h.len)) && h.keyLen > 0) {
+    if (headerFree && h.kind == Header && h.keyLen > 0 &&
+        !std::memchr(header.constData(), '\r', static_cast<size_t>(h.len)) &&
+        !std::memchr(header.constData(), '\n', static_cast<size_t>(h.len))) {
         m_tailName = header.mid(h.keyOff, h.keyLen);
         for (char& c : m_tailName)
             c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
@@ -1044,11 +1065,11 @@ QByteArray IniDocument::serialize()
 {
     endEdit();
     if (!m_bufIsText)
-        serializeInPlace(0);
+        serializeInPlace();
     return m_buf;
 }
 
-void IniDocument::serializeInPlace(qsizetype extra)
+void IniDocument::serializeInPlace()
 {
     endEdit();
     ensureLines();
@@ -1057,7 +1078,6 @@ void IniDocument::serializeInPlace(qsizetype extra)
     for (const Line& l : m_lines)
         total += l.len + 2;
     QByteArray out;
-    out.reserve(total + extra);
     out.resize(total);
     char* dst = out.data();
     qint32 pos = 0;

@@ -66,9 +66,10 @@ public:
     // distinct without regard to case): the same bytes as removeSection followed by one
     // set() per entry, built in one pass for sections of thousands of keys.
     void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& entries);
-    // The same with the entries' lines already built. The document keeps its lines and
-    // index: the new lines are added to them, not parsed again with the rest of the file.
-    void replaceSection(QStringView section, const SectionText& text);
+    // The same with the entries' lines written by fill straight after the document's content.
+    // The document keeps its lines and index: the new lines are added to them, not parsed
+    // again with the rest of the file. fill must not use the document.
+    void replaceSection(QStringView section, const std::function<void(SectionText&)>& fill);
 
     // CR LF after every line.
     QByteArray serialize();
@@ -158,8 +159,8 @@ private:
     bool editing(QStringView section) const;
     void beginEdit(qint32 section);
     void endEdit() const;
-    // serialize() into m_buf with room for `extra` more bytes after it.
-    void serializeInPlace(qsizetype extra);
+    // serialize() into m_buf.
+    void serializeInPlace();
     // Whether the serialized lines, parsed again, are these lines: no line holds a line
     // break (a key given with CR or LF) and the byte-order mark stays the same.
     bool serializedLinesStay() const;

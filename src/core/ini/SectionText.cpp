@@ -3,52 +3,61 @@
 #include "ini/IniDocument.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velor {
 
-void SectionText::noteKey(const char* key, qsizetype size)
+SectionText::SectionText(QByteArray&& before)
+    : m_bytes(std::move(before)), m_start(m_bytes.size()), m_used(m_bytes.size())
 {
-    qsizetype i = 0;
-    while (i < size && (key[i] == ' ' || key[i] == '\t'))
-        ++i;
-    if ((i < size && key[i] == '[') || std::memchr(key, '\r', static_cast<size_t>(size)) ||
-        std::memchr(key, '\n', static_cast<size_t>(size)))
-        m_headerFree = false;
+}
+
+void SectionText::reserve(qsizetype bytes)
+{
+    if (m_used + bytes > m_bytes.size())
+        m_bytes.resize(m_used + bytes);
+}
+
+char* SectionText::room(qsizetype bytes)
+{
+    if (m_used + bytes > m_bytes.size())
+        m_bytes.resize(std::max(m_used + bytes, m_bytes.size() * 2));
+    return m_bytes.data() + m_used;
+}
+
+QByteArray SectionText::take()
+{
+    m_bytes.truncate(m_used);
+    m_start = m_used = 0;
+    return std::move(m_bytes);
 }
 
 void SectionText::add(QStringView key, QStringView value)
 {
     // One line written in place: the key, "=", the protected value and CR LF.
-    const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + key.size() + value.size() + 5);
-    char* d = m_bytes.data() + start;
-    const qsizetype keySize = Cp1252::encodeInto(key, d);
-    if (m_headerFree)
-        noteKey(d, keySize);
-    d += keySize;
+    char* const start = room(key.size() + value.size() + 5);
+    char* d = start;
+    d += Cp1252::encodeInto(key, d);
     *d++ = '=';
     d += IniDocument::protectValueInto(value, d);
     *d++ = '\r';
     *d++ = '\n';
-    m_bytes.truncate(d - m_bytes.constData());
+    m_used += d - start;
     ++m_count;
 }
 
 void SectionText::add(QByteArrayView key, QStringView value)
 {
-    const qsizetype start = m_bytes.size();
-    m_bytes.resize(start + key.size() + value.size() + 5);
-    char* d = m_bytes.data() + start;
+    char* const start = room(key.size() + value.size() + 5);
+    char* d = start;
     std::memcpy(d, key.data(), static_cast<size_t>(key.size()));
-    if (m_headerFree)
-        noteKey(d, key.size());
     d += key.size();
     *d++ = '=';
     d += IniDocument::protectValueInto(value, d);
     *d++ = '\r';
     *d++ = '\n';
-    m_bytes.truncate(d - m_bytes.constData());
+    m_used += d - start;
     ++m_count;
 }
 

@@ -148,48 +148,52 @@ void WriteSubstanceVisibility(IniFile& file, const SubstanceVisibility& visible)
 
 int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
 {
-    SectionText text;
-    // Room for every line: the cell's characters (one byte each at most), its quotes, "=",
-    // CR LF and a key of prefix and row number.
-    qsizetype room = 1024;
-    for (const TGefStoffZeile& row : table.rows)
-        for (const QString& cell : row.zellen)
-            room += cell.size() + 5 + 16;
-    text.reserve(room);
-    for (int c = 0; c < kSubstanceColumnCount; ++c)
-        text.add(QStringLiteral("%1_vis").arg(prefix(c)),
-                 table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
     // Cell keys are the column's ASCII prefix and the row number, built in one small buffer.
+    // Fixed-size copies of short prefixes compile to single moves.
     struct Prefix {
-        const char* text;
+        char text[8];
         size_t size;
     };
     static const std::array<Prefix, kSubstanceColumnCount> prefixes = [] {
-        std::array<Prefix, kSubstanceColumnCount> p;
+        std::array<Prefix, kSubstanceColumnCount> p{};
         for (int c = 0; c < kSubstanceColumnCount; ++c) {
             const char* k = SubstanceColumns()[static_cast<size_t>(c)].key;
-            p[static_cast<size_t>(c)] = {k, std::strlen(k)};
+            Prefix& x = p[static_cast<size_t>(c)];
+            x.size = std::min(std::strlen(k), sizeof x.text);
+            std::memcpy(x.text, k, x.size);
         }
         return p;
     }();
-    char key[32];
     int n = 0;
-    for (const TGefStoffZeile& row : table.rows) {
-        if (row.leer())
-            continue;
-        ++n;
-        char num[12];
-        const int numLen = std::snprintf(num, sizeof num, "%d", n);
-        for (int c = 0; c < kSubstanceColumnCount; ++c) {
-            const Prefix& p = prefixes[static_cast<size_t>(c)];
-            std::memcpy(key, p.text, p.size);
-            std::memcpy(key + p.size, num, static_cast<size_t>(numLen));
-            text.add(QByteArrayView(key, static_cast<qsizetype>(p.size) + numLen), row.zellen[static_cast<size_t>(c)]);
+    // One rewrite of the file, the section's lines written in one pass.
+    replaceSection(file, kSubstanceSection, [&](SectionText& text) {
+        // Room for every line: the cell's characters (one byte each at most), its quotes,
+        // "=", CR LF and a key of prefix and row number.
+        qsizetype room = 1024;
+        for (const TGefStoffZeile& row : table.rows)
+            for (const QString& cell : row.zellen)
+                room += cell.size() + 5 + 16;
+        text.reserve(room);
+        for (int c = 0; c < kSubstanceColumnCount; ++c)
+            text.add(QStringLiteral("%1_vis").arg(prefix(c)),
+                     table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
+        char key[32];
+        for (const TGefStoffZeile& row : table.rows) {
+            if (row.leer())
+                continue;
+            ++n;
+            char num[16] = {};
+            const int numLen = std::snprintf(num, sizeof num, "%d", n);
+            for (int c = 0; c < kSubstanceColumnCount; ++c) {
+                const Prefix& p = prefixes[static_cast<size_t>(c)];
+                std::memcpy(key, p.text, sizeof p.text);
+                std::memcpy(key + p.size, num, sizeof num);
+                text.add(QByteArrayView(key, static_cast<qsizetype>(p.size) + numLen),
+                         row.zellen[static_cast<size_t>(c)]);
+            }
         }
-    }
-    text.add(kLines, QString::number(n));
-    // One rewrite of the file, the section built in one pass.
-    replaceSection(file, kSubstanceSection, text);
+        text.add(kLines, QString::number(n));
+    });
     return n;
 }
 
