@@ -7,6 +7,23 @@
 #include <cstring>
 
 namespace velor {
+namespace {
+
+// Keys are a few bytes: fixed-size moves instead of a library call per line.
+inline void copyShort(char* d, const char* s, qsizetype n)
+{
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        std::memcpy(d, s, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
 
 SectionText::SectionText(QByteArray&& before)
     : m_bytes(std::move(before)), m_start(m_bytes.size()), m_used(m_bytes.size())
@@ -51,7 +68,7 @@ void SectionText::add(QByteArrayView key, QStringView value)
 {
     char* const start = room(key.size() + value.size() + 5);
     char* d = start;
-    std::memcpy(d, key.data(), static_cast<size_t>(key.size()));
+    copyShort(d, key.data(), key.size());
     d += key.size();
     *d++ = '=';
     d += IniDocument::protectValueInto(value, d);
