@@ -178,7 +178,14 @@ int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
             text.add(QStringLiteral("%1_vis").arg(prefix(c)),
                      table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
         char key[32];
-        for (const TGefStoffZeile& row : table.rows) {
+        const size_t rowCount = table.rows.size();
+        for (size_t r = 0; r < rowCount; ++r) {
+            const TGefStoffZeile& row = table.rows[r];
+            // Each cell's text is a block of its own on the heap: the next row's are fetched
+            // while this one is written.
+            if (r + 1 < rowCount)
+                for (const QString& cell : table.rows[r + 1].zellen)
+                    __builtin_prefetch(cell.constData());
             if (row.leer())
                 continue;
             ++n;
