@@ -3,12 +3,16 @@
 //  - BM_ReadTable: the whole table read as the window loads it
 //  - BM_WriteFileOnce: the floor for saving, the file's bytes written once atomically
 //  - BM_IntermediateSave: the table section rewritten in the working copy
-//  - BM_FinalSaveAndCommit: the final save into the working copy and its commit over the
+//  - BM_FinalSaveAndCommit: the final save into the working copy as the window's OK makes it
+//    (linked documents, table and description in one write) and its commit over the
 //    assessment file
 #include "ini/IniFile.h"
+#include "ini/KeyedFile.h"
+#include "ini/LineList.h"
 #include "ini/WorkingCopy.h"
 #include "platform/FileSystem.h"
 #include "special/SubstanceTable.h"
+#include "worksystem/LinkedFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,8 +87,17 @@ void BM_FinalSaveAndCommit(benchmark::State& state)
     WorkingCopy wc(fx.dat);
     wc.open();
     IniFile file(wc.path());
+    const std::vector<TVerknuepfung> docs = {{QStringLiteral("Sicherheitsdatenblatt Aceton"),
+                                              QStringLiteral("sdb_aceton.pdf"), QString()}};
+    const QString memo = QStringLiteral("Gefahrstoffe der Lackiererei\r\nStand: Juni");
     for (auto _ : state) {
-        WriteSubstanceTable(file, fx.table);
+        {
+            IniFile::Batch batch(file);
+            WriteLinkedFiles(wc.path(), kSubstanceDocSection, docs, FileMessages::kLinkedFiles);
+            WriteSubstanceTable(file, fx.table);
+            LineList::writeText(file, kSubstanceMemoSection, memo);
+            batch.commit();
+        }
         if (!wc.commit())
             state.SkipWithError("commit failed");
     }

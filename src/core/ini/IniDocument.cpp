@@ -39,6 +39,32 @@ bool foldEqual(const char* a, qsizetype an, const char* folded, qsizetype fn)
     return true;
 }
 
+bool hasLineBreak(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight characters at a time; the last block may overlap the one before it.
+        const __m128i cr = _mm_set1_epi16('\r');
+        const __m128i lf = _mm_set1_epi16('\n');
+        auto block = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))) != 0;
+        };
+        for (; i + 8 <= n; i += 8)
+            if (block(i))
+                return true;
+        return i < n && block(n - 8);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\r' || p[i] == u'\n')
+            return true;
+    return false;
+}
+
 qsizetype tableSize(qsizetype n)
 {
     qsizetype cap = 16;
@@ -299,8 +325,25 @@ void IniDocument::classify(const char* p, Line& l)
 
 void IniDocument::ensureIndex() const
 {
+    ensureLines();
     if (!m_indexValid)
         buildIndex();
+}
+
+void IniDocument::ensureLines() const
+{
+    if (m_tail < 0)
+        return;
+    // The lines change, their serialization (the buffer) does not.
+    auto* self = const_cast<IniDocument*>(this);
+    const qsizetype from = m_tail;
+    m_tail = -1;
+    self->m_tailName.clear();
+    splitLines(m_buf.constData(), m_buf.size(), from, [self](const Line& l) {
+        self->m_lines.push_back(l);
+        return true;
+    });
+    m_indexValid = false;
 }
 
 void IniDocument::buildIndex() const
@@ -451,6 +494,7 @@ void IniDocument::endEdit() const
     const auto newCount = static_cast<qint32>(edit->m_lines.size());
     const qint32 delta = newCount - oldCount;
     self->m_breakInLine = m_breakInLine || edit->m_breakInLine;
+    self->m_bufIsText = false;
     auto& lines = self->m_lines;
     if (delta > 0)
         lines.insert(lines.begin() + oldEnd, static_cast<size_t>(delta), Line{});
@@ -480,6 +524,11 @@ void IniDocument::endEdit() const
 qint32 IniDocument::findSection(const Folded& name) const
 {
     ensureIndex();
+    return lookupSection(name);
+}
+
+qint32 IniDocument::lookupSection(const Folded& name) const
+{
     if (m_lastSection >= 0 && name.size == m_lastSectionName.size() &&
         std::memcmp(name.data, m_lastSectionName.constData(), static_cast<size_t>(name.size)) == 0)
         return m_lastSection;
@@ -609,6 +658,7 @@ void IniDocument::forEachEntry(QStringView section, const EntryFn& fn) const
 void IniDocument::forEachSection(const SectionFn& onSection, const EntryFn& onEntry) const
 {
     endEdit();
+    ensureLines();
     bool inSection = false;
     for (const Line& l : m_lines) {
         const char* p = lineData(l);
@@ -638,20 +688,32 @@ QByteArray IniDocument::protectValue(QStringView value)
 void IniDocument::protectValueAppend(QStringView value, QByteArray& out)
 {
     const qsizetype start = out.size();
-    Cp1252::encodeAppend(value, out);
-    char* d = out.data();
-    const qsizetype end = out.size();
-    for (qsizetype i = start; i < end; ++i)
-        if (d[i] == '\r' || d[i] == '\n')
-            d[i] = ' ';
-    if (end > start) {
-        const char first = d[start];
-        const char last = d[end - 1];
-        if (isBlank(first) || isBlank(last) || first == '"' || last == '"') {
-            out.insert(start, '"');
-            out.append('"');
-        }
-    }
+    out.resize(start + value.size() + 2);
+    out.truncate(start + protectValueInto(value, out.data() + start));
+}
+
+qsizetype IniDocument::protectValueInto(QStringView value, char* dst)
+{
+    if (value.isEmpty())
+        return 0;
+    // The edge bytes are the encoded edge characters, CR and LF already blanks: a value
+    // whose first or last character is one of these is enclosed in quotes.
+    auto edge = [](char16_t c) { return c == ' ' || c == '\t' || c == '"' || c == '\r' || c == '\n'; };
+    const bool quoted = edge(value.front().unicode()) || edge(value.back().unicode());
+    char* d = dst;
+    if (quoted)
+        *d++ = '"';
+    const qsizetype n = Cp1252::encodeInto(value, d);
+    // CR and LF stand in the text as they stand in its bytes (no other character encodes to
+    // them): the text, still in the cache, is searched rather than the bytes just written.
+    if (hasLineBreak(value))
+        for (qsizetype i = 0; i < n; ++i)
+            if (d[i] == '\r' || d[i] == '\n')
+                d[i] = ' ';
+    d += n;
+    if (quoted)
+        *d++ = '"';
+    return d - dst;
 }
 
 QByteArrayView storedValueBytes(QByteArrayView raw)
@@ -682,10 +744,7 @@ void appendStoredValue(QByteArrayView raw, QString& out)
     }
     const qsizetype start = out.size();
     out.resize(start + bytes.size());
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
-    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype k = 0; k < bytes.size(); ++k)
-        dst[k] = (src[k] & 0x80) ? Cp1252::toUnicode(src[k]) : src[k];
+    Cp1252::decodeInto(bytes.data(), bytes.size(), reinterpret_cast<char16_t*>(out.data()) + start);
 }
 
 QString IniDocument::unprotectValue(const char* raw, qsizetype len)
@@ -703,6 +762,7 @@ void IniDocument::noteLineBreaks(const QByteArray& text)
 void IniDocument::replaceLine(qint32 index, QByteArray text)
 {
     noteLineBreaks(text);
+    linesChanged();
     Line& l = m_lines[static_cast<size_t>(index)];
     l.own = static_cast<qint32>(m_owned.size());
     l.len = static_cast<qint32>(text.size());
@@ -713,6 +773,7 @@ void IniDocument::replaceLine(qint32 index, QByteArray text)
 void IniDocument::insertLine(qint32 at, QByteArray text)
 {
     noteLineBreaks(text);
+    linesChanged();
     Line l;
     l.own = static_cast<qint32>(m_owned.size());
     l.len = static_cast<qint32>(text.size());
@@ -848,42 +909,61 @@ bool IniDocument::set(QStringView section, QStringView key, QStringView value)
 void IniDocument::replaceSection(QStringView section,
                                  const std::vector<std::pair<QString, QString>>& entries)
 {
-    SectionText text;
-    text.reserve(static_cast<qsizetype>(entries.size()) * 48);
-    for (const auto& [key, value] : entries)
-        text.add(key, value);
-    replaceSection(section, text);
+    replaceSection(section, [&entries](SectionText& text) {
+        text.reserve(static_cast<qsizetype>(entries.size()) * 48);
+        for (const auto& [key, value] : entries)
+            text.add(key, value);
+    });
 }
 
-void IniDocument::replaceSection(QStringView section, const SectionText& text)
+void IniDocument::replaceSection(QStringView section, const std::function<void(SectionText&)>& fill)
 {
-    removeSection(section);
-    if (text.isEmpty())
-        return;
-    QByteArray header = '[' + Cp1252::encode(section) + "]\r\n";
-    const qsizetype extra = header.size() + text.bytes().size();
-    if (!serializedLinesStay()) {
-        // Lines with a line break of their own become several lines: parse everything again.
-        serializeInPlace(extra);
-        QByteArray bytes = std::move(m_buf);
-        bytes += header;
-        bytes += text.bytes();
-        *this = IniDocument(std::move(bytes));
+    removeSection(section); // leaves no pending tail
+    const bool linesStay = serializedLinesStay();
+    if (!m_bufIsText)
+        serializeInPlace();
+    // The content is now exactly the buffer; the new lines are written after it.
+    const qsizetype base = m_buf.size();
+    const QByteArray header = '[' + Cp1252::encode(section) + "]\r\n";
+    m_buf += header;
+    SectionText text(std::move(m_buf));
+    try {
+        fill(text);
+    } catch (...) {
+        m_buf = text.take();
+        m_buf.truncate(base);
+        throw;
+    }
+    // Whether any line of the entries reads as a header (a key beginning with "[" or holding
+    // a line break); a value never begins a line.
+    bool headerFree = true;
+    forEachHeaderOf(text.bytes(), [&headerFree](qsizetype, QByteArrayView) { headerFree = false; });
+    const bool empty = text.isEmpty();
+    m_buf = text.take();
+    if (empty) {
+        m_buf.truncate(base);
         return;
     }
-    serializeInPlace(extra);
-    const qsizetype from = m_buf.size();
-    m_buf += header;
-    m_buf += text.bytes();
-    // Every serialized line ends in CR LF, so the new lines split exactly as in a parse of
-    // the whole content.
-    m_lines.reserve(m_lines.size() + static_cast<size_t>(text.count()) + 1);
-    splitLines(m_buf.constData(), m_buf.size(), from, [this](const Line& l) {
-        m_lines.push_back(l);
-        return true;
-    });
-    // Only the section headers are indexed here (a pass over the lines); key tables follow
-    // when a key is looked up.
+    if (!linesStay) {
+        // Lines with a line break of their own become several lines: parse everything again.
+        *this = IniDocument(std::move(m_buf));
+        return;
+    }
+    // Every serialized line ends in CR LF, so the new bytes split exactly as in a parse of
+    // the whole content; they are split when their lines are first needed. The buffer stays
+    // the serialization.
+    m_tail = base;
+    m_tailName.clear();
+    Line h;
+    h.len = static_cast<qint32>(header.size() - 2);
+    classify(header.constData(), h);
+    if (headerFree && h.kind == Header && h.keyLen > 0 &&
+        !std::memchr(header.constData(), '\r', static_cast<size_t>(h.len)) &&
+        !std::memchr(header.constData(), '\n', static_cast<size_t>(h.len))) {
+        m_tailName = header.mid(h.keyOff, h.keyLen);
+        for (char& c : m_tailName)
+            c = static_cast<char>(Cp1252::foldByte(static_cast<unsigned char>(c)));
+    }
     m_indexValid = false;
 }
 
@@ -923,6 +1003,7 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
     const Line removed = m_lines[static_cast<size_t>(li)];
     const QByteArray removedKey(lineData(removed) + removed.keyOff, removed.keyLen);
     m_lines.erase(m_lines.begin() + li);
+    linesChanged();
     if (!m_indexValid)
         return true;
     for (Section& sec : m_sections) {
@@ -957,30 +1038,48 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
 bool IniDocument::removeSection(QStringView section)
 {
     endEdit();
-    const qint32 s = findSection(Folded(section));
+    const Folded name(section);
+    if (m_tail >= 0 && !m_tailName.isEmpty() && name.size == m_tailName.size() &&
+        std::memcmp(name.data, m_tailName.constData(), static_cast<size_t>(name.size)) == 0) {
+        // The section written last, still as bytes at the end: unless the lines before it
+        // hold a section of the same name (which a removal takes first), it goes by cutting
+        // the bytes off, the same result as splitting and erasing its lines.
+        if (!m_indexValid)
+            buildIndex();
+        if (lookupSection(name) < 0) {
+            m_buf.truncate(m_tail);
+            m_tail = -1;
+            m_tailName.clear();
+            return true;
+        }
+    }
+    const qint32 s = findSection(name);
     if (s < 0)
         return false;
     const Section sec = m_sections[static_cast<size_t>(s)];
     m_lines.erase(m_lines.begin() + sec.header, m_lines.begin() + sec.end);
+    linesChanged();
     m_indexValid = false;
     return true;
 }
 
 QByteArray IniDocument::serialize()
 {
-    serializeInPlace(0);
+    endEdit();
+    if (!m_bufIsText)
+        serializeInPlace();
     return m_buf;
 }
 
-void IniDocument::serializeInPlace(qsizetype extra)
+void IniDocument::serializeInPlace()
 {
     endEdit();
+    ensureLines();
     const qint32 bom = m_utf8Bom ? 3 : 0;
     qsizetype total = bom;
     for (const Line& l : m_lines)
         total += l.len + 2;
     QByteArray out;
-    out.reserve(total + extra);
     out.resize(total);
     char* dst = out.data();
     qint32 pos = 0;
@@ -1025,6 +1124,7 @@ void IniDocument::serializeInPlace(qsizetype extra)
     }
     m_buf = std::move(out);
     m_owned.clear();
+    m_bufIsText = true;
 }
 
 } // namespace velor

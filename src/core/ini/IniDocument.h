@@ -99,13 +99,14 @@ public:
     // distinct without regard to case): the same bytes as removeSection followed by one
     // set() per entry, built in one pass for sections of thousands of keys.
     void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& entries);
-    // The same with the entries' lines already built. The document keeps its lines and
-    // index: the new lines are added to them, not parsed again with the rest of the file.
-    void replaceSection(QStringView section, const SectionText& text);
+    // The same with the entries' lines written by fill straight after the document's content.
+    // The document keeps its lines and index: the new lines are added to them, not parsed
+    // again with the rest of the file. fill must not use the document.
+    void replaceSection(QStringView section, const std::function<void(SectionText&)>& fill);
 
     // CR LF after every line.
     QByteArray serialize();
-    bool empty() const { return m_lines.empty(); }
+    bool empty() const { return m_lines.empty() && m_tail < 0; }
 
     // Documents of more lines than this edit a section on a copy of its lines (see m_edit).
     static qsizetype sectionEditThreshold() { return s_sectionEditThreshold; }
@@ -122,6 +123,8 @@ public:
     static QByteArray protectValue(QStringView value);
     // The same appended to out (no value of its own).
     static void protectValueAppend(QStringView value, QByteArray& out);
+    // The same into dst, which has room for value.size() + 2 bytes; returns the bytes written.
+    static qsizetype protectValueInto(QStringView value, char* dst);
     // Reader side: one enclosing pair of double quotes removed, cut at 2047 characters.
     static QString unprotectValue(const QByteArray& raw) { return unprotectValue(raw.constData(), raw.size()); }
     static QString unprotectValue(const char* raw, qsizetype size);
@@ -163,8 +166,14 @@ private:
     static void splitLines(const char* data, qsizetype n, qsizetype pos, Fn&& fn);
     void ensureIndex() const;
     void buildIndex() const;
+    // Splits the lines a section rewrite appended as bytes only (see m_tail).
+    void ensureLines() const;
+    // Marks m_lines changed: the buffer no longer holds their serialization.
+    void linesChanged() { m_bufIsText = false; }
     struct Folded;
     qint32 findSection(const Folded& name) const;
+    // findSection over the index of m_lines as it stands (the pending tail not split).
+    qint32 lookupSection(const Folded& name) const;
     qint32 findKey(qint32 section, const Folded& key) const;
     void noteLineBreaks(const QByteArray& text);
     void replaceLine(qint32 index, QByteArray text);
@@ -181,8 +190,8 @@ private:
     bool editing(QStringView section) const;
     void beginEdit(qint32 section);
     void endEdit() const;
-    // serialize() into m_buf with room for `extra` more bytes after it.
-    void serializeInPlace(qsizetype extra);
+    // serialize() into m_buf.
+    void serializeInPlace();
     // Whether the serialized lines, parsed again, are these lines: no line holds a line
     // break (a key given with CR or LF) and the byte-order mark stays the same.
     bool serializedLinesStay() const;
@@ -195,6 +204,15 @@ private:
     // A changed line holds a CR or LF (a key written with a line break): parsed again, the
     // serialized content would give more lines than m_lines.
     bool m_breakInLine = false;
+    // m_buf holds exactly the serialization of m_lines (followed by the pending tail): a
+    // flush writes it as it is.
+    bool m_bufIsText = false;
+    // A section written by replaceSection is kept as bytes from m_tail to the end of m_buf
+    // until anything needs its lines (-1: none pending). A save that rewrites the same
+    // section again only cuts the bytes off. m_tailName is the folded name of the header
+    // those bytes begin with when they hold no other header line (else empty).
+    mutable qsizetype m_tail = -1;
+    QByteArray m_tailName;
 
     mutable bool m_indexValid = false;
     mutable std::vector<Section> m_sections;

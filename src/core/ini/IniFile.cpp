@@ -232,13 +232,13 @@ bool IniFile::rawValue(const QString& section, const QString& key, QString* valu
 
 void IniFile::dropCache() { cache().clear(); }
 
-void replaceSection(IniFile& file, const QString& section, const SectionText& text)
+void replaceSection(IniFile& file, const QString& section, const std::function<void(SectionText&)>& fill)
 {
     IniCacheEntry& e = *cache().get(file.fileName());
     if (e.stamp.isDir)
         throw WriteError(file.fileName());
     refuseUnreadable(e);
-    e.doc->replaceSection(section, text);
+    e.doc->replaceSection(section, fill);
     afterWrite(e, true);
 }
 

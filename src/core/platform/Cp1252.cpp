@@ -2,6 +2,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velor::Cp1252 {
 namespace {
 
@@ -32,43 +37,98 @@ unsigned char fromUnicode(char16_t ch)
     return '?';
 }
 
-QString decode(const char* data, qsizetype size)
+void decodeInto(const char* data, qsizetype size, char16_t* dst)
 {
     const auto* src = reinterpret_cast<const unsigned char*>(data);
-    qsizetype i = 0;
-    while (i < size && (src[i] & 0xE0) != 0x80)
-        ++i;
-    // Outside 0x80..0x9F the code page is Latin-1, which Qt converts fastest.
-    if (i == size)
-        return QString::fromLatin1(data, size);
-    QString out(size, Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+#if defined(__SSE2__)
+    if (size >= 16) {
+        // Every byte widened to its Latin-1 character, 16 at a time; the few bytes of
+        // 0x80..0x9F are then looked up. The last block may overlap the one before it.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i highBits = _mm_set1_epi8(static_cast<char>(0xE0));
+        const __m128i c1Range = _mm_set1_epi8(static_cast<char>(0x80));
+        auto block = [&](qsizetype k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k + 8), _mm_unpackhi_epi8(v, zero));
+            unsigned m = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, highBits), c1Range)));
+            while (m) {
+                const int j = __builtin_ctz(m);
+                dst[k + j] = kHigh[src[k + j] - 0x80];
+                m &= m - 1;
+            }
+        };
+        qsizetype k = 0;
+        for (; k + 16 <= size; k += 16)
+            block(k);
+        if (k < size)
+            block(size - 16);
+        return;
+    }
+#endif
     for (qsizetype k = 0; k < size; ++k) {
         const unsigned char b = src[k];
-        dst[k] = (b & 0x80) ? toUnicode(b) : b;
+        dst[k] = (b & 0xE0) == 0x80 ? kHigh[b - 0x80] : b;
     }
+}
+
+QString decode(const char* data, qsizetype size)
+{
+    if (size <= 0)
+        return QString::fromLatin1(data, size); // null or empty as the bytes are
+    QString out(size, Qt::Uninitialized);
+    decodeInto(data, size, reinterpret_cast<char16_t*>(out.data()));
     return out;
+}
+
+qsizetype encodeInto(QStringView text, char* dst)
+{
+    const char16_t* src = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype w = 0;
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Eight characters at a time while each is its own byte (below 0x80 or 0xA0..0xFF).
+        if (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i latin1 =
+                _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_setzero_si128());
+            const __m128i c1 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))),
+                                               _mm_set1_epi16(0x0080));
+            if (_mm_movemask_epi8(_mm_andnot_si128(c1, latin1)) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + w), _mm_packus_epi16(v, v));
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        // Up to the end of this block one character at a time.
+        const qsizetype stop = std::min(n, i + 8);
+        while (i < stop) {
+            const char16_t c = src[i];
+            if (c < 0x80) {
+                dst[w++] = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            // A character outside the basic plane is one '?', not two.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]))
+                ++i;
+            dst[w++] = static_cast<char>(fromUnicode(c));
+            ++i;
+        }
+    }
+    return w;
 }
 
 void encodeAppend(QStringView text, QByteArray& out)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* dst = out.data() + start;
-    const char16_t* src = text.utf16();
-    qsizetype w = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = src[i];
-        if (c < 0x80) {
-            dst[w++] = static_cast<char>(c);
-            continue;
-        }
-        // A character outside the basic plane is one '?', not two.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(src[i + 1]))
-            ++i;
-        dst[w++] = static_cast<char>(fromUnicode(c));
-    }
-    out.truncate(start + w);
+    out.truncate(start + encodeInto(text, out.data() + start));
 }
 
 QByteArray encode(QStringView text)

@@ -17,10 +17,15 @@ char16_t toUnicode(unsigned char byte);
 unsigned char fromUnicode(char16_t ch);
 
 QString decode(const char* data, qsizetype size);
+// The same into dst, which has room for size characters (one per byte).
+void decodeInto(const char* data, qsizetype size, char16_t* dst);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
 QByteArray encode(QStringView text);
 // Appends the encoded text to out (no allocation beyond out's growth).
 void encodeAppend(QStringView text, QByteArray& out);
+// Encodes into dst, which has room for text.size() bytes; returns the bytes written (a
+// surrogate pair is one byte).
+qsizetype encodeInto(QStringView text, char* dst);
 
 namespace detail {
 struct FoldTable {

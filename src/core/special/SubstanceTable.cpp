@@ -53,26 +53,34 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
 {
     TGefStoffTabelle t;
     const IniFile::ReadScope scope(file);
-    // Cells by row while the section is read; which (row, column) pairs were seen, so that
-    // the first of repeated keys wins as a read would.
+    // Which (row, column) pairs were seen, so that the first of repeated keys wins as a read
+    // would.
     std::vector<std::uint8_t> seen;
     std::array<bool, kSubstanceColumnCount> visSeen{};
+    // Cells go straight into their rows while the rows stay within reach of the cells placed
+    // so far; a cell far beyond (a stray high row number) waits in a list instead, so that
+    // it alone allocates no rows. Both are bounded by the file's size.
     struct Cell {
         int row;
         int column;
         QString text;
     };
-    std::vector<Cell> cells; // only the non-empty ones: bounded by the file's size
+    std::vector<Cell> far;
+    size_t placed = 0;
     int stored = 0;
     bool haveLines = false;
     int highest = -1;
+    const std::array<int, 27 * 27>& columns = columnOfLetters();
     file.forEachEntry(kSubstanceSection, [&](QByteArrayView key, QByteArrayView value) {
-        if (key.size() > 5 && qstrnicmp(key.data(), "Zelle", 5) == 0) {
+        const char* k = key.data();
+        // "Zelle" in any case (ASCII letters only fold to these).
+        if (key.size() > 5 && (k[0] | 0x20) == 'z' && (k[1] | 0x20) == 'e' && (k[2] | 0x20) == 'l' &&
+            (k[3] | 0x20) == 'l' && (k[4] | 0x20) == 'e') {
             // One or two letters after "Zelle" name the column.
             qsizetype i = 5;
             int letters[2] = {0, 0};
             while (i < key.size() && i < 7) {
-                const char ch = static_cast<char>(key[i] & ~0x20);
+                const char ch = static_cast<char>(k[i] & ~0x20);
                 if (ch < 'A' || ch > 'Z')
                     break;
                 letters[i - 5] = ch - 'A' + 1;
@@ -80,19 +88,20 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
             }
             if (i == 5)
                 return;
-            const int c = columnOfLetters()[static_cast<size_t>(letters[0] * 27 + letters[1])];
+            const int c = columns[static_cast<size_t>(letters[0] * 27 + letters[1])];
             if (c < 0)
                 return;
             const QByteArrayView suffix = key.sliced(i);
-            if (suffix.compare(QByteArrayView("_vis"), Qt::CaseInsensitive) == 0) {
-                if (!visSeen[static_cast<size_t>(c)]) {
+            const int n = LineList::itemIndex(suffix);
+            if (n < 0) {
+                if (suffix.compare(QByteArrayView("_vis"), Qt::CaseInsensitive) == 0 &&
+                    !visSeen[static_cast<size_t>(c)]) {
                     visSeen[static_cast<size_t>(c)] = true;
-                    if (const auto n = IniFile::parseInteger(IniFile::decodeValue(value)))
-                        t.visible[static_cast<size_t>(c)] = *n != 0;
+                    if (const auto v = IniFile::parseInteger(IniFile::decodeValue(value)))
+                        t.visible[static_cast<size_t>(c)] = *v != 0;
                 }
                 return;
             }
-            const int n = LineList::itemIndex(suffix);
             if (n < 1 || n > LineList::kMaxItems)
                 return;
             const size_t cell = static_cast<size_t>(n - 1) * kSubstanceColumnCount + static_cast<size_t>(c);
@@ -104,7 +113,16 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
             highest = std::max(highest, n);
             if (value.isEmpty())
                 return;
-            cells.push_back({n, c, IniFile::decodeValue(value)});
+            const auto r = static_cast<size_t>(n - 1);
+            if (r >= t.rows.size()) {
+                if (r >= 2 * placed + 64) {
+                    far.push_back({n, c, IniFile::decodeValue(value)});
+                    return;
+                }
+                t.rows.resize(std::max(r + 1, 2 * t.rows.size()));
+            }
+            t.rows[r].zellen[static_cast<size_t>(c)] = IniFile::decodeValue(value);
+            ++placed;
         } else if (!haveLines && key.compare(QByteArrayView("Lines"), Qt::CaseInsensitive) == 0) {
             haveLines = true;
             stored = IniFile::parseInteger(IniFile::decodeValue(value)).value_or(0);
@@ -112,7 +130,7 @@ TGefStoffTabelle ReadSubstanceTable(const IniFile& file)
     });
     const int count = LineList::countedItems(stored, highest, 1);
     t.rows.resize(static_cast<size_t>(std::max(0, count)));
-    for (Cell& cell : cells)
+    for (Cell& cell : far)
         if (cell.row <= count)
             t.rows[static_cast<size_t>(cell.row - 1)].zellen[static_cast<size_t>(cell.column)] =
                 std::move(cell.text);
@@ -130,31 +148,59 @@ void WriteSubstanceVisibility(IniFile& file, const SubstanceVisibility& visible)
 
 int WriteSubstanceTable(IniFile& file, const TGefStoffTabelle& table)
 {
-    SectionText text;
-    text.reserve(static_cast<qsizetype>(table.rows.size()) * kSubstanceColumnCount * 24 + 1024);
-    for (int c = 0; c < kSubstanceColumnCount; ++c)
-        text.add(QStringLiteral("%1_vis").arg(prefix(c)),
-                 table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
     // Cell keys are the column's ASCII prefix and the row number, built in one small buffer.
-    char key[32];
-    int n = 0;
-    for (const TGefStoffZeile& row : table.rows) {
-        if (row.leer())
-            continue;
-        ++n;
-        char num[12];
-        const int numLen = std::snprintf(num, sizeof num, "%d", n);
+    // Fixed-size copies of short prefixes compile to single moves.
+    struct Prefix {
+        char text[8];
+        size_t size;
+    };
+    static const std::array<Prefix, kSubstanceColumnCount> prefixes = [] {
+        std::array<Prefix, kSubstanceColumnCount> p{};
         for (int c = 0; c < kSubstanceColumnCount; ++c) {
-            const char* p = SubstanceColumns()[static_cast<size_t>(c)].key;
-            const size_t pl = std::strlen(p);
-            std::memcpy(key, p, pl);
-            std::memcpy(key + pl, num, static_cast<size_t>(numLen));
-            text.add(QByteArrayView(key, static_cast<qsizetype>(pl) + numLen), row.zellen[static_cast<size_t>(c)]);
+            const char* k = SubstanceColumns()[static_cast<size_t>(c)].key;
+            Prefix& x = p[static_cast<size_t>(c)];
+            x.size = std::min(std::strlen(k), sizeof x.text);
+            std::memcpy(x.text, k, x.size);
         }
-    }
-    text.add(kLines, QString::number(n));
-    // One rewrite of the file, the section built in one pass.
-    replaceSection(file, kSubstanceSection, text);
+        return p;
+    }();
+    int n = 0;
+    // One rewrite of the file, the section's lines written in one pass.
+    replaceSection(file, kSubstanceSection, [&](SectionText& text) {
+        // Room for every line: the cell's characters (one byte each at most), its quotes,
+        // "=", CR LF and a key of prefix and row number.
+        qsizetype room = 1024;
+        for (const TGefStoffZeile& row : table.rows)
+            for (const QString& cell : row.zellen)
+                room += cell.size() + 5 + 16;
+        text.reserve(room);
+        for (int c = 0; c < kSubstanceColumnCount; ++c)
+            text.add(QStringLiteral("%1_vis").arg(prefix(c)),
+                     table.visible[static_cast<size_t>(c)] ? QStringLiteral("1") : QStringLiteral("0"));
+        char key[32];
+        const size_t rowCount = table.rows.size();
+        for (size_t r = 0; r < rowCount; ++r) {
+            const TGefStoffZeile& row = table.rows[r];
+            // Each cell's text is a block of its own on the heap: the next row's are fetched
+            // while this one is written.
+            if (r + 1 < rowCount)
+                for (const QString& cell : table.rows[r + 1].zellen)
+                    __builtin_prefetch(cell.constData());
+            if (row.leer())
+                continue;
+            ++n;
+            char num[16] = {};
+            const int numLen = std::snprintf(num, sizeof num, "%d", n);
+            for (int c = 0; c < kSubstanceColumnCount; ++c) {
+                const Prefix& p = prefixes[static_cast<size_t>(c)];
+                std::memcpy(key, p.text, sizeof p.text);
+                std::memcpy(key + p.size, num, sizeof num);
+                text.add(QByteArrayView(key, static_cast<qsizetype>(p.size) + numLen),
+                         row.zellen[static_cast<size_t>(c)]);
+            }
+        }
+        text.add(kLines, QString::number(n));
+    });
     return n;
 }
 

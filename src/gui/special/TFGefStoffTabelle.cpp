@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
 
 namespace velor {
@@ -710,11 +711,19 @@ void TFGefStoffTabelle::saveData()
         return;
     if (!m_copy->ensurePresent())
         throw std::runtime_error(kSubstanceCannotCreate.toStdString());
-    Dokumente->setStorage(m_copy->path(), kSubstanceDocSection);
-    Dokumente->save(FileMessages::kLinkedFiles);
-    if (writeTable()) {
-        IniFile file(m_copy->path());
-        LineList::writeText(file, kSubstanceMemoSection, documentText(*MemoGefStoffe->document()));
+    {
+        // Documents, table and description reach the working copy in one write (a working
+        // copy still to be created is created by the first of them, as without the batch).
+        IniFile copy(m_copy->path());
+        std::optional<IniFile::Batch> batch;
+        if (Fs::isFile(m_copy->path()))
+            batch.emplace(copy);
+        Dokumente->setStorage(m_copy->path(), kSubstanceDocSection);
+        Dokumente->save(FileMessages::kLinkedFiles);
+        if (writeTable())
+            LineList::writeText(copy, kSubstanceMemoSection, documentText(*MemoGefStoffe->document()));
+        if (batch)
+            batch->commit();
     }
     commitWorkingCopies({m_copy.get()});
 }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 
 using namespace velor;
@@ -280,6 +281,35 @@ TEST(IniDocumentTest, ProtectedValueAppendedAfterOtherBytes)
     }
 }
 
+// The written value against the rule stated byte by byte: encoded, CR and LF made blanks,
+// quoted when the first or last byte is a blank or a quote. Random values of every length
+// around the block sizes, with CR, LF, quotes and blanks at the edges and inside, Windows-1252
+// bytes 0x80-0x9F and 0xE4, and characters outside the basic plane at either end.
+TEST(IniDocumentTest, ProtectedValueEqualsTheRuleByteByByte)
+{
+    auto byRule = [](QStringView value) {
+        QByteArray b = Cp1252::encode(value);
+        for (char& c : b)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        if (!b.isEmpty() && (b.front() == ' ' || b.front() == '\t' || b.front() == '"' || b.back() == ' ' ||
+                             b.back() == '\t' || b.back() == '"'))
+            b = '"' + b + '"';
+        return b;
+    };
+    const char16_t pool[] = {u' ', u'\t', u'\r', u'\n', u'"', u'=', 0x20AC, 0x201E, 0xE4, 0x81, 0xD83D, 0xDE00, 0x4E2D};
+    std::mt19937 rng(44);
+    for (int round = 0; round < 20000; ++round) {
+        QString value;
+        const int length = static_cast<int>(rng() % 40);
+        for (int i = 0; i < length; ++i)
+            value.append(rng() % 3 ? QChar(u'a' + static_cast<char16_t>(rng() % 26)) : QChar(pool[rng() % std::size(pool)]));
+        QByteArray out = "Key=";
+        IniDocument::protectValueAppend(value, out);
+        ASSERT_EQ(out, "Key=" + byRule(value)) << value.toStdString();
+    }
+}
+
 // Replacing a section keeps the document's lines and adds the new ones; the result must be
 // the document a parse of the rewritten bytes gives (reads, section names, bytes), and the
 // bytes those of erasing the section and writing key by key. Odd starts: a byte-order mark,
@@ -297,8 +327,9 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
         "[A]\r\n\xEF\xBB\xBF[B]\r\ny=1\r\n",
         "[A]\r\n\xFF\xFE=1\r\n[T]\r\nx=2\r\n",
     };
-    const QStringList sections = {"A", "a", "T", "B", "Gr\u00f6\u00dfe", "S1"};
-    const QStringList keys = {"k1", "K1", "Line1", "Lines", "\u00c4nderung", "ZelleA1", "zellea1", "x", "y"};
+    // "A]" is read back as a header "A"; a key "[k" is read back as a header line.
+    const QStringList sections = {"A", "a", "T", "B", "Gr\u00f6\u00dfe", "S1", "A]"};
+    const QStringList keys = {"k1", "K1", "Line1", "Lines", "\u00c4nderung", "ZelleA1", "zellea1", "x", "y", " [k"};
     const QStringList values = {"", "1", " rand ", "\"q\"", "a\r\nb", "L\u00f6semittel \u20ac", "v=w"};
     auto pick = [&](const QStringList& list) { return list.at(static_cast<qsizetype>(rng() % list.size())); };
     for (int round = 0; round < 400; ++round) {
@@ -314,6 +345,10 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
             SCOPED_TRACE(step);
             const QString section = pick(sections);
             const unsigned op = rng() % 6;
+            // Written key by key, a header-like key or a section name with "]" gives other
+            // lines than written in one piece.
+            if (section.contains(u']'))
+                keyByKeyComparable = false;
             if (op < 3) {
                 std::vector<std::pair<QString, QString>> entries;
                 QStringList folded;
@@ -324,6 +359,8 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
                         continue;
                     folded.append(key.toCaseFolded());
                     entries.emplace_back(key, pick(values));
+                    if (key.contains(u'['))
+                        keyByKeyComparable = false;
                 }
                 doc.replaceSection(section, entries);
                 reparsed.removeSection(section);
@@ -342,7 +379,7 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
             } else if (op < 5) {
                 // Now and then a key with a line break: its line becomes two when parsed.
                 const QString key = rng() % 9 == 0 ? QStringLiteral("neu\nk1") : pick(keys);
-                if (key.contains(u'\n'))
+                if (key.contains(u'\n') || key.contains(u'['))
                     keyByKeyComparable = false;
                 const QString value = pick(values);
                 ASSERT_EQ(doc.set(section, key, value), reparsed.set(section, key, value));
@@ -352,6 +389,21 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
                 ASSERT_EQ(doc.removeKey(section, key), reparsed.removeKey(section, key));
                 keyByKey.removeKey(section, key);
             }
+            if (step % 5 == 4) {
+                const QByteArray bytes = doc.serialize();
+                ASSERT_EQ(bytes, reparsed.serialize());
+                if (keyByKeyComparable) {
+                    ASSERT_EQ(bytes, keyByKey.serialize());
+                }
+            }
+            // Reads after some steps only: a run of section rewrites without a read between
+            // them is compared through the bytes alone.
+            const unsigned check = rng() % 3;
+            if (check == 1) {
+                ASSERT_EQ(doc.serialize(), reparsed.serialize());
+            }
+            if (check != 0)
+                continue;
             for (const QString& s : sections) {
                 ASSERT_EQ(doc.hasSection(s), reparsed.hasSection(s));
                 ASSERT_EQ(doc.entries(s), reparsed.entries(s));
@@ -363,13 +415,6 @@ TEST(IniDocumentTest, ReplacedSectionEqualsAParseOfItsBytes)
                 }
             }
             ASSERT_EQ(doc.sectionNames(), reparsed.sectionNames());
-            if (step % 5 == 4) {
-                const QByteArray bytes = doc.serialize();
-                ASSERT_EQ(bytes, reparsed.serialize());
-                if (keyByKeyComparable) {
-                    ASSERT_EQ(bytes, keyByKey.serialize());
-                }
-            }
         }
         if (keyByKeyComparable) {
             EXPECT_EQ(doc.serialize(), keyByKey.serialize());

@@ -91,11 +91,12 @@ TEST_F(SubstanceTableTest, OnePassReadEqualsKeyByKeyReads)
             if (kind == 0) {
                 text += key + "_vis=" + QByteArray(rng() % 3 == 0 ? "x" : rng() % 2 ? "0" : "1") + "\r\n";
             } else if (kind == 1) {
-                text += "Lines=" + QByteArray::number(static_cast<int>(rng() % 14)) + "\r\n";
+                text += "Lines=" + QByteArray::number(static_cast<int>(rng() % 2 ? rng() % 14 : rng() % 250)) + "\r\n";
             } else if (kind == 2) {
                 text += "ZelleZZ" + QByteArray::number(static_cast<int>(rng() % 5)) + "=x\r\n";
             } else {
-                const int n = 1 + static_cast<int>(rng() % 10);
+                // Now and then a row far beyond the others (placed after the rest is read).
+                const int n = 1 + static_cast<int>(rng() % 8 ? rng() % 10 : 60 + rng() % 150);
                 highest = std::max(highest, n);
                 const QByteArray value = rng() % 4 == 0 ? QByteArray() : "v" + QByteArray::number(e) + " \xe4";
                 text += key + QByteArray::number(n) + "= " + value + "\r\n";
