@@ -1,7 +1,8 @@
 // Backups on generated data roots, each next to its floor in the same run:
 //  - 200 work systems (20,000 files, 2 GB unless VELOR_BENCH_BACKUP_MB says otherwise) into
 //    an empty folder vs. "cp -a" of the same directories
-//    (and "cp -a" followed by "sync", the floor of a copy that is on disk when it ends)
+//    (and "cp -a" followed by "sync", the floor of a copy that is on disk when it ends;
+//    and both alternating within each iteration, for ratios that see the same load)
 //  - the same again onto that backup vs. "cp -a" onto its copy
 //  - showing the backup dialog (scan with sizes, list and details) on 1,000 work systems
 //    with 100,000 files vs. "du -sb" of the data root
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace velor;
@@ -102,6 +105,27 @@ QString target(const char* name)
     return base().filePath(QString::fromLatin1(name));
 }
 
+// CPU time (user + system) of finished child processes so far, in milliseconds: the floors
+// run as child processes, whose time the CPU column of the benchmark does not hold.
+double childCpuMs()
+{
+    struct rusage u;
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Reports the child processes' CPU time per iteration as the counter "child_cpu_ms".
+struct ChildCpu {
+    benchmark::State& state;
+    double start = childCpuMs();
+    ~ChildCpu()
+    {
+        state.counters["child_cpu_ms"] = benchmark::Counter(
+            childCpuMs() - start, benchmark::Counter::kAvgIterations);
+    }
+};
+
 bool cpA(const QStringList& names, const QString& dst)
 {
     QStringList args{QStringLiteral("-a")};
@@ -112,10 +136,21 @@ bool cpA(const QStringList& names, const QString& dst)
     return QProcess::execute(QStringLiteral("cp"), args) == 0;
 }
 
+// Milliseconds the runs spent noting the time in the sources (between the log lines that
+// open and close that step), for the counter "stamps_ms".
+double g_stampMs = 0;
+
 bool backup(const QStringList& names, const QString& dst)
 {
     IniFile::dropCache();
-    const TBackupErgebnis r = RunBackup({copyRoot().root, names, dst}, {});
+    QElapsedTimer clock;
+    const auto log = [&](const QString& line, BackupFarbe) {
+        if (line.startsWith(QStringLiteral("    Vermerke Zeitpunkt")))
+            clock.start();
+        else if (line.startsWith(QStringLiteral("    Zeitpunkt eintragen beendet")))
+            g_stampMs += clock.nsecsElapsed() / 1e6;
+    };
+    const TBackupErgebnis r = RunBackup({copyRoot().root, names, dst}, log);
     return r.finished() && r.failed.isEmpty();
 }
 
@@ -128,6 +163,7 @@ void BM_BackupIntoEmptyFolder(benchmark::State& state)
 {
     const QStringList names = first(static_cast<int>(state.range(0)));
     const QString dst = target("leer-velor");
+    g_stampMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(dst).removeRecursively();
@@ -136,6 +172,7 @@ void BM_BackupIntoEmptyFolder(benchmark::State& state)
         if (!backup(names, dst))
             state.SkipWithError("backup failed");
     }
+    state.counters["stamps_ms"] = benchmark::Counter(g_stampMs, benchmark::Counter::kAvgIterations);
     QDir(dst).removeRecursively();
 }
 
@@ -143,6 +180,7 @@ void BM_CpAIntoEmptyFolder(benchmark::State& state)
 {
     const QStringList names = first(static_cast<int>(state.range(0)));
     const QString dst = target("leer-cp");
+    const ChildCpu cpu{state};
     for (auto _ : state) {
         state.PauseTiming();
         QDir(dst).removeRecursively();
@@ -154,12 +192,61 @@ void BM_CpAIntoEmptyFolder(benchmark::State& state)
     QDir(dst).removeRecursively();
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Floor and backup alternating in each iteration, so that both see the same load of the
+// machine: counters with the wall and CPU times of each and their ratios (sums over the
+// iterations). The time of the row is the backup's.
+void BM_BackupVsCpAIntoEmptyFolder(benchmark::State& state)
+{
+    const QStringList names = first(static_cast<int>(state.range(0)));
+    const QString cpDst = target("paar-cp");
+    const QString velorDst = target("paar-velor");
+    double cpWall = 0, cpCpu = 0, velorWall = 0, velorCpu = 0;
+    auto fresh = [](const QString& dir) {
+        QDir(dir).removeRecursively();
+        ::sync();
+    };
+    for (auto _ : state) {
+        fresh(cpDst);
+        QElapsedTimer clock;
+        double cpu = childCpuMs();
+        clock.start();
+        if (!cpA(names, cpDst))
+            state.SkipWithError("cp failed");
+        cpWall += clock.nsecsElapsed() / 1e6;
+        cpCpu += childCpuMs() - cpu;
+        fresh(cpDst);
+
+        fresh(velorDst);
+        cpu = threadCpuMs();
+        clock.start();
+        if (!backup(names, velorDst))
+            state.SkipWithError("backup failed");
+        const double wall = clock.nsecsElapsed() / 1e6;
+        velorWall += wall;
+        velorCpu += threadCpuMs() - cpu;
+        state.SetIterationTime(wall / 1e3);
+        fresh(velorDst);
+    }
+    state.counters["cp_ms"] = benchmark::Counter(cpWall, benchmark::Counter::kAvgIterations);
+    state.counters["velor_ms"] = benchmark::Counter(velorWall, benchmark::Counter::kAvgIterations);
+    state.counters["wall_ratio"] = velorWall / cpWall;
+    state.counters["cpu_ratio"] = velorCpu / cpCpu;
+}
+
 // The same copy made durable: the backup run ends with flushed stamp writes, which on a
 // journalling file system also write out the copied data that "cp -a" leaves in the cache.
 void BM_CpAThenSyncIntoEmptyFolder(benchmark::State& state)
 {
     const QStringList names = first(static_cast<int>(state.range(0)));
     const QString dst = target("leer-cp-sync");
+    const ChildCpu cpu{state};
     for (auto _ : state) {
         state.PauseTiming();
         QDir(dst).removeRecursively();
@@ -178,6 +265,7 @@ void BM_BackupOntoBackup(benchmark::State& state)
     const QString dst = target("wieder-velor");
     QDir(dst).removeRecursively();
     backup(names, dst);
+    g_stampMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ::sync();
@@ -185,6 +273,7 @@ void BM_BackupOntoBackup(benchmark::State& state)
         if (!backup(names, dst))
             state.SkipWithError("backup failed");
     }
+    state.counters["stamps_ms"] = benchmark::Counter(g_stampMs, benchmark::Counter::kAvgIterations);
     QDir(dst).removeRecursively();
 }
 
@@ -194,6 +283,7 @@ void BM_CpAOntoCopy(benchmark::State& state)
     const QString dst = target("wieder-cp");
     QDir(dst).removeRecursively();
     cpA(names, dst);
+    const ChildCpu cpu{state};
     for (auto _ : state) {
         state.PauseTiming();
         ::sync();
@@ -244,6 +334,7 @@ void BM_BackupDialogShow(benchmark::State& state)
 void BM_DuSb(benchmark::State& state)
 {
     const QString root = scanRoot(static_cast<int>(state.range(0)));
+    const ChildCpu cpu{state};
     for (auto _ : state) {
         QProcess p;
         p.start(QStringLiteral("du"), {QStringLiteral("-sb"), root});
@@ -265,6 +356,11 @@ BENCHMARK(BM_BackupIntoEmptyFolder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+BENCHMARK(BM_BackupVsCpAIntoEmptyFolder)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK(BM_CpAThenSyncIntoEmptyFolder)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond)

@@ -264,9 +264,9 @@ bool copyRegular(const QString& src, const QString& dst, bool replacing, qint64&
         return fail();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
-    // A file that replaces committed data reaches the disk before it takes the old one's place.
-    if (replacing && Fs::syncWrites() &&
-        (Fs::writeStepFault(Fs::WriteStep::Sync, dst) || ::fdatasync(out) != 0) && errno != EINVAL)
+    // A file that replaces committed data is settled (as the sync mode says) before it takes
+    // the old one's place.
+    if (replacing && !Fs::settleBeforeRename(out, dst))
         return fail();
     ::close(in);
     if (::close(out) != 0) {

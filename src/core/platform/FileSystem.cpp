@@ -22,7 +22,7 @@
 namespace velor::Fs {
 namespace {
 
-std::atomic<bool> g_syncWrites{true};
+std::atomic<SyncMode> g_syncMode{SyncMode::Flush};
 WriteFaultHook g_faultHook = nullptr;
 ReadFaultHook g_readFaultHook = nullptr;
 WriteStepHook g_stepHook = nullptr;
@@ -533,8 +533,30 @@ WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider)
     return std::exchange(g_writeRoots, provider);
 }
 
-void setSyncWrites(bool on) { g_syncWrites = on; }
-bool syncWrites() { return g_syncWrites; }
+void setSyncMode(SyncMode mode) { g_syncMode = mode; }
+SyncMode syncMode() { return g_syncMode; }
+void setSyncWrites(bool on) { setSyncMode(on ? SyncMode::Flush : SyncMode::None); }
+bool syncWrites() { return g_syncMode == SyncMode::Flush; }
+
+bool settleBeforeRename(int fd, const QString& target)
+{
+    const SyncMode mode = g_syncMode;
+    if (mode == SyncMode::None)
+        return true;
+    if (stepFault(WriteStep::Sync, target))
+        return false;
+    if (mode == SyncMode::OwnData) {
+        if (::sync_file_range(fd, 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) == 0)
+            return true;
+        if (errno != EINVAL && errno != ESPIPE && errno != ENOSYS)
+            return false;
+        // Not offered for this file: the full flush keeps the promise.
+    }
+    // A file that cannot be flushed (EINVAL) is taken as it is.
+    return ::fdatasync(fd) == 0 || errno == EINVAL;
+}
 
 bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText,
                  const FileStamp* mtimeFrom)
@@ -631,8 +653,7 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
         times[1].tv_nsec = mtimeFrom->mtimeNsec;
         ::futimens(fd, times);
     }
-    if (g_syncWrites && (stepFault(WriteStep::Sync, target) || ::fdatasync(fd) != 0) &&
-        errno != EINVAL)
+    if (!settleBeforeRename(fd, target))
         return abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;

@@ -126,8 +126,42 @@ using WriteRootsProvider = QStringList (*)();
 // Returns the provider it replaces.
 WriteRootsProvider setWriteRootsProvider(WriteRootsProvider provider);
 
-// Whether atomic writes flush the data to the device before the rename (default on).
+// How a file written under a temporary name (atomic writes, a copy replacing a file) is
+// settled before the rename that puts it in place.
+enum class SyncMode {
+    // Flush the data to the device and wait (fdatasync): the new content is on disk when the
+    // write returns. The default.
+    Flush,
+    // Write out this file's own data and wait for it (sync_file_range), without waiting for a
+    // commit of the file system's journal, which would also write out every other unwritten
+    // file of the same file system. After a crash the file is its old or its new version; the
+    // rename itself reaches the disk with the file system's next commit.
+    OwnData,
+    // No wait: while the system runs the file is still replaced whole; after a crash the
+    // file system's own ordering decides.
+    None,
+};
+void setSyncMode(SyncMode mode);
+SyncMode syncMode();
+// Shorthands: on is SyncMode::Flush, off SyncMode::None.
 void setSyncWrites(bool on);
 bool syncWrites();
+
+// Sets a mode for the lifetime of the scope and restores the previous one.
+class SyncModeScope {
+public:
+    explicit SyncModeScope(SyncMode mode) : m_was(syncMode()) { setSyncMode(mode); }
+    ~SyncModeScope() { setSyncMode(m_was); }
+    SyncModeScope(const SyncModeScope&) = delete;
+    SyncModeScope& operator=(const SyncModeScope&) = delete;
+
+private:
+    SyncMode m_was;
+};
+
+// Settles the data written to fd under a temporary name for target as the mode says, asking
+// the step hook first (WriteStep::Sync). False with errno set when it failed; the caller then
+// abandons the temporary file.
+bool settleBeforeRename(int fd, const QString& target);
 
 } // namespace velor::Fs

@@ -29,20 +29,6 @@ QString apinfoOf(const QString& dir)
     return Path::join(dir, QStringLiteral("apinfo.dat"));
 }
 
-// Copies into a backup replace each file by a rename of a complete temporary file, which
-// keeps every file whole on a failure or cancel; flushing each of the thousands of files to
-// the device before its rename would make a repeated backup many times slower than copying.
-class UnsyncedCopies {
-public:
-    UnsyncedCopies() : m_was(Fs::syncWrites()) { Fs::setSyncWrites(false); }
-    ~UnsyncedCopies() { Fs::setSyncWrites(m_was); }
-    UnsyncedCopies(const UnsyncedCopies&) = delete;
-    UnsyncedCopies& operator=(const UnsyncedCopies&) = delete;
-
-private:
-    bool m_was;
-};
-
 QString minutesText(const QDateTime& when)
 {
     return when.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
@@ -256,7 +242,10 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log,
                     result.cancelled = true;
                 return !result.cancelled;
             };
-            const UnsyncedCopies unsynced;
+            // Each file is still replaced whole by the rename of its complete temporary file;
+            // flushing each of the thousands of files to the device before its rename would
+            // make a repeated backup many times slower than copying.
+            const Fs::SyncModeScope unsynced(Fs::SyncMode::None);
             ok = CopyDirectoryTree(source, destination, step);
         }
         const QString pair = source + QStringLiteral("/ -> ") + destination;
@@ -274,6 +263,11 @@ TBackupErgebnis RunBackup(const TBackupAuftrag& auftrag, const BackupLog& log,
     }
 
     line(QStringLiteral("    Vermerke Zeitpunkt in Arbeitssystemen ..."), BackupFarbe::Blau);
+    // Each stamp waits until the new apinfo.dat's own data is written before it takes the
+    // place of the old one, so a crash leaves the old or the new file. A full flush would
+    // also wait for the file system's journal, which writes out the whole fresh backup with
+    // it, once per work system; the stamp is no more durable than the copy it notes.
+    const Fs::SyncModeScope stampsOwnData(Fs::SyncMode::OwnData);
     for (const QString& source : copied) {
         IniFile apinfo(apinfoOf(source));
         if (!apinfo.exists())

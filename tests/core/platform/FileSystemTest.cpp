@@ -99,6 +99,55 @@ TEST(FileSystemTest, AtomicWriteLeavesNoTemporaryFiles)
     EXPECT_FALSE(why.isEmpty());
 }
 
+namespace {
+
+int g_syncSteps = 0;
+int g_syncError = 0;
+int countSyncSteps(Fs::WriteStep step, const QString&)
+{
+    if (step != Fs::WriteStep::Sync)
+        return 0;
+    ++g_syncSteps;
+    return g_syncError;
+}
+
+} // namespace
+
+// Each mode either settles the data before the rename (and a failure there keeps the old
+// file byte for byte) or goes straight to the rename; the scope restores the mode it found.
+TEST(FileSystemTest, SyncModesSettleTheDataBeforeTheRenameOrNot)
+{
+    struct Case {
+        Fs::SyncMode mode;
+        bool settles;
+    };
+    TempDir dir;
+    const QByteArray old = "[Arbeitssystem]\r\nAPlatz=L\xe4rm\r\n";
+    for (const Case c : {Case{Fs::SyncMode::Flush, true}, Case{Fs::SyncMode::OwnData, true},
+                         Case{Fs::SyncMode::None, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        dir.write("apinfo.dat", old);
+        Fs::setWriteStepHook(countSyncSteps);
+        {
+            const Fs::SyncModeScope scope(c.mode);
+            EXPECT_EQ(Fs::syncMode(), c.mode);
+            g_syncSteps = 0;
+            g_syncError = 0;
+            EXPECT_TRUE(Fs::writeAtomic(dir.file("APINFO.DAT"), old + "Last Backup=1\r\n"));
+            EXPECT_EQ(g_syncSteps, c.settles ? 1 : 0);
+            EXPECT_EQ(dir.read("apinfo.dat"), old + "Last Backup=1\r\n");
+
+            dir.write("apinfo.dat", old);
+            g_syncError = EIO;
+            EXPECT_EQ(Fs::writeAtomic(dir.file("apinfo.dat"), "neu"), !c.settles);
+            EXPECT_EQ(dir.read("apinfo.dat"), c.settles ? old : QByteArray("neu"));
+        }
+        Fs::setWriteStepHook(nullptr);
+        EXPECT_EQ(Fs::syncMode(), Fs::SyncMode::Flush);
+        EXPECT_EQ(Fs::entries(dir.path()), QStringList{"apinfo.dat"});
+    }
+}
+
 // A file moved into place keeps the bits of the file it replaces; a new one gets those of
 // any newly created file, not the private bits of a temporary file.
 TEST(FileSystemTest, ReplaceFileGivesANewTargetOrdinaryPermissions)

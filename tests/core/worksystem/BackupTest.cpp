@@ -405,6 +405,48 @@ TEST_F(BackupTest, FailureInASecondRunKeepsThePreviousBackup)
     }
 }
 
+namespace {
+
+// Fails one step of the stamp written into the first source's apinfo.dat.
+Fs::WriteStep g_failStep = Fs::WriteStep::Write;
+int failStampStep(Fs::WriteStep step, const QString& path)
+{
+    return step == g_failStep && path.startsWith(g_below) ? ENOSPC : 0;
+}
+
+} // namespace
+
+// The stamp replaces apinfo.dat through a temporary file whose data is written before the
+// rename: whichever step fails, the source keeps its old file byte for byte, the copy stands
+// and the other work systems are stamped.
+TEST_F(BackupTest, StampThatCannotBeWrittenLeavesTheOldApinfo)
+{
+    const QByteArray before = tmp.read("daten/00001/apinfo.dat");
+    for (const Fs::WriteStep step :
+         {Fs::WriteStep::Create, Fs::WriteStep::Write, Fs::WriteStep::Sync, Fs::WriteStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        IniFile::dropCache();
+        g_below = root + "00001/";
+        g_failStep = step;
+        Fs::setWriteStepHook(failStampStep);
+        const BackupRun r = runBackup(root, {"00001", "00002"}, target);
+        Fs::setWriteStepHook(nullptr);
+
+        EXPECT_TRUE(r.result.failed.isEmpty());
+        EXPECT_EQ(r.result.notStamped, QStringList({root + "00001"}));
+        const QStringList lines = r.lines();
+        const qsizetype red =
+            lines.indexOf(" ## Vermerke Zeitpunkt in " + root + "00001/apinfo.dat ... Fehler!");
+        ASSERT_GE(red, 0);
+        EXPECT_EQ(r.log.at(red).farbe, BackupFarbe::Rot);
+        EXPECT_EQ(tmp.read("daten/00001/apinfo.dat"), before);
+        EXPECT_EQ(tmp.read("sicherung/00001/apinfo.dat"), before);
+        EXPECT_TRUE(tmp.read("daten/00002/APINFO.DAT").contains("Last Backup=45352,5869097"));
+        for (const QString& name : QDir(root + "00001").entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(".~velor")) << name.toStdString();
+    }
+}
+
 TEST_F(BackupTest, CancelFailsTheCopyUnderWayAndSkipsTheRest)
 {
     ASSERT_TRUE(runBackup(root, {"00001", "00002"}, target).result.failed.isEmpty());
