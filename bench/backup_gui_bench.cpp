@@ -240,8 +240,8 @@ void BM_BackupVsCpAIntoEmptyFolder(benchmark::State& state)
     state.counters["cpu_ratio"] = velorCpu / cpCpu;
 }
 
-// The same copy made durable: the backup run ends with flushed stamp writes, which on a
-// journalling file system also write out the copied data that "cp -a" leaves in the cache.
+// The same copy made durable ("cp -a; sync"), for comparison: a full flush at the end of a
+// backup would also write out the copied data that "cp -a" leaves in the cache.
 void BM_CpAThenSyncIntoEmptyFolder(benchmark::State& state)
 {
     const QStringList names = first(static_cast<int>(state.range(0)));

@@ -154,11 +154,7 @@ struct Column {
 
 QFont deviceFont(const TFontDesc& d)
 {
-    QFont f = FontFromStoredName(d.Name, d.Size);
-    f.setBold(d.bold());
-    f.setItalic(d.italic());
-    f.setUnderline(d.underline());
-    f.setStrikeOut(d.strikeout());
+    QFont f = FontFromDesc(d);
     f.setKerning(false);
     return f;
 }

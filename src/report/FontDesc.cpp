@@ -1,5 +1,11 @@
 #include "report/FontDesc.h"
 
+#include "platform/FontNames.h"
+
+#include <QFont>
+#include <algorithm>
+#include <cmath>
+
 namespace velor::report {
 
 QColor ColorFromWin(int value)
@@ -19,6 +25,29 @@ QColor ColorFromWin(int value)
 int WinFromColor(const QColor& color)
 {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QFont FontFromDesc(const TFontDesc& desc, double pointSize)
+{
+    QFont f = FontFromStoredName(desc.Name, pointSize);
+    f.setBold(desc.bold());
+    f.setItalic(desc.italic());
+    f.setUnderline(desc.underline());
+    f.setStrikeOut(desc.strikeout());
+    return f;
+}
+
+QFont FontFromDesc(const TFontDesc& desc)
+{
+    return FontFromDesc(desc, desc.Size);
+}
+
+void TakeFont(TFontDesc& desc, const QFont& font)
+{
+    desc.Name = font.family();
+    desc.Size = std::max(1, static_cast<int>(std::lround(font.pointSizeF())));
+    desc.Style = (font.bold() ? StyleBold : 0) | (font.italic() ? StyleItalic : 0) |
+                 (font.underline() ? StyleUnderline : 0) | (font.strikeOut() ? StyleStrikeout : 0);
 }
 
 } // namespace velor::report

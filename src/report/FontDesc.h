@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+class QFont;
+
 namespace velor::report {
 
 // Style bits of a font as settings files store them.
@@ -40,5 +42,13 @@ struct TFontDesc {
     bool strikeout() const { return Style & StyleStrikeout; }
     bool operator==(const TFontDesc&) const = default;
 };
+
+// The font a description draws with: the stored name resolved, the given point size (the
+// description's own when left out) and the four style bits.
+QFont FontFromDesc(const TFontDesc& desc, double pointSize);
+QFont FontFromDesc(const TFontDesc& desc);
+// Takes a chosen font's family, point size (rounded, at least 1) and style bits into the
+// description; its colour stays.
+void TakeFont(TFontDesc& desc, const QFont& font);
 
 } // namespace velor::report

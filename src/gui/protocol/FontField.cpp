@@ -44,12 +44,7 @@ void FontField::setFont(const TFontDesc& font)
 
 void FontField::show()
 {
-    QFont f = FontFromStoredName(m_font.Name, std::min(m_font.Size, 16));
-    f.setBold(m_font.bold());
-    f.setItalic(m_font.italic());
-    f.setUnderline(m_font.underline());
-    f.setStrikeOut(m_font.strikeout());
-    Panel->setFont(f);
+    Panel->setFont(report::FontFromDesc(m_font, std::min(m_font.Size, 16)));
     Panel->setText(QStringLiteral(" ") + report::FontPanelText(m_font));
     Panel->setStyleSheet(
         QStringLiteral("color: %1;").arg(report::ColorFromWin(m_font.Color).name()));
@@ -57,20 +52,10 @@ void FontField::show()
 
 void FontField::BtnFontClick()
 {
-    QFont initial = FontFromStoredName(m_font.Name, m_font.Size);
-    initial.setBold(m_font.bold());
-    initial.setItalic(m_font.italic());
-    initial.setUnderline(m_font.underline());
-    initial.setStrikeOut(m_font.strikeout());
-    const auto chosen = services().fontDialog(initial);
+    const auto chosen = services().fontDialog(report::FontFromDesc(m_font));
     if (!chosen)
         return;
-    m_font.Name = chosen->family();
-    m_font.Size = std::max(1, static_cast<int>(std::lround(chosen->pointSizeF())));
-    m_font.Style = (chosen->bold() ? report::StyleBold : 0) |
-                   (chosen->italic() ? report::StyleItalic : 0) |
-                   (chosen->underline() ? report::StyleUnderline : 0) |
-                   (chosen->strikeOut() ? report::StyleStrikeout : 0);
+    report::TakeFont(m_font, *chosen);
     show();
     Q_EMIT changed();
 }

@@ -240,12 +240,7 @@ void PageLayoutPanel::showFont(int which)
 {
     QLabel* panel = which == 0 ? PanelTabFont : (which == 1 ? PanelKopfFont : PanelFussFont);
     const TFontDesc& f = m_fonts[which];
-    QFont font = FontFromStoredName(f.Name, f.Size);
-    font.setBold(f.bold());
-    font.setItalic(f.italic());
-    font.setUnderline(f.underline());
-    font.setStrikeOut(f.strikeout());
-    panel->setFont(font);
+    panel->setFont(report::FontFromDesc(f));
     const QString text = report::FontPanelText(f);
     panel->setText(text);
     panel->setToolTip(text + u'|');
@@ -273,11 +268,7 @@ void PageLayoutPanel::fontClicked(int which)
     const auto chosen = services().fontDialog(initial);
     if (!chosen)
         return;
-    f.Name = chosen->family();
-    f.Size = std::max(1, static_cast<int>(std::lround(chosen->pointSizeF())));
-    f.Style = (chosen->bold() ? report::StyleBold : 0) | (chosen->italic() ? report::StyleItalic : 0) |
-              (chosen->underline() ? report::StyleUnderline : 0) |
-              (chosen->strikeOut() ? report::StyleStrikeout : 0);
+    report::TakeFont(f, *chosen);
     showFont(which);
     Q_EMIT changed();
 }

@@ -297,19 +297,10 @@ void TFBStrukturDrucken::showFonts()
 
 void TFBStrukturDrucken::fontClicked(TFontDesc& f)
 {
-    QFont initial = FontFromStoredName(f.Name, f.Size);
-    initial.setBold(f.bold());
-    initial.setItalic(f.italic());
-    initial.setUnderline(f.underline());
-    initial.setStrikeOut(f.strikeout());
-    const auto chosen = services().fontDialog(initial);
+    const auto chosen = services().fontDialog(FontFromDesc(f));
     if (!chosen)
         return;
-    f.Name = chosen->family();
-    f.Size = std::max(1, static_cast<int>(std::lround(chosen->pointSizeF())));
-    f.Style = (chosen->bold() ? StyleBold : 0) | (chosen->italic() ? StyleItalic : 0) |
-              (chosen->underline() ? StyleUnderline : 0) |
-              (chosen->strikeOut() ? StyleStrikeout : 0);
+    TakeFont(f, *chosen);
     showFonts();
 }
 
