@@ -3,6 +3,8 @@
 #include "TempDir.h"
 #include "ini/IniFile.h"
 #include "ini/LineList.h"
+#include "ini/WriteError.h"
+#include "platform/FileSystem.h"
 
 #include <QLocale>
 #include <random>
@@ -57,6 +59,34 @@ TEST_F(SubstanceTableTest, WritesVisibleFlagsThenRowsRenumberedWithAllCells)
     EXPECT_FALSE(back.visible[4]);
     EXPECT_TRUE(back.visible[0]);
     EXPECT_EQ(back.rows[1].zellen[28], QStringLiteral("nur BGR"));
+}
+
+TEST_F(SubstanceTableTest, FailedSaveKeepsTheFileAndTheNextReadSeesIt)
+{
+    const QByteArray old = "[Kopfdaten]\r\nx=\xe4\r\n[GStoffTabelle]\r\nLines=1\r\nZelleB1=Aceton\r\n[Danach]\r\ny=1\r\n";
+    const QString dat = dir.write(QStringLiteral("k.~da"), old);
+    TGefStoffTabelle t;
+    t.rows = {row({{1, "Benzol"}}), row({{1, "Toluol"}})};
+    IniFile f(dat);
+    // Each save rewrites the section in the document's buffer: a write that fails must not
+    // leave that rewrite behind in what later reads see.
+    Fs::setWriteFaultHook([](const QString&) { return 28; });
+    EXPECT_THROW(WriteSubstanceTable(f, t), WriteError);
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_EQ(dir.read(QStringLiteral("k.~da")), old);
+    const TGefStoffTabelle back = ReadSubstanceTable(IniFile(dat));
+    ASSERT_EQ(back.rows.size(), 1u);
+    EXPECT_EQ(back.rows[0].zellen[1], QStringLiteral("Aceton"));
+    EXPECT_EQ(IniFile(dat).readString(QStringLiteral("Danach"), QStringLiteral("y")), QStringLiteral("1"));
+
+    EXPECT_EQ(WriteSubstanceTable(f, t), 2);
+    const QByteArray bytes = dir.read(QStringLiteral("k.~da"));
+    // The rewritten section goes to the end, as every section rewrite does.
+    EXPECT_TRUE(bytes.startsWith("[Kopfdaten]\r\nx=\xe4\r\n[Danach]\r\ny=1\r\n[GStoffTabelle]\r\n"));
+    EXPECT_TRUE(bytes.contains("ZelleB1=Benzol\r\n"));
+    EXPECT_TRUE(bytes.contains("ZelleB2=Toluol\r\n"));
+    EXPECT_TRUE(bytes.endsWith("Lines=2\r\n"));
+    EXPECT_FALSE(bytes.contains("Aceton"));
 }
 
 TEST_F(SubstanceTableTest, ReadingClampsTheCountAndTakesTheFirstOfRepeatedKeys)

@@ -84,6 +84,28 @@ TEST_F(TFGefStoffTabelleTest, OpensWithTheStoredRowsAndKeepsEveryRowThroughOk)
     EXPECT_FALSE(Fs::exists(prg().aktprojekt + "AAAA0001.~da"));
 }
 
+TEST_F(TFGefStoffTabelleTest, FailedOkKeepsTheAssessmentAndTheWindow)
+{
+    ScriptedServices ui;
+    ui.expectMessage("AAAA0001.~da kann nicht geschrieben werden");
+    const QByteArray before = Fs::readAll(dat()).value_or(QByteArray());
+    TFGefStoffTabelle d;
+    d.bewertungsid = "AAAA0001";
+    d.show();
+    const QString copy = prg().aktprojekt + "AAAA0001.~da";
+    const QByteArray copyBefore = Fs::readAll(copy).value_or(QByteArray());
+    d.StringGridGefStoffe->setItem(4, 2, new QTableWidgetItem("Toluol"));
+    // The one write of documents, table and description into the working copy fails.
+    Fs::setWriteFaultHook([](const QString& target) { return target.endsWith(".~da") ? 28 : 0; });
+    d.BtnOK->click();
+    Fs::setWriteFaultHook(nullptr);
+    EXPECT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(Fs::readAll(dat()).value_or(QByteArray()), before);
+    EXPECT_EQ(Fs::readAll(copy).value_or(QByteArray()), copyBefore);
+    EXPECT_EQ(cell(d, 4, 2), "Toluol");
+}
+
 TEST_F(TFGefStoffTabelleTest, HiddenColumnValuesStayWithTheirRowsThroughSortInsertAndDelete)
 {
     ScriptedServices ui;
