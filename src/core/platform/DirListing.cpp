@@ -17,10 +17,10 @@ DirListing::DirListing(const QString& dir)
         m_fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-DirListing::DirListing(const DirListing& parent, const QString& name)
+DirListing::DirListing(const DirListing& parent, QStringView name)
 {
     if (parent.m_fd >= 0 && !name.isEmpty() && !name.contains(u'/'))
-        m_fd = ::openat(parent.m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd = ::openat(parent.m_fd, NativeName(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 DirListing::~DirListing()
@@ -29,30 +29,53 @@ DirListing::~DirListing()
         ::close(m_fd);
 }
 
-void DirListing::forEachName(const std::function<void(QByteArrayView)>& fn) const
+void DirListing::rewind() const
 {
-    if (m_fd < 0)
-        return;
-    // A second listing starts again from the first name.
     if (m_listed)
         ::lseek(m_fd, 0, SEEK_SET);
     m_listed = true;
-    alignas(8) char buf[8192];
+}
+
+std::ptrdiff_t DirListing::nextNames(char* buf, std::size_t size) const
+{
     for (;;) {
-        const ssize_t got = ::getdents64(m_fd, buf, sizeof buf);
+        const ssize_t got = ::getdents64(m_fd, buf, size);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return;
-        for (ssize_t off = 0; off < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(buf + off);
-            off += e->d_reclen;
-            const char* name = e->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-                continue;
-            fn(QByteArrayView(name, static_cast<qsizetype>(std::strlen(name))));
-        }
+        return got;
     }
+}
+
+NativeName::NativeName(QStringView dir, QStringView name)
+{
+    append(dir);
+    m_bytes.removeLast(); // its NUL
+    if (!m_bytes.isEmpty() && m_bytes.back() != '/')
+        m_bytes.append('/');
+    append(name);
+}
+
+void NativeName::append(QStringView text)
+{
+    const qsizetype at = m_bytes.size();
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        m_bytes.resize(at + text.size() + 1);
+        char* out = m_bytes.data() + at;
+        for (const QChar c : text)
+            *out++ = static_cast<char>(c.unicode());
+        *out = 0;
+        return;
+    }
+    const QByteArray encoded = QFile::encodeName(text.toString());
+    m_bytes.resize(at + encoded.size() + 1);
+    std::memcpy(m_bytes.data() + at, encoded.constData(), static_cast<size_t>(encoded.size()));
+    m_bytes[at + encoded.size()] = 0;
 }
 
 std::optional<QByteArray> DirListing::readFile(const QByteArray& name, qint64 maxSize) const

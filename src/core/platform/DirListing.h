@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <functional>
+#include <QVarLengthArray>
+#include <cstddef>
+#include <dirent.h>
 #include <optional>
 #include <vector>
 
@@ -19,23 +21,85 @@ class DirListing {
 public:
     explicit DirListing(const QString& dir);
     // A directory inside an open one, found by its exact name (no path walk from the root).
-    DirListing(const DirListing& parent, const QString& name);
+    DirListing(const DirListing& parent, QStringView name);
     ~DirListing();
     DirListing(const DirListing&) = delete;
     DirListing& operator=(const DirListing&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
-    // Every name except "." and "..", as the raw bytes of the file system, unsorted.
-    void forEachName(const std::function<void(QByteArrayView name)>& fn) const;
+    // Every name except "." and "..", as the raw bytes of the file system, unsorted; fn is
+    // called with each (a view into a buffer that the next names overwrite).
+    template <typename Fn> void forEachName(Fn&& fn) const
+    {
+        if (m_fd < 0)
+            return;
+        rewind();
+        alignas(8) char buf[8192];
+        for (std::ptrdiff_t got; (got = nextNames(buf, sizeof buf)) > 0;) {
+            for (std::ptrdiff_t off = 0; off < got;) {
+                const auto* e = reinterpret_cast<const dirent64*>(buf + off);
+                off += e->d_reclen;
+                const char* name = e->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                fn(QByteArrayView(name, static_cast<qsizetype>(__builtin_strlen(name))));
+            }
+        }
+    }
     // Content of a regular file inside the directory; nullopt when it is missing, not a regular
     // file (a FIFO is never waited on), larger than maxSize or unreadable.
     std::optional<QByteArray> readFile(const QByteArray& name, qint64 maxSize = qint64(1) << 30) const;
+    // Fs::stamp of a name inside the directory (a link is followed).
+    FileStamp stamp(QStringView name) const;
 
 private:
+    // A second listing starts again from the first name.
+    void rewind() const;
+    // The next names as getdents64 gives them: the bytes filled, 0 at the end, < 0 on error.
+    std::ptrdiff_t nextNames(char* buf, std::size_t size) const;
     int m_fd = -1;
     mutable bool m_listed = false;
 };
+
+// A name or path as the file system's bytes, ending with a NUL; short ASCII ones (the usual
+// case) need no allocation. The joined form puts a "/" between dir and name unless dir is
+// empty or ends with one.
+class NativeName {
+public:
+    explicit NativeName(QStringView name) { append(name); }
+    NativeName(QStringView dir, QStringView name);
+    const char* c_str() const { return m_bytes.constData(); }
+    QByteArrayView view() const { return QByteArrayView(m_bytes.constData(), m_bytes.size() - 1); }
+
+private:
+    void append(QStringView text);
+    QVarLengthArray<char, 256> m_bytes;
+};
+
+// Names looked for in one listing whatever their case, with the rule of resolve for a
+// path's last name: the exact spelling when that entry is there, else the first case
+// variant in sorted order (compared as text).
+struct WantedName {
+    explicit WantedName(const QString& name);
+    QString name;
+    QByteArray native;
+    bool ascii = false;
+};
+struct FoundName {
+    bool exact = false; // an entry of exactly the wanted bytes
+    QString best;       // the first entry in sorted order that matches whatever the case
+    bool seen() const { return !best.isNull(); }
+    // The name as it is to be opened: the wanted spelling when it is there or nothing
+    // matches, else the first variant.
+    const QString& spelling(const WantedName& wanted) const
+    {
+        return exact || best.isNull() ? wanted.name : best;
+    }
+};
+// One pass over the listing for count names; false (nothing found) when the directory
+// cannot be listed.
+bool findNames(const DirListing& listing, const WantedName* wanted, FoundName* found, std::size_t count);
 
 // Fs::readFile of a path spelled as a listing gave it (or the resolver): the same checks,
 // fault hook and results, without looking the name up first.

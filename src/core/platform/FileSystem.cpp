@@ -150,56 +150,51 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The case variants of names in one directory, found in one listing: for every wanted name
-// whether the exact entry is there and the first case-insensitive match in sorted order (the
-// exact entry included). Names that are plain ASCII on both sides are compared as bytes; any
-// other pair as text. False when the directory cannot be listed.
-struct WantedName {
-    QString name;
-    QByteArray native;
-    bool ascii = false;
-    bool exact = false;
-    QString best; // first case-insensitive match in sorted order
-};
+} // namespace
 
-bool matchInListing(const DirListing& listing, std::vector<WantedName>& wanted)
+WantedName::WantedName(const QString& n) : name(n), native(QFile::encodeName(n)), ascii(isAscii(native)) {}
+
+bool findNames(const DirListing& listing, const WantedName* wanted, FoundName* found, std::size_t count)
 {
+    for (std::size_t i = 0; i < count; ++i)
+        found[i] = FoundName{};
     if (!listing.isOpen())
         return false;
-    for (WantedName& w : wanted) {
-        w.native = native(w.name);
-        w.ascii = isAscii(w.native);
-    }
+    // Names that are plain ASCII on both sides are compared as bytes; any other pair as text.
     listing.forEachName([&](QByteArrayView entry) {
-        const bool asciiEntry = isAscii(entry);
+        int asciiEntry = -1; // not looked at yet
         QString decoded;
-        for (WantedName& w : wanted) {
-            if (entry == QByteArrayView(w.native))
-                w.exact = true;
-            if (w.ascii && asciiEntry) {
-                if (!asciiEqualsNoCase(entry, w.native))
+        for (std::size_t i = 0; i < count; ++i) {
+            const WantedName& w = wanted[i];
+            FoundName& f = found[i];
+            if (entry == QByteArrayView(w.native)) {
+                f.exact = true;
+                // An ASCII name matches its own bytes: no need to decode them.
+                if (w.ascii) {
+                    if (f.best.isNull() || w.name < f.best)
+                        f.best = w.name;
                     continue;
-                if (decoded.isNull())
-                    decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
-            } else {
-                if (decoded.isNull())
-                    decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
-                if (decoded.compare(w.name, Qt::CaseInsensitive) != 0)
-                    continue;
+                }
             }
-            if (w.best.isNull() || decoded < w.best)
-                w.best = decoded;
+            if (asciiEntry < 0)
+                asciiEntry = isAscii(entry) ? 1 : 0;
+            if (w.ascii && asciiEntry) {
+                if (entry.size() != w.native.size() || !asciiEqualsNoCase(entry, w.native))
+                    continue;
+                if (f.best.isNull() || f.best.compare(QLatin1StringView(entry)) > 0)
+                    f.best = QString::fromLatin1(entry);
+                continue;
+            }
+            if (decoded.isNull())
+                decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
+            if (decoded.compare(w.name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (f.best.isNull() || decoded < f.best)
+                f.best = decoded;
         }
     });
     return true;
 }
-
-bool matchInDirectory(const QString& dir, std::vector<WantedName>& wanted)
-{
-    return matchInListing(DirListing(dir.isEmpty() ? QStringLiteral(".") : dir), wanted);
-}
-
-} // namespace
 
 std::vector<NameInDir> resolveInDir(const QString& dir, const QStringList& names, bool* listed)
 {
@@ -212,16 +207,15 @@ std::vector<NameInDir> resolveInListing(const DirListing& listing, const QString
     std::vector<WantedName> wanted;
     wanted.reserve(static_cast<size_t>(names.size()));
     for (const QString& n : names)
-        wanted.push_back({n, {}, false, false, {}});
-    const bool ok = matchInListing(listing, wanted);
+        wanted.emplace_back(n);
+    std::vector<FoundName> found(wanted.size());
+    const bool ok = findNames(listing, wanted.data(), found.data(), wanted.size());
     if (listed)
         *listed = ok;
     std::vector<NameInDir> out;
     out.reserve(wanted.size());
-    for (const WantedName& w : wanted) {
-        const bool variant = !w.exact && !w.best.isNull();
-        out.push_back({Path::join(dir, variant ? w.best : w.name), !w.best.isNull()});
-    }
+    for (size_t i = 0; i < wanted.size(); ++i)
+        out.push_back({Path::join(dir, found[i].spelling(wanted[i])), found[i].seen()});
     return out;
 }
 
@@ -260,14 +254,14 @@ QString resolve(const QString& path)
             current = exact;
             continue;
         }
-        std::vector<WantedName> wanted{{part, {}, false, false, {}}};
-        matchInDirectory(current, wanted);
-        const QString found = wanted.front().best;
-        if (found.isEmpty()) {
+        const WantedName wanted(part);
+        FoundName found;
+        findNames(DirListing(current.isEmpty() ? QStringLiteral(".") : current), &wanted, &found, 1);
+        if (!found.seen()) {
             missing = true;
             current = exact;
         } else {
-            current = Path::join(current, found);
+            current = Path::join(current, found.best);
         }
     }
     if (path.endsWith(u'/') && !current.endsWith(u'/'))
@@ -279,6 +273,14 @@ FileStamp stamp(const QString& resolvedPath)
 {
     struct stat st;
     if (::stat(native(resolvedPath).constData(), &st) != 0)
+        return {};
+    return toStamp(st);
+}
+
+FileStamp DirListing::stamp(QStringView name) const
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstatat(m_fd, NativeName(name).c_str(), &st, 0) != 0)
         return {};
     return toStamp(st);
 }
@@ -428,13 +430,8 @@ ReadResult readFileIn(const DirListing& dir, const QString& dirPath, qsizetype r
     // path is only put together when it is needed.
     const QStringView below = QStringView(dirPath).sliced(std::clamp<qsizetype>(relativeFrom, 0, dirPath.size()));
     int fd = -1;
-    if (dir.isOpen() && !name.isEmpty() && !name.startsWith(u'/') && !below.startsWith(u'/')) {
-        QByteArray relative = below.toLocal8Bit();
-        if (!relative.isEmpty() && !relative.endsWith('/'))
-            relative += '/';
-        relative += native(name);
-        fd = ::openat(dir.fd(), relative.constData(), kReadFlags);
-    }
+    if (dir.isOpen() && !name.isEmpty() && !name.startsWith(u'/') && !below.startsWith(u'/'))
+        fd = ::openat(dir.fd(), NativeName(below, name).c_str(), kReadFlags);
     if (fd < 0)
         return readFile(Path::join(dirPath, name), maxBytes);
     return readOpenFile(fd, g_readFaultHook ? Path::join(dirPath, name) : QString(), maxBytes);

@@ -119,25 +119,35 @@ ApInfoValues apInfoValuesOf(const QByteArray& bytes)
     ApInfoValues result;
     // The first section of the name wins, and in it the first entry of each key; the pass
     // ends with that section or once every value is known.
-    const char* section = nullptr;
     unsigned missing = (1u << kAssignmentValueCount) - 1;
-    IniDocument::forEachEntryOf(
-        bytes, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
-            if (section && sec.data() != section)
-                return false;
-            if (!section) {
-                if (!keyEquals(sec, "arbeitssystem"))
-                    return true;
-                section = sec.data();
+    const QByteArrayView all(bytes);
+    QByteArrayView current; // the header of the section the line is in
+    bool inSection = false;
+    const char* section = nullptr;
+    IniDocument::LineView line;
+    for (qsizetype pos = IniDocument::contentStart(all); pos < all.size() && missing;) {
+        pos = IniDocument::readLineAt(all, pos, line);
+        if (line.kind == IniDocument::LineView::Header) {
+            current = line.key;
+            inSection = true;
+            continue;
+        }
+        if (line.kind != IniDocument::LineView::Entry || !inSection)
+            continue;
+        if (section && current.data() != section)
+            break;
+        if (!section) {
+            if (!keyEquals(current, "arbeitssystem"))
+                continue;
+            section = current.data();
+        }
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            if ((missing & (1u << k)) && keyEquals(line.key, folded[static_cast<size_t>(k)])) {
+                result.values[static_cast<size_t>(k)] = IniFile::decodeValue(line.value);
+                missing &= ~(1u << k);
+                break;
             }
-            for (int k = 0; k < kAssignmentValueCount; ++k)
-                if ((missing & (1u << k)) && keyEquals(key, folded[static_cast<size_t>(k)])) {
-                    result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
-                    missing &= ~(1u << k);
-                    break;
-                }
-            return missing != 0;
-        });
+    }
     return result;
 }
 
@@ -186,7 +196,9 @@ WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
     if (dir.isEmpty())
         return probe;
     // One listing answers for both names, whatever their case.
-    static const QStringList names = {QStringLiteral("apinfo.dat"), QStringLiteral("gesperrt.flg")};
+    static const std::array<Fs::WantedName, 2> names = {Fs::WantedName(QStringLiteral("apinfo.dat")),
+                                                        Fs::WantedName(QStringLiteral("gesperrt.flg"))};
+    std::array<Fs::FoundName, 2> found;
     // The directory is listed as spelled first (mostly it exists so), opened relative to the
     // data root when it is a directory right below it; only when that fails is its name
     // looked up whatever the case.
@@ -194,36 +206,41 @@ WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
     if (isBelowRoot(dir) && dir.size() > m_root.size() + 1 && dir.endsWith(u'/')) {
         const QStringView name = QStringView(dir).sliced(m_root.size(), dir.size() - m_root.size() - 1);
         if (!name.contains(u'/') && name != u"." && name != u"..")
-            listing.emplace(*m_dir, name.toString());
+            listing.emplace(*m_dir, name);
     }
     if (!listing)
         listing.emplace(dir);
-    bool listed = false;
-    std::vector<Fs::NameInDir> found = Fs::resolveInListing(*listing, dir, names, &listed);
+    bool listed = Fs::findNames(*listing, names.data(), found.data(), found.size());
     const bool inListing = listed;
+    // Where the names lie when the directory is not read through the listing.
+    QString base = dir;
     if (!listed) {
         const QString resolved = Fs::resolve(dir);
-        if (resolved != dir)
-            found = Fs::resolveInDir(resolved, names, &listed);
+        if (resolved != dir) {
+            base = resolved;
+            listed = Fs::findNames(Fs::DirListing(resolved), names.data(), found.data(), found.size());
+        }
     }
-    if (listed && !found[0].seen)
+    if (listed && !found[0].seen())
         return probe;
     // A listed name is spelled as on disk already.
-    const QString& apinfo = found[0].path;
-    const Fs::ReadResult file =
-        inListing ? Fs::readFileIn(*listing, dir, dir.size(), apinfo.sliced(apinfo.lastIndexOf(u'/') + 1))
-                  : listed ? Fs::readResolvedFile(apinfo) : Fs::readFile(apinfo);
+    const QString& apinfo = found[0].spelling(names[0]);
+    const Fs::ReadResult file = inListing ? Fs::readFileIn(*listing, dir, dir.size(), apinfo)
+                                : listed  ? Fs::readResolvedFile(Path::join(base, apinfo))
+                                          : Fs::readFile(Path::join(base, apinfo));
     if (file.status == Fs::ReadStatus::Missing)
         return probe;
     if (file.status == Fs::ReadStatus::Unreadable) {
         // Not readable, yet possibly a file (a FIFO, no permission): still no missing one.
-        const Fs::FileStamp s = Fs::stamp(apinfo);
+        const Fs::FileStamp s = Fs::stamp(Path::join(base, apinfo));
         if (!s.exists || s.isDir)
             return probe;
     } else {
         probe.values = apInfoValuesOf(file.data);
     }
-    const bool locked = (!listed || found[1].seen) && Fs::stamp(found[1].path).exists;
+    const QString& lock = found[1].spelling(names[1]);
+    const bool locked = (!listed || found[1].seen()) &&
+                        (inListing ? listing->stamp(lock) : Fs::stamp(Path::join(base, lock))).exists;
     probe.status = locked ? AssignmentStatus::InUse : AssignmentStatus::Ok;
     return probe;
 }
