@@ -89,7 +89,12 @@ QString AssignedDirectory(const QString& datei, const QString& projektpfad)
         --begin;
     const QStringView last = text.sliced(begin, end - begin);
     if (isWorkSystemNumber(last) && !projektpfad.isEmpty()) {
-        QString dir = Path::dir(projektpfad);
+        const bool slash = projektpfad.endsWith(u'/');
+        QString dir;
+        dir.reserve(projektpfad.size() + (slash ? 0 : 1) + last.size() + 1);
+        dir += projektpfad;
+        if (!slash)
+            dir += u'/';
         dir += last;
         dir += u'/';
         return dir;

@@ -11,13 +11,13 @@ TZuordnungsZeile rowOf(const Assignment& entry, const WorkSystemReader& reader, 
     TZuordnungsZeile row;
     row.eintrag = entry;
     row.verzeichnis = AssignedDirectory(entry.datei, projektpfad);
-    const WorkSystemProbe probe = reader.probe(row.verzeichnis);
+    WorkSystemProbe probe = reader.probe(row.verzeichnis);
     row.status = probe.status;
     if (row.status != AssignmentStatus::Missing) {
         if (probe.values)
             for (int k = 0; k < kAssignmentValueCount; ++k)
-                row.werte[static_cast<size_t>(k)] =
-                    probe.values->values[static_cast<size_t>(k)].value_or(QString());
+                if (std::optional<QString>& value = probe.values->values[static_cast<size_t>(k)])
+                    row.werte[static_cast<size_t>(k)] = std::move(*value);
         return row;
     }
     for (int i = 0; i < kAssignmentValueCount; ++i)

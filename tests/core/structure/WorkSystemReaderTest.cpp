@@ -2,12 +2,19 @@
 #include "structure/AssignmentRows.h"
 
 #include "TempDir.h"
+#include "assessment/SectionTable.h"
+#include "ini/IniDocument.h"
+#include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velor;
 using velor::test::TempDir;
@@ -109,6 +116,121 @@ TEST(WorkSystemReaderTest, RootRelativeReadsMatchPathReads)
     EXPECT_EQ(reader.probe(root + "00003/").status, AssignmentStatus::Missing);
     EXPECT_EQ(reader.probe(root + "00010/").status, AssignmentStatus::InUse);
     EXPECT_EQ(reader.probe(root + "00009/").status, AssignmentStatus::Ok);
+}
+
+// The [Arbeitssystem] values as the general keyed-entry pass reads them: the first section
+// of the name that has an entry wins, and in it the first entry of each key.
+std::optional<ApInfoValues> referenceValues(const QString& file)
+{
+    const Fs::ReadResult r = Fs::readFile(file);
+    if (!r.ok())
+        return std::nullopt;
+    static const std::array<QByteArrayView, kAssignmentValueCount> folded = {
+        "aplatz", "betrieb", "bbereich", "abereich", "kostenstelle"};
+    ApInfoValues result;
+    const char* section = nullptr;
+    unsigned missing = (1u << kAssignmentValueCount) - 1;
+    IniDocument::forEachEntryOf(r.data, [&](QByteArrayView sec, QByteArrayView key, QByteArrayView value) {
+        if (section && sec.data() != section)
+            return false;
+        if (!section) {
+            if (!keyEquals(sec, "arbeitssystem"))
+                return true;
+            section = sec.data();
+        }
+        for (int k = 0; k < kAssignmentValueCount; ++k)
+            if ((missing & (1u << k)) && keyEquals(key, folded[static_cast<size_t>(k)])) {
+                result.values[static_cast<size_t>(k)] = IniFile::decodeValue(value);
+                missing &= ~(1u << k);
+                break;
+            }
+        return missing != 0;
+    });
+    return result;
+}
+
+// Random apinfo.dat contents and random directory contents (case variants of both names, a
+// lock flag only under another case or as a dangling link, apinfo.dat as a directory): the
+// reader with the data root open and the one without give the status of StatusOfDirectory
+// and the values of the general keyed-entry pass.
+TEST(WorkSystemReaderTest, RandomDirectoriesMatchTheGeneralReads)
+{
+    TempDir dir;
+    const QString root = dir.path() + "/daten/";
+    std::mt19937 rng(2909);
+    const std::vector<QByteArray> lines = {
+        "[Arbeitssystem]", "[arbeitssystem]", "[ ARBEITSSYSTEM ]", "[Sonstiges]", "[]", "[Arbeitssystem",
+        "APlatz=Dreh\x80\x9F\xE4", "aplatz = \"  Lager \"", "APLATZ=", "Betrieb=Werk \"1\"", "betrieb=zweiter",
+        "BBereich= Fertigung ", "ABereich=a=b", "abereich", "Kostenstelle=K\x8A", "KOSTENSTELLE=\"\"",
+        "; Kommentar", "", " APlatz=eingerueckt", "Kostenstelle =4711", "x=y"};
+    const std::vector<QByteArray> breaks = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+    const QStringList names = {"apinfo.dat", "APINFO.DAT", "Apinfo.dat", "gesperrt.flg", "GESPERRT.FLG",
+                               "Gesperrt.Flg", QString::fromUtf8("geſperrt.flg"), QString::fromUtf8("Prüfer.txt"),
+                               "00000001.tre"};
+    constexpr int kDirs = 200;
+    for (int i = 1; i <= kDirs; ++i) {
+        const QString d = root + QString::number(i).rightJustified(5, u'0') + u'/';
+        QDir().mkpath(d);
+        for (const QString& name : names) {
+            if (rng() % 3 != 0)
+                continue;
+            QByteArray content;
+            if (name.endsWith(u".dat", Qt::CaseInsensitive)) {
+                if (rng() % 2)
+                    content += "\xEF\xBB\xBF";
+                const int n = static_cast<int>(rng() % 12);
+                for (int l = 0; l < n; ++l)
+                    content += lines[rng() % lines.size()] + breaks[rng() % breaks.size()];
+            }
+            QFile f(d + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        if (rng() % 10 == 0 && !QFile::exists(d + "gesperrt.flg"))
+            ASSERT_EQ(::symlink("nirgends", QFile::encodeName(d + "gesperrt.flg").constData()), 0);
+        if (rng() % 15 == 0 && !QFileInfo(d + "apinfo.dat").exists())
+            QDir().mkpath(d + "apinfo.dat");
+    }
+    const WorkSystemReader reader(root);
+    const WorkSystemReader plain{QString()};
+    for (int i = 1; i <= kDirs; ++i) {
+        const QString d = root + QString::number(i).rightJustified(5, u'0') + u'/';
+        SCOPED_TRACE(d.toStdString());
+        // The names as a sorted listing compared as text finds them.
+        QStringList listing = QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        std::sort(listing.begin(), listing.end());
+        auto find = [&listing](const QString& wanted) {
+            if (listing.contains(wanted))
+                return wanted;
+            for (const QString& name : listing)
+                if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                    return name;
+            return QString();
+        };
+        const QString apinfo = find("apinfo.dat");
+        const QString lock = find("gesperrt.flg");
+        AssignmentStatus status = AssignmentStatus::Missing;
+        if (!apinfo.isEmpty() && QFileInfo(d + apinfo).exists() && !QFileInfo(d + apinfo).isDir())
+            status = !lock.isEmpty() && QFileInfo(d + lock).exists() ? AssignmentStatus::InUse : AssignmentStatus::Ok;
+        EXPECT_EQ(StatusOfDirectory(d), status);
+        const std::optional<ApInfoValues> values =
+            apinfo.isEmpty() ? std::nullopt : referenceValues(d + apinfo);
+        for (const WorkSystemReader* r : {&reader, &plain}) {
+            const WorkSystemProbe probe = r->probe(d);
+            EXPECT_EQ(probe.status, status);
+            if (status != AssignmentStatus::Missing) {
+                ASSERT_EQ(probe.values.has_value(), values.has_value());
+                if (values) {
+                    EXPECT_EQ(probe.values->values, values->values);
+                }
+            }
+            const std::optional<ApInfoValues> read = r->read(d);
+            ASSERT_EQ(read.has_value(), values.has_value());
+            if (values) {
+                EXPECT_EQ(read->values, values->values);
+            }
+        }
+    }
 }
 
 } // namespace
