@@ -147,7 +147,8 @@ ApInfoValues apInfoValuesOf(const QByteArray& bytes)
             section = current.data();
         }
         for (int k = 0; k < kAssignmentValueCount; ++k)
-            if ((missing & (1u << k)) && keyEquals(line.key, folded[static_cast<size_t>(k)])) {
+            if ((missing & (1u << k)) && line.key.size() == folded[static_cast<size_t>(k)].size() &&
+                keyEquals(line.key, folded[static_cast<size_t>(k)])) {
                 result.values[static_cast<size_t>(k)] = IniFile::decodeValue(line.value);
                 missing &= ~(1u << k);
                 break;
