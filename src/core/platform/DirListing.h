@@ -32,6 +32,12 @@ public:
     // called with each (a view into a buffer that the next names overwrite).
     template <typename Fn> void forEachName(Fn&& fn) const
     {
+        forEachEntry([&fn](QByteArrayView name, unsigned char) { fn(name); });
+    }
+    // The same with the type the listing gives for each name (DT_REG, DT_DIR, DT_LNK, ...;
+    // DT_UNKNOWN where the file system does not tell).
+    template <typename Fn> void forEachEntry(Fn&& fn) const
+    {
         if (m_fd < 0)
             return;
         rewind();
@@ -43,7 +49,7 @@ public:
                 const char* name = e->d_name;
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                     continue;
-                fn(QByteArrayView(name, static_cast<qsizetype>(__builtin_strlen(name))));
+                fn(QByteArrayView(name, static_cast<qsizetype>(__builtin_strlen(name))), e->d_type);
             }
         }
     }
@@ -89,6 +95,8 @@ struct WantedName {
 struct FoundName {
     bool exact = false; // an entry of exactly the wanted bytes
     QString best;       // the first entry in sorted order that matches whatever the case
+    // The type the listing gave for the entry spelling() names (DT_UNKNOWN when none).
+    unsigned char type = DT_UNKNOWN;
     bool seen() const { return !best.isNull(); }
     // The name as it is to be opened: the wanted spelling when it is there or nothing
     // matches, else the first variant.
@@ -96,6 +104,9 @@ struct FoundName {
     {
         return exact || best.isNull() ? wanted.name : best;
     }
+    // The entry is there as the listing saw it and is no symbolic link, so a look at it
+    // (following links) would find it without asking the file system again.
+    bool seenAsNoLink() const { return seen() && type != DT_UNKNOWN && type != DT_LNK; }
 };
 // One pass over the listing for count names; false (nothing found) when the directory
 // cannot be listed.

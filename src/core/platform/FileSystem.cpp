@@ -161,7 +161,7 @@ bool findNames(const DirListing& listing, const WantedName* wanted, FoundName* f
     if (!listing.isOpen())
         return false;
     // Names that are plain ASCII on both sides are compared as bytes; any other pair as text.
-    listing.forEachName([&](QByteArrayView entry) {
+    listing.forEachEntry([&](QByteArrayView entry, unsigned char type) {
         int asciiEntry = -1; // not looked at yet
         QString decoded;
         for (std::size_t i = 0; i < count; ++i) {
@@ -169,6 +169,7 @@ bool findNames(const DirListing& listing, const WantedName* wanted, FoundName* f
             FoundName& f = found[i];
             if (entry == QByteArrayView(w.native)) {
                 f.exact = true;
+                f.type = type;
                 // An ASCII name matches its own bytes: no need to decode them.
                 if (w.ascii) {
                     if (f.best.isNull() || w.name < f.best)
@@ -181,16 +182,22 @@ bool findNames(const DirListing& listing, const WantedName* wanted, FoundName* f
             if (w.ascii && asciiEntry) {
                 if (entry.size() != w.native.size() || !asciiEqualsNoCase(entry, w.native))
                     continue;
-                if (f.best.isNull() || f.best.compare(QLatin1StringView(entry)) > 0)
+                if (f.best.isNull() || f.best.compare(QLatin1StringView(entry)) > 0) {
                     f.best = QString::fromLatin1(entry);
+                    if (!f.exact)
+                        f.type = type;
+                }
                 continue;
             }
             if (decoded.isNull())
                 decoded = QFile::decodeName(QByteArray(entry.data(), entry.size()));
             if (decoded.compare(w.name, Qt::CaseInsensitive) != 0)
                 continue;
-            if (f.best.isNull() || decoded < f.best)
+            if (f.best.isNull() || decoded < f.best) {
                 f.best = decoded;
+                if (!f.exact)
+                    f.type = type;
+            }
         }
     });
     return true;

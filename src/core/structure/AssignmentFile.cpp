@@ -244,9 +244,10 @@ WorkSystemProbe WorkSystemReader::probe(const QString& dir) const
     } else {
         probe.values = apInfoValuesOf(file.data);
     }
+    // The lock file counts when it is there (a link only when it leads somewhere).
     const QString& lock = found[1].spelling(names[1]);
-    const bool locked = (!listed || found[1].seen()) &&
-                        (inListing ? listing->stamp(lock) : Fs::stamp(Path::join(base, lock))).exists;
+    const bool locked = inListing ? found[1].seenAsNoLink() || (found[1].seen() && listing->stamp(lock).exists)
+                                  : (!listed || found[1].seen()) && Fs::stamp(Path::join(base, lock)).exists;
     probe.status = locked ? AssignmentStatus::InUse : AssignmentStatus::Ok;
     return probe;
 }
