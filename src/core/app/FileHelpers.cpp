@@ -1,5 +1,6 @@
 #include "app/FileHelpers.h"
 
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/TemporaryFiles.h"
@@ -458,16 +459,36 @@ void ClearReadOnlyFlags(const QString& dir)
     if (!Fs::isDir(root))
         return;
     const uid_t me = ::geteuid();
-    for (const QString& name : Fs::entries(root)) {
-        if (name.size() <= 2 || name.startsWith(u'.'))
-            continue;
-        const QByteArray full = native(Path::join(root, name));
+    // One pass over the listing: what it shows as a directory (the work systems of a data
+    // root) is no regular file and is not looked at; the rest is looked at relative to the
+    // open directory. A name that is not plain ASCII goes by its text, as the program names it.
+    const Fs::DirListing listing(root);
+    listing.forEachEntry([&](QByteArrayView raw, unsigned char type) {
+        if (type == DT_DIR || raw.startsWith('.'))
+            return;
+        bool ascii = true;
+        for (const char c : raw)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        QByteArray path;
+        int at = listing.fd();
+        if (ascii) {
+            if (raw.size() <= 2)
+                return;
+            path = raw.toByteArray();
+        } else {
+            const QString name = QFile::decodeName(raw.toByteArray());
+            if (name.size() <= 2)
+                return;
+            path = native(Path::join(root, name));
+            at = AT_FDCWD;
+        }
         struct stat st;
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
-            continue;
+        if (::fstatat(at, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != me)
+            return;
         if (!(st.st_mode & S_IWUSR))
-            ::chmod(full.constData(), (st.st_mode & 07777) | S_IWUSR);
-    }
+            ::fchmodat(at, path.constData(), (st.st_mode & 07777) | S_IWUSR, 0);
+    });
 }
 
 bool CopyDirectoryTree(const QString& source, const QString& destination, const CopyProgress& progress,

@@ -298,7 +298,11 @@ void TFZuordnung::showList(const HazardNode* node)
     m_rows.clear();
     if (node && node->data) {
         const WorkSystemReader reader(prg().projektpfad);
-        for (const Assignment& entry : m_links.list(node->id())) {
+        const std::vector<Assignment>& entries = m_links.list(node->id());
+        m_rows.reserve(entries.size());
+        BewDateinameListe.reserve(static_cast<qsizetype>(entries.size()));
+        StatusListe.reserve(static_cast<qsizetype>(entries.size()));
+        for (const Assignment& entry : entries) {
             m_rows.push_back(AssignmentRowOf(entry, reader));
             BewDateinameListe.append(entry.datei);
             StatusListe.append(AssignmentStatusText(m_rows.back().status));

@@ -84,8 +84,14 @@ TEST(ClearReadOnlyFlags, OwnerWriteOnOwnRegularFilesOnly)
     const QString shortName = t.write(QStringLiteral("ab"), "x");
     const QString hidden = t.write(QStringLiteral(".versteckt"), "x");
     const QString nested = t.write(QStringLiteral("sub/tief.jpg"), "x");
-    for (const QString& f : {ro, shortName, hidden, nested})
+    const QString umlaut = t.write(QString::fromUtf8("Prüfung.jpg"), "x");
+    const QString shortUmlaut = t.write(QString::fromUtf8("äb"), "x"); // 3 bytes, 2 characters
+    const QString target = t.write(QStringLiteral("sub/ziel.jpg"), "x");
+    const QString link = t.file(QStringLiteral("verweis.jpg"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString& f : {ro, shortName, hidden, nested, umlaut, shortUmlaut, target})
         ::chmod(QFile::encodeName(f).constData(), 0444);
+    ::chmod(QFile::encodeName(t.file(QStringLiteral("sub"))).constData(), 0555);
     ClearReadOnlyFlags(t.path());
     auto mode = [](const QString& f) {
         struct stat st;
@@ -96,6 +102,11 @@ TEST(ClearReadOnlyFlags, OwnerWriteOnOwnRegularFilesOnly)
     EXPECT_EQ(mode(shortName), 0444u);
     EXPECT_EQ(mode(hidden), 0444u);
     EXPECT_EQ(mode(nested), 0444u);
+    EXPECT_EQ(mode(umlaut), 0644u);
+    EXPECT_EQ(mode(shortUmlaut), 0444u);
+    EXPECT_EQ(mode(target), 0444u); // reached only through a link: left alone
+    EXPECT_EQ(mode(t.file(QStringLiteral("sub"))), 0555u); // directories are left alone
+    ::chmod(QFile::encodeName(t.file(QStringLiteral("sub"))).constData(), 0755);
 }
 
 TEST(CopyDirectoryTree, CopiesEverythingKeepingTimes)
