@@ -76,7 +76,6 @@ public:
     explicit NativeName(QStringView name) { append(name); }
     NativeName(QStringView dir, QStringView name);
     const char* c_str() const { return m_bytes.constData(); }
-    QByteArrayView view() const { return QByteArrayView(m_bytes.constData(), m_bytes.size() - 1); }
 
 private:
     void append(QStringView text);
