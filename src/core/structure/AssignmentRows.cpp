@@ -8,9 +8,7 @@ namespace {
 
 TZuordnungsZeile rowOf(const Assignment& entry, const WorkSystemReader& reader, const QString& projektpfad)
 {
-    TZuordnungsZeile row;
-    row.eintrag = entry;
-    row.verzeichnis = AssignedDirectory(entry.datei, projektpfad);
+    TZuordnungsZeile row{entry, AssignedDirectory(entry.datei, projektpfad), AssignmentStatus::Missing, {}};
     WorkSystemProbe probe = reader.probe(row.verzeichnis);
     row.status = probe.status;
     if (row.status != AssignmentStatus::Missing) {
