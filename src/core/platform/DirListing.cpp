@@ -48,34 +48,30 @@ std::ptrdiff_t DirListing::nextNames(char* buf, std::size_t size) const
 
 NativeName::NativeName(QStringView dir, QStringView name)
 {
-    append(dir);
-    m_bytes.removeLast(); // its NUL
-    if (!m_bytes.isEmpty() && m_bytes.back() != '/')
-        m_bytes.append('/');
-    append(name);
-}
-
-void NativeName::append(QStringView text)
-{
-    const qsizetype at = m_bytes.size();
-    bool ascii = true;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        m_bytes.resize(at + text.size() + 1);
-        char* out = m_bytes.data() + at;
-        for (const QChar c : text)
-            *out++ = static_cast<char>(c.unicode());
+    const bool slash = !dir.isEmpty() && !dir.endsWith(u'/');
+    const qsizetype size = dir.size() + (slash ? 1 : 0) + name.size();
+    if (size < qsizetype(sizeof m_short)) {
+        // Plain ASCII is its own encoding.
+        char* out = m_short;
+        bool ascii = true;
+        auto put = [&](QStringView part) {
+            for (const QChar c : part) {
+                ascii = ascii && c.unicode() < 0x80;
+                *out++ = static_cast<char>(c.unicode());
+            }
+        };
+        put(dir);
+        if (slash)
+            *out++ = '/';
+        put(name);
         *out = 0;
-        return;
+        if (ascii)
+            return;
     }
-    const QByteArray encoded = QFile::encodeName(text.toString());
-    m_bytes.resize(at + encoded.size() + 1);
-    std::memcpy(m_bytes.data() + at, encoded.constData(), static_cast<size_t>(encoded.size()));
-    m_bytes[at + encoded.size()] = 0;
+    m_long = QFile::encodeName(dir.toString());
+    if (slash)
+        m_long += '/';
+    m_long += QFile::encodeName(name.toString());
 }
 
 std::optional<QByteArray> DirListing::readFile(const QByteArray& name, qint64 maxSize) const

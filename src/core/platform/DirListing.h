@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QVarLengthArray>
 #include <cstddef>
 #include <dirent.h>
 #include <optional>
@@ -73,13 +72,13 @@ private:
 // empty or ends with one.
 class NativeName {
 public:
-    explicit NativeName(QStringView name) { append(name); }
+    explicit NativeName(QStringView name) : NativeName(QStringView(), name) {}
     NativeName(QStringView dir, QStringView name);
-    const char* c_str() const { return m_bytes.constData(); }
+    const char* c_str() const { return m_long.isNull() ? m_short : m_long.constData(); }
 
 private:
-    void append(QStringView text);
-    QVarLengthArray<char, 256> m_bytes;
+    char m_short[256];
+    QByteArray m_long; // when the name is longer or not plain ASCII
 };
 
 // Names looked for in one listing whatever their case, with the rule of resolve for a

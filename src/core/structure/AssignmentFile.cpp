@@ -89,14 +89,14 @@ QString AssignedDirectory(const QString& datei, const QString& projektpfad)
         --begin;
     const QStringView last = text.sliced(begin, end - begin);
     if (isWorkSystemNumber(last) && !projektpfad.isEmpty()) {
+        // Built in place: this runs once for every row of a list.
         const bool slash = projektpfad.endsWith(u'/');
-        QString dir;
-        dir.reserve(projektpfad.size() + (slash ? 0 : 1) + last.size() + 1);
-        dir += projektpfad;
+        QString dir(projektpfad.size() + (slash ? 0 : 1) + last.size() + 1, Qt::Uninitialized);
+        QChar* out = std::copy_n(projektpfad.constData(), projektpfad.size(), dir.data());
         if (!slash)
-            dir += u'/';
-        dir += last;
-        dir += u'/';
+            *out++ = u'/';
+        out = std::copy_n(last.data(), last.size(), out);
+        *out = u'/';
         return dir;
     }
     if (!localAbsolute)

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/DirListing.h"
 #include "platform/Path.h"
 
 #include "TempDir.h"
@@ -32,6 +33,28 @@ TEST(PathTest, JoinAndNames)
     EXPECT_TRUE(Path::isForeignAbsolute("C:\\Daten"));
     EXPECT_TRUE(Path::isForeignAbsolute("\\\\server\\share"));
     EXPECT_FALSE(Path::isForeignAbsolute("/home/x"));
+}
+
+// Names handed to the system calls: the bytes of the text encoded for the file system, with
+// one "/" between a directory and a name, whatever their length and characters.
+TEST(FileSystemTest, NativeNamesAreTheEncodedText)
+{
+    const QString longName(300, u'x');
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"", "apinfo.dat"}, {"00001", "apinfo.dat"}, {"00001/", "apinfo.dat"}, {"a/b", "c"},
+        {"", ""}, {"00001", ""}, {QString::fromUtf8("Prüfer"), "x.txt"}, {"d", QString::fromUtf8("Prüfer.txt")},
+        {longName, "y"}, {"z", longName}, {QString(254, u'q'), "w"}, {QString(255, u'q'), ""},
+        {QString::fromUtf8("€"), QString::fromUtf8("ä")}};
+    for (const auto& [dir, name] : cases) {
+        QByteArray expected = QFile::encodeName(dir);
+        if (!expected.isEmpty() && !expected.endsWith('/'))
+            expected += '/';
+        expected += QFile::encodeName(name);
+        EXPECT_EQ(QByteArray(Fs::NativeName(dir, name).c_str()), expected) << dir.toStdString() << " " << name.toStdString();
+        if (dir.isEmpty()) {
+            EXPECT_EQ(QByteArray(Fs::NativeName(name).c_str()), QFile::encodeName(name));
+        }
+    }
 }
 
 TEST(FileSystemTest, ResolvesMixedCaseNames)
