@@ -7,7 +7,9 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "report/WrapText.h"
+#include "text/RtfWriter.h"
 
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -260,6 +262,17 @@ std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
     }
     cursor.endEditBlock();
     return text;
+}
+
+std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
+                                                  const TDokuSettings& settings)
+{
+    auto mime = std::make_unique<QMimeData>();
+    const QByteArray rtf = writeRtf(*StructureRichText(doc, settings));
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setData(QStringLiteral("application/rtf"), rtf);
+    mime->setText(StructureTextLines(doc, settings.columns).join(u'\n'));
+    return mime;
 }
 
 bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)

@@ -5,6 +5,7 @@
 #include "report/ReportCanvas.h"
 #include "structure/StructureDocument.h"
 
+#include <QMimeData>
 #include <QString>
 #include <memory>
 
@@ -72,6 +73,11 @@ PdfSettings StructurePdfSettings(const QString& fileName);
 // text file) in the assignment font.
 std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
                                                  const TDokuSettings& settings);
+
+// What the clipboard medium puts on the clipboard: the rich text as RTF ("text/rtf" and
+// "application/rtf") and the lines of the text file joined by line feeds as plain text.
+std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
+                                                  const TDokuSettings& settings);
 
 // Writes an export file (atomically); false with the reason in `error`.
 bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
