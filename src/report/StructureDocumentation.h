@@ -9,8 +9,6 @@
 #include <QString>
 #include <memory>
 
-class QTextDocument;
-
 namespace velor::report {
 
 // Media of the structure documentation, as stored in "device".
@@ -69,13 +67,10 @@ ReportDocument DrawStructureDocumentation(const StructureDocument& doc,
 // subject "Betriebsstruktur", creator and producer "VELOR".
 PdfSettings StructurePdfSettings(const QString& fileName);
 
-// The rich text of the clipboard: titles in the structure font, assignment lines (as in the
-// text file) in the assignment font.
-std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
-                                                 const TDokuSettings& settings);
-
-// What the clipboard medium puts on the clipboard: the rich text as RTF ("text/rtf" and
-// "application/rtf") and the lines of the text file joined by line feeds as plain text.
+// What the clipboard medium puts on the clipboard: the rich text (per unit the title in the
+// structure font, then its assignment lines as in the text file in the assignment font, a
+// paragraph each) as RTF ("text/rtf" and "application/rtf"), and the same lines joined by
+// line feeds as plain text.
 std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
                                                   const TDokuSettings& settings);
 
