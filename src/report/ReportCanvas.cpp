@@ -272,9 +272,9 @@ double ReportCanvas::GetFontHeight() const { return m_fontSize * kMmPerPoint; }
 double ReportCanvas::FontAscent() const { return measure().ascent; }
 double ReportCanvas::FontDescent() const { return measure().descent; }
 
-double ReportCanvas::TextWidth(const QString& text) const { return measure().width(text); }
+double ReportCanvas::PartWidth(QStringView text) const { return measure().width(text); }
 
-QString ReportCanvas::TruncateText(const QString& text, double width) const
+qsizetype ReportCanvas::FittingLength(QStringView text, double width) const
 {
     const Measure& m = measure();
     double w = 0;
@@ -284,7 +284,7 @@ QString ReportCanvas::TruncateText(const QString& text, double width) const
         if (w > width)
             break;
     }
-    return text.left(n);
+    return n;
 }
 
 // --- cursor -----------------------------------------------------------------------------

@@ -189,9 +189,16 @@ public:
 
     // --- measuring ----------------------------------------------------------------------
     // Width of the text in the current font, mm.
-    double TextWidth(const QString& text) const;
+    double TextWidth(const QString& text) const { return PartWidth(text); }
+    // The same for a part of a text.
+    double PartWidth(QStringView text) const;
     // Longest leading part of the text that fits the width.
-    QString TruncateText(const QString& text, double width) const;
+    QString TruncateText(const QString& text, double width) const
+    {
+        return text.left(FittingLength(text, width));
+    }
+    // Its length.
+    qsizetype FittingLength(QStringView text, double width) const;
 
     // --- lines, cursor and margins ------------------------------------------------------
     // Distance between consecutive lines used by NewLine.
