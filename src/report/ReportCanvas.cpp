@@ -243,7 +243,7 @@ void ReportCanvas::SetFontDesc(const TFontDesc& font)
     SetFontColor(ColorFromWin(font.Color));
 }
 
-QFont ReportCanvas::CurrentFont() const
+const QFont& ReportCanvas::font() const
 {
     if (!m_fontValid) {
         m_font = drawnFont(m_fontName, m_fontSize, m_bold, m_italic, m_underline, m_strikeout);
@@ -264,7 +264,7 @@ QFont ReportCanvas::CurrentFont() const
 
 const ReportCanvas::Measure& ReportCanvas::measure() const
 {
-    CurrentFont();
+    font();
     return *m_measure;
 }
 
@@ -329,7 +329,7 @@ void ReportCanvas::printAt(double x, double y, const QString& text, const QRectF
             clips.push_back(clip);
         clipIndex = static_cast<int>(clips.size()) - 1;
     }
-    addOp(TextOp{QPointF(x, y), text, CurrentFont(), m_fontColor.rgba(), clipIndex});
+    addOp(TextOp{QPointF(x, y), text, font(), m_fontColor.rgba(), clipIndex});
 }
 
 void ReportCanvas::PrintXY(double x, double y, const QString& text)

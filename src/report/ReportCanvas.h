@@ -185,7 +185,7 @@ public:
     double FontAscent() const;
     double FontDescent() const;
     // The font as drawn (resolved family, point size, style, no kerning).
-    QFont CurrentFont() const;
+    QFont CurrentFont() const { return font(); }
 
     // --- measuring ----------------------------------------------------------------------
     // Width of the text in the current font, mm.
@@ -292,6 +292,8 @@ private:
     };
     struct Measure;
     const Measure& measure() const;
+    // The drawn font, set up when the font changed (no copy per measurement or text).
+    const QFont& font() const;
     void startPage();
     void addOp(ReportOp op);
     void addLine(const QPointF& from, const QPointF& to);

@@ -181,9 +181,17 @@ ReportDocument DrawStructureDocumentation(const StructureDocument& doc, const TD
         useFont(s.btFont);
         print(unit.title, left, width);
         useFont(s.zoFont);
-        for (const WorkSystemValues& row : unit.rows)
-            print(StructureAssignmentLine(row, s.columns), left + kIndent,
-                  std::max(1.0, width - kIndent));
+        for (const WorkSystemValues& row : unit.rows) {
+            // Sized once: five blanks and every chosen value with its separator.
+            qsizetype size = 5;
+            for (size_t k = 0; k < row.size(); ++k)
+                if (s.columns[k])
+                    size += row[k].size() + 3;
+            QString line;
+            line.reserve(size);
+            AppendStructureAssignmentLine(row, s.columns, line);
+            print(line, left + kIndent, std::max(1.0, width - kIndent));
+        }
     }
     return canvas.takeDocument();
 }
