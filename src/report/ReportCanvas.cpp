@@ -246,6 +246,15 @@ void ReportCanvas::SetFontDesc(const TFontDesc& font)
 const QFont& ReportCanvas::font() const
 {
     if (!m_fontValid) {
+        const int style = (m_bold ? StyleBold : 0) | (m_italic ? StyleItalic : 0) |
+                          (m_underline ? StyleUnderline : 0) | (m_strikeout ? StyleStrikeout : 0);
+        for (const RecentFont& recent : m_recentFonts)
+            if (recent.style == style && recent.size == m_fontSize && recent.name == m_fontName) {
+                m_font = recent.font;
+                m_measure = recent.measure;
+                m_fontValid = true;
+                return m_font;
+            }
         m_font = drawnFont(m_fontName, m_fontSize, m_bold, m_italic, m_underline, m_strikeout);
         // Widths depend on face, size, bold and italic only.
         static std::unordered_map<QString, std::unique_ptr<Measure>> cache;
@@ -258,6 +267,8 @@ const QFont& ReportCanvas::font() const
         }
         m_measure = it->second.get();
         m_fontValid = true;
+        m_recentFonts[m_nextRecentFont] = {m_fontName, m_fontSize, style, m_font, m_measure};
+        m_nextRecentFont = (m_nextRecentFont + 1) % m_recentFonts.size();
     }
     return m_font;
 }

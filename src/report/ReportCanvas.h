@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <variant>
@@ -316,6 +317,16 @@ private:
     mutable const Measure* m_measure = nullptr;
     mutable QFont m_font;
     mutable bool m_fontValid = false;
+    // The last two fonts set up: reports switch back and forth between a few fonts.
+    struct RecentFont {
+        QString name;
+        double size = 0;
+        int style = -1;
+        QFont font;
+        const Measure* measure = nullptr;
+    };
+    mutable std::array<RecentFont, 2> m_recentFonts;
+    mutable size_t m_nextRecentFont = 0;
 
     double m_lineHeight = 10.0 / 72 * 25.4 * 1.1;
     double m_marginLeft = 0;
