@@ -102,7 +102,8 @@ TEST(ReportCanvas, FontsSwitchedBackAndForthAreTheFontsSetAfresh)
         double size;
         int style;
     };
-    const Setting settings[] = {{"Arial", 10, 0}, {"Arial", 10, StyleBold},
+    const Setting settings[] = {{"Arial", 10, 0},
+                                {"Arial", 10, StyleBold},
                                 {"Times New Roman", 12, StyleItalic | StyleUnderline},
                                 {"Arial", 11, StyleBold | StyleStrikeout}};
     auto apply = [](ReportCanvas& c, const Setting& s) {

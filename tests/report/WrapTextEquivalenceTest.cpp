@@ -85,13 +85,36 @@ QStringList referenceWrap(double width, const QString& text, const ReportCanvas&
 
 QString randomText(std::mt19937& rng)
 {
-    static const QStringList pieces = {
-        "Arbeitsplatz", "Werk", "1", " ", "  ", ",", "-", ".", "/", " - ", "\r", "\n", "\r\n",
-        "\t", "\"", QString(QChar(0x01)), QString(QChar(0x15)), QString(QChar(0x1F)),
-        QString(QChar(0x80)), QString(QChar(0x9F)), QString(QChar(0xE4)),
-        QString::fromUtf8("Fräsen"), QString::fromUtf8("€"), QString::fromUtf8("😀"),
-        QString(QChar(0xD83D)), QString(QChar(0xA0)), QString(QChar(0x2029)),
-        "Donaudampfschifffahrtsgesellschaftskapitaen", "WWWWWWWWWWWWWWWWWWWWWWWW", "i"};
+    static const QStringList pieces = {"Arbeitsplatz",
+                                       "Werk",
+                                       "1",
+                                       " ",
+                                       "  ",
+                                       ",",
+                                       "-",
+                                       ".",
+                                       "/",
+                                       " - ",
+                                       "\r",
+                                       "\n",
+                                       "\r\n",
+                                       "\t",
+                                       "\"",
+                                       QString(QChar(0x01)),
+                                       QString(QChar(0x15)),
+                                       QString(QChar(0x1F)),
+                                       QString(QChar(0x80)),
+                                       QString(QChar(0x9F)),
+                                       QString(QChar(0xE4)),
+                                       QString::fromUtf8("Fräsen"),
+                                       QString::fromUtf8("€"),
+                                       QString::fromUtf8("😀"),
+                                       QString(QChar(0xD83D)),
+                                       QString(QChar(0xA0)),
+                                       QString(QChar(0x2029)),
+                                       "Donaudampfschifffahrtsgesellschaftskapitaen",
+                                       "WWWWWWWWWWWWWWWWWWWWWWWW",
+                                       "i"};
     QString text;
     const int n = static_cast<int>(rng() % 14);
     for (int i = 0; i < n; ++i)
@@ -107,7 +130,9 @@ TEST(WrapTextEquivalence, LinesMatchThePlainForm)
         const char* name;
         double size;
         bool bold;
-    } fonts[] = {{"Arial", 10, false}, {"Arial", 14, true}, {"Times New Roman", 8, false},
+    } fonts[] = {{"Arial", 10, false},
+                 {"Arial", 14, true},
+                 {"Times New Roman", 8, false},
                  {"Courier New", 12, true}};
     for (int round = 0; round < 3000; ++round) {
         const auto& f = fonts[rng() % std::size(fonts)];
@@ -125,8 +150,8 @@ TEST(WrapTextEquivalence, LinesMatchThePlainForm)
         default:
             width = (rng() % 12000) / 100.0;
         }
-        SCOPED_TRACE(::testing::Message() << round << " width " << width << " text "
-                                          << text.toStdString());
+        SCOPED_TRACE(::testing::Message()
+                     << round << " width " << width << " text " << text.toStdString());
         EXPECT_EQ(WrapText(width, text, canvas), referenceWrap(width, text, canvas));
     }
 }

@@ -94,8 +94,7 @@ namespace {
 // Walks a document's blocks and fragments.
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document)
-        : m_doc(document), m_enc(document.defaultFont())
+    explicit Writer(const QTextDocument& document) : m_doc(document), m_enc(document.defaultFont())
     {
     }
 
@@ -522,13 +521,15 @@ int RtfTextWriter::addFormat(const QTextCharFormat& format)
     return static_cast<int>(m_formats.size()) - 1;
 }
 
-void RtfTextWriter::reserve(qsizetype bytes) { m_enc->reserve(bytes); }
+void RtfTextWriter::reserve(qsizetype bytes)
+{
+    m_enc->reserve(bytes);
+}
 
 void RtfTextWriter::endParagraph()
 {
     if (m_empty)
-        m_enc->switchTo(
-            m_enc->props(m_blockFormat, m_formats[static_cast<size_t>(m_blockFormat)]));
+        m_enc->switchTo(m_enc->props(m_blockFormat, m_formats[static_cast<size_t>(m_blockFormat)]));
 }
 
 void RtfTextWriter::insertBlock(int format)

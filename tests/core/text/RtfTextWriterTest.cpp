@@ -46,14 +46,33 @@ std::vector<QTextCharFormat> formats()
 
 QString randomText(std::mt19937& rng)
 {
-    static const QStringList pieces = {
-        "", " ", "Werk", " Halle ", "\"", "\r", "\n", "\r\n", "\n\r", "\t", "\\{}",
-        QString(QChar(0x80)), QString(QChar(0x9F)), QString(QChar(0xE4)),
-        QString::fromUtf8("€"), QString::fromUtf8("ā"), QString(QChar(0xA0)),
-        QString(QChar(0xAD)), QString(QChar(0x2011)), QString(QChar(0x2028)),
-        QString(QChar(0x2029)), QString(QChar(0xFDD0)), QString(QChar(0xFDD1)),
-        QString(QChar(0xFFFC)), QString(QChar(0xD83D)), QString::fromUtf8("😀"),
-        QString(QChar(0x01))};
+    static const QStringList pieces = {"",
+                                       " ",
+                                       "Werk",
+                                       " Halle ",
+                                       "\"",
+                                       "\r",
+                                       "\n",
+                                       "\r\n",
+                                       "\n\r",
+                                       "\t",
+                                       "\\{}",
+                                       QString(QChar(0x80)),
+                                       QString(QChar(0x9F)),
+                                       QString(QChar(0xE4)),
+                                       QString::fromUtf8("€"),
+                                       QString::fromUtf8("ā"),
+                                       QString(QChar(0xA0)),
+                                       QString(QChar(0xAD)),
+                                       QString(QChar(0x2011)),
+                                       QString(QChar(0x2028)),
+                                       QString(QChar(0x2029)),
+                                       QString(QChar(0xFDD0)),
+                                       QString(QChar(0xFDD1)),
+                                       QString(QChar(0xFFFC)),
+                                       QString(QChar(0xD83D)),
+                                       QString::fromUtf8("😀"),
+                                       QString(QChar(0x01))};
     QString text;
     const int n = static_cast<int>(rng() % 6);
     for (int i = 0; i < n; ++i)
