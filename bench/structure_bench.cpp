@@ -9,8 +9,11 @@
 //  - BM_ApInfoFloor/entries: reading every apinfo.dat involved once
 //  - BM_Export/format/entries: building the documentation content (every apinfo.dat read once;
 //    counter "apinfo_reads", counted in one untimed build) and writing the export: 0 text, 1 xls, 2 csv, 3 PDF,
-//    4 rich text for the clipboard, 5 the content alone. entries 1000: one unit with a 1,000-entry
+//    4 the clipboard (RTF and plain text), 5 the content alone. entries 1000: one unit with a 1,000-entry
 //    list; entries 20000: the fan-out structure of 5,000 nodes.
+//  - BM_PdfPart/part/entries: the parts of BM_Export/3 after the content: 0 drawing the
+//    recorded pages (DrawStructureDocumentation), 1 replaying them into the PDF file (WritePdf,
+//    where QPdfWriter does its own work: shaping, font subsetting, compression)
 //  - BM_LoadSavePart/k: the parts of BM_LoadSave/0/5000 alone: 0 LoadStructure,
 //    1 AssignmentFile::load, 2 SaveStructure, 3 AssignmentFile::save of one changed list
 #include "ini/IniFile.h"
@@ -20,8 +23,8 @@
 #include "structure/AssignmentFile.h"
 #include "structure/StructureDocument.h"
 #include "structure/StructureFile.h"
-#include "text/RtfWriter.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -258,11 +261,31 @@ void BM_Export(benchmark::State& state)
                              report::StructurePdfSettings(out + ".pdf"));
             break;
         default:
-            benchmark::DoNotOptimize(writeRtf(*report::StructureRichText(doc, settings)));
+            // As the clipboard medium does: RTF and plain text handed to the clipboard.
+            QGuiApplication::clipboard()->setMimeData(
+                report::StructureClipboardData(doc, settings).release());
             break;
         }
     }
     state.counters["apinfo_reads"] = g_reads;
+}
+
+void BM_PdfPart(benchmark::State& state)
+{
+    const Structure& s = exportStructure(static_cast<int>(state.range(1)));
+    const QString root = DataRoot::get().root;
+    const QString out = root + QStringLiteral("export.out.pdf");
+    const report::TDokuSettings settings;
+    IniFile::dropCache();
+    const StructureDocument doc =
+        BuildStructureDocument(LoadStructure(s.skt), AssignmentFile::load(s.amo), root);
+    const report::ReportDocument pages = report::DrawStructureDocumentation(doc, settings);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(report::DrawStructureDocumentation(doc, settings));
+        else
+            report::WritePdf(pages, report::StructurePdfSettings(out));
+    }
 }
 
 BENCHMARK(BM_BytesFloor)
@@ -276,6 +299,10 @@ BENCHMARK(BM_LoadSave)
 BENCHMARK(BM_ApInfoFloor)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Export)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PdfPart)
+    ->ArgsProduct({{0, 1}, {1000, 20000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -33,6 +33,11 @@ struct Painter {
     const ReportPage& page;
     double s; // device pixels per mm
     int dpi;
+    // What the painter holds outside saved states: consecutive texts in one font and colour
+    // set them once (each setFont makes a new font for the device).
+    mutable const QFont* font = nullptr;
+    mutable QRgb textColor = 0;
+    mutable bool textPen = false;
 
     QPointF pt(const QPointF& mm) const { return mm * s; }
     QRectF rc(const QRectF& mm) const { return QRectF(mm.topLeft() * s, mm.size() * s); }
@@ -43,12 +48,22 @@ struct Painter {
         if (clip.isValid()) {
             p.save();
             p.setClipRect(rc(clip));
-        }
-        p.setFont(op.font);
-        p.setPen(QColor::fromRgba(op.color));
-        p.drawText(pt(op.pos), op.text);
-        if (clip.isValid())
+            p.setFont(op.font);
+            p.setPen(QColor::fromRgba(op.color));
+            p.drawText(pt(op.pos), op.text);
             p.restore();
+            return;
+        }
+        if (!font || !(*font == op.font)) {
+            p.setFont(op.font);
+            font = &op.font;
+        }
+        if (!textPen || textColor != op.color) {
+            p.setPen(QColor::fromRgba(op.color));
+            textColor = op.color;
+            textPen = true;
+        }
+        p.drawText(pt(op.pos), op.text);
     }
     void operator()(const LineOp& op) const
     {
@@ -56,6 +71,7 @@ struct Painter {
         pen.setWidthF(op.width * s);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
+        textPen = false;
         p.drawLine(pt(op.from), pt(op.to));
     }
     void operator()(const RectOp& op) const
@@ -67,6 +83,7 @@ struct Painter {
             pen.setWidthF(op.penWidth * s);
             pen.setJoinStyle(Qt::MiterJoin);
             p.setPen(pen);
+            textPen = false;
             p.setBrush(Qt::NoBrush);
             p.drawRect(rc(op.rect));
         }

@@ -243,9 +243,18 @@ void ReportCanvas::SetFontDesc(const TFontDesc& font)
     SetFontColor(ColorFromWin(font.Color));
 }
 
-QFont ReportCanvas::CurrentFont() const
+const QFont& ReportCanvas::font() const
 {
     if (!m_fontValid) {
+        const int style = (m_bold ? StyleBold : 0) | (m_italic ? StyleItalic : 0) |
+                          (m_underline ? StyleUnderline : 0) | (m_strikeout ? StyleStrikeout : 0);
+        for (const RecentFont& recent : m_recentFonts)
+            if (recent.style == style && recent.size == m_fontSize && recent.name == m_fontName) {
+                m_font = recent.font;
+                m_measure = recent.measure;
+                m_fontValid = true;
+                return m_font;
+            }
         m_font = drawnFont(m_fontName, m_fontSize, m_bold, m_italic, m_underline, m_strikeout);
         // Widths depend on face, size, bold and italic only.
         static std::unordered_map<QString, std::unique_ptr<Measure>> cache;
@@ -258,13 +267,15 @@ QFont ReportCanvas::CurrentFont() const
         }
         m_measure = it->second.get();
         m_fontValid = true;
+        m_recentFonts[m_nextRecentFont] = {m_fontName, m_fontSize, style, m_font, m_measure};
+        m_nextRecentFont = (m_nextRecentFont + 1) % m_recentFonts.size();
     }
     return m_font;
 }
 
 const ReportCanvas::Measure& ReportCanvas::measure() const
 {
-    CurrentFont();
+    font();
     return *m_measure;
 }
 
@@ -272,9 +283,9 @@ double ReportCanvas::GetFontHeight() const { return m_fontSize * kMmPerPoint; }
 double ReportCanvas::FontAscent() const { return measure().ascent; }
 double ReportCanvas::FontDescent() const { return measure().descent; }
 
-double ReportCanvas::TextWidth(const QString& text) const { return measure().width(text); }
+double ReportCanvas::PartWidth(QStringView text) const { return measure().width(text); }
 
-QString ReportCanvas::TruncateText(const QString& text, double width) const
+qsizetype ReportCanvas::FittingLength(QStringView text, double width) const
 {
     const Measure& m = measure();
     double w = 0;
@@ -284,7 +295,7 @@ QString ReportCanvas::TruncateText(const QString& text, double width) const
         if (w > width)
             break;
     }
-    return text.left(n);
+    return n;
 }
 
 // --- cursor -----------------------------------------------------------------------------
@@ -329,7 +340,7 @@ void ReportCanvas::printAt(double x, double y, const QString& text, const QRectF
             clips.push_back(clip);
         clipIndex = static_cast<int>(clips.size()) - 1;
     }
-    addOp(TextOp{QPointF(x, y), text, CurrentFont(), m_fontColor.rgba(), clipIndex});
+    addOp(TextOp{QPointF(x, y), text, font(), m_fontColor.rgba(), clipIndex});
 }
 
 void ReportCanvas::PrintXY(double x, double y, const QString& text)

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <variant>
@@ -185,13 +186,20 @@ public:
     double FontAscent() const;
     double FontDescent() const;
     // The font as drawn (resolved family, point size, style, no kerning).
-    QFont CurrentFont() const;
+    QFont CurrentFont() const { return font(); }
 
     // --- measuring ----------------------------------------------------------------------
     // Width of the text in the current font, mm.
-    double TextWidth(const QString& text) const;
+    double TextWidth(const QString& text) const { return PartWidth(text); }
+    // The same for a part of a text.
+    double PartWidth(QStringView text) const;
     // Longest leading part of the text that fits the width.
-    QString TruncateText(const QString& text, double width) const;
+    QString TruncateText(const QString& text, double width) const
+    {
+        return text.left(FittingLength(text, width));
+    }
+    // Its length.
+    qsizetype FittingLength(QStringView text, double width) const;
 
     // --- lines, cursor and margins ------------------------------------------------------
     // Distance between consecutive lines used by NewLine.
@@ -285,6 +293,8 @@ private:
     };
     struct Measure;
     const Measure& measure() const;
+    // The drawn font, set up when the font changed (no copy per measurement or text).
+    const QFont& font() const;
     void startPage();
     void addOp(ReportOp op);
     void addLine(const QPointF& from, const QPointF& to);
@@ -307,6 +317,16 @@ private:
     mutable const Measure* m_measure = nullptr;
     mutable QFont m_font;
     mutable bool m_fontValid = false;
+    // The last two fonts set up: reports switch back and forth between a few fonts.
+    struct RecentFont {
+        QString name;
+        double size = 0;
+        int style = -1;
+        QFont font;
+        const Measure* measure = nullptr;
+    };
+    mutable std::array<RecentFont, 2> m_recentFonts;
+    mutable size_t m_nextRecentFont = 0;
 
     double m_lineHeight = 10.0 / 72 * 25.4 * 1.1;
     double m_marginLeft = 0;

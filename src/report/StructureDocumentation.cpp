@@ -7,9 +7,9 @@
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "report/WrapText.h"
+#include "text/RtfWriter.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QMimeData>
 #include <algorithm>
 
 namespace velor::report {
@@ -181,9 +181,17 @@ ReportDocument DrawStructureDocumentation(const StructureDocument& doc, const TD
         useFont(s.btFont);
         print(unit.title, left, width);
         useFont(s.zoFont);
-        for (const WorkSystemValues& row : unit.rows)
-            print(StructureAssignmentLine(row, s.columns), left + kIndent,
-                  std::max(1.0, width - kIndent));
+        for (const WorkSystemValues& row : unit.rows) {
+            // Sized once: five blanks and every chosen value with its separator.
+            qsizetype size = 5;
+            for (size_t k = 0; k < row.size(); ++k)
+                if (s.columns[k])
+                    size += row[k].size() + 3;
+            QString line;
+            line.reserve(size);
+            AppendStructureAssignmentLine(row, s.columns, line);
+            print(line, left + kIndent, std::max(1.0, width - kIndent));
+        }
     }
     return canvas.takeDocument();
 }
@@ -202,11 +210,9 @@ PdfSettings StructurePdfSettings(const QString& fileName)
     return pdf;
 }
 
-std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
-                                                 const TDokuSettings& s)
+std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
+                                                  const TDokuSettings& s)
 {
-    auto text = std::make_unique<QTextDocument>();
-    QTextCursor cursor(text.get());
     auto format = [](const TFontDesc& f) {
         QTextCharFormat cf;
         QFont font;
@@ -220,46 +226,53 @@ std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
         cf.setForeground(ColorFromWin(f.Color));
         return cf;
     };
-    const QTextCharFormat bt = format(s.btFont);
-    const QTextCharFormat zo = format(s.zoFont);
-    // Built for one copy only: no undo history. Each unit goes in as two insertions, its title
-    // and its lines joined by paragraph separators (each separator starts a block with the
-    // format of its insertion), instead of one block and one insertion per line.
-    text->setUndoRedoEnabled(false);
-    cursor.beginEditBlock();
-    QString lines;
-    bool first = true;
+    // The plain text: titles and assignment lines joined by line feeds, in one string sized
+    // once (a line is five blanks and every chosen value with its separator).
+    qsizetype size = 0;
     for (const StructureDocUnit& unit : doc) {
-        if (first) {
-            cursor.setBlockCharFormat(bt);
-            cursor.insertText(unit.title, bt);
-            first = false;
-        } else {
-            lines.clear();
-            lines += QChar::ParagraphSeparator;
-            lines += unit.title;
-            cursor.insertText(lines, bt);
-        }
-        if (unit.rows.empty())
-            continue;
-        lines.clear();
-        // Sized once: a line is five blanks and every chosen value with its separator.
-        qsizetype size = 0;
+        size += unit.title.size() + 1;
         for (const WorkSystemValues& row : unit.rows) {
             size += 6;
             for (size_t k = 0; k < row.size(); ++k)
                 if (s.columns[k])
                     size += row[k].size() + 3;
         }
-        lines.reserve(size);
-        for (const WorkSystemValues& row : unit.rows) {
-            lines += QChar::ParagraphSeparator;
-            AppendStructureAssignmentLine(row, s.columns, lines);
-        }
-        cursor.insertText(lines, zo);
     }
-    cursor.endEditBlock();
-    return text;
+    QString plain;
+    plain.reserve(size);
+    // The rich text: a paragraph per title in the structure font and per assignment line in
+    // the assignment font, as a document would hold them, written straight from the lines
+    // (the text is only copied, so no document is built for it).
+    RtfTextWriter rtf{QFont()};
+    rtf.reserve(size * 2 + 4096);
+    const int bt = rtf.addFormat(format(s.btFont));
+    const int zo = rtf.addFormat(format(s.zoFont));
+    bool first = true;
+    for (const StructureDocUnit& unit : doc) {
+        if (first) {
+            rtf.setBlockCharFormat(bt);
+            first = false;
+        } else {
+            plain += u'\n';
+            rtf.insertBlock(bt);
+        }
+        qsizetype from = plain.size();
+        plain += unit.title;
+        rtf.insertText(QStringView(plain).sliced(from), bt);
+        for (const WorkSystemValues& row : unit.rows) {
+            plain += u'\n';
+            rtf.insertBlock(zo);
+            from = plain.size();
+            AppendStructureAssignmentLine(row, s.columns, plain);
+            rtf.insertText(QStringView(plain).sliced(from), zo);
+        }
+    }
+    auto mime = std::make_unique<QMimeData>();
+    const QByteArray bytes = rtf.finish();
+    mime->setData(QStringLiteral("text/rtf"), bytes);
+    mime->setData(QStringLiteral("application/rtf"), bytes);
+    mime->setText(plain);
+    return mime;
 }
 
 bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)

@@ -5,10 +5,9 @@
 #include "report/ReportCanvas.h"
 #include "structure/StructureDocument.h"
 
+#include <QMimeData>
 #include <QString>
 #include <memory>
-
-class QTextDocument;
 
 namespace velor::report {
 
@@ -68,10 +67,12 @@ ReportDocument DrawStructureDocumentation(const StructureDocument& doc,
 // subject "Betriebsstruktur", creator and producer "VELOR".
 PdfSettings StructurePdfSettings(const QString& fileName);
 
-// The rich text of the clipboard: titles in the structure font, assignment lines (as in the
-// text file) in the assignment font.
-std::unique_ptr<QTextDocument> StructureRichText(const StructureDocument& doc,
-                                                 const TDokuSettings& settings);
+// What the clipboard medium puts on the clipboard: the rich text (per unit the title in the
+// structure font, then its assignment lines as in the text file in the assignment font, a
+// paragraph each) as RTF ("text/rtf" and "application/rtf"), and the same lines joined by
+// line feeds as plain text.
+std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
+                                                  const TDokuSettings& settings);
 
 // Writes an export file (atomically); false with the reason in `error`.
 bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);

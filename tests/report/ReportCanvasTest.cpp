@@ -93,6 +93,39 @@ TEST(ReportCanvas, StyleBitsAndColourStayWhenTheFaceChanges)
     EXPECT_DOUBLE_EQ(t[0]->font.pointSizeF(), 9);
 }
 
+TEST(ReportCanvas, FontsSwitchedBackAndForthAreTheFontsSetAfresh)
+{
+    // Three fonts in turn (more than the canvas keeps at hand), each compared with a canvas
+    // that sets it up once.
+    struct Setting {
+        const char* name;
+        double size;
+        int style;
+    };
+    const Setting settings[] = {{"Arial", 10, 0},
+                                {"Arial", 10, StyleBold},
+                                {"Times New Roman", 12, StyleItalic | StyleUnderline},
+                                {"Arial", 11, StyleBold | StyleStrikeout}};
+    auto apply = [](ReportCanvas& c, const Setting& s) {
+        c.SetFontDesc(TFontDesc{0, QString::fromLatin1(s.name), static_cast<int>(s.size), s.style});
+    };
+    ReportCanvas c;
+    const QString text = QString::fromUtf8("Fräsen – W");
+    for (int round = 0; round < 3; ++round)
+        for (size_t k : {0, 1, 0, 2, 1, 3, 3, 0}) {
+            apply(c, settings[k]);
+            ReportCanvas fresh;
+            apply(fresh, settings[k]);
+            EXPECT_EQ(c.CurrentFont(), fresh.CurrentFont());
+            EXPECT_EQ(c.CurrentFont().toString(), fresh.CurrentFont().toString());
+            EXPECT_EQ(c.TextWidth(text), fresh.TextWidth(text));
+            EXPECT_EQ(c.FontDescent(), fresh.FontDescent());
+            c.PrintLeft(text, 20);
+            EXPECT_EQ(std::get<TextOp>(c.document().pages.back().ops.back()).font.toString(),
+                      fresh.CurrentFont().toString());
+        }
+}
+
 TEST(ReportCanvas, TabCellsAreClippedFilledAndBoxed)
 {
     ReportCanvas c;

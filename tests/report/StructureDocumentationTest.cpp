@@ -6,7 +6,7 @@
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
 #include "report/PageRenderer.h"
-#include "text/RtfWriter.h"
+#include "text/RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -159,17 +159,24 @@ TEST(StructureDocumentation, RichTextForTheClipboard)
     TDokuSettings s;
     s.btFont = {0x0000FF, "Times New Roman", 14, StyleItalic};
     s.columns = {true, false, false, false, true};
-    const auto rich = StructureRichText(sampleDoc(), s);
-    ASSERT_EQ(rich->blockCount(), 2);
-    EXPECT_EQ(rich->firstBlock().text(), QString::fromUtf8("Betrieb - Werk Süd"));
-    EXPECT_EQ(rich->lastBlock().text(), "     Dreherei - 4711");
-    const QByteArray rtf = writeRtf(*rich);
+    const auto clipboard = StructureClipboardData(sampleDoc(), s);
+    EXPECT_EQ(clipboard->text(), QString::fromUtf8("Betrieb - Werk Süd\n     Dreherei - 4711"));
+    const QByteArray rtf = clipboard->data("text/rtf");
+    EXPECT_EQ(clipboard->data("application/rtf"), rtf);
     EXPECT_TRUE(rtf.startsWith("{\\rtf"));
     EXPECT_TRUE(rtf.contains("Times New Roman"));
     EXPECT_TRUE(rtf.contains("Arial"));
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0"));
     EXPECT_TRUE(rtf.contains("\\fs28"));
     EXPECT_TRUE(rtf.contains("\\b"));
+    // Read back: a paragraph per line, the title italic, the line bold.
+    QTextDocument back;
+    readRtf(back, rtf);
+    ASSERT_EQ(back.blockCount(), 2);
+    EXPECT_EQ(back.firstBlock().text(), QString::fromUtf8("Betrieb - Werk Süd"));
+    EXPECT_EQ(back.lastBlock().text(), "     Dreherei - 4711");
+    EXPECT_TRUE(back.firstBlock().begin().fragment().charFormat().fontItalic());
+    EXPECT_EQ(back.lastBlock().begin().fragment().charFormat().fontWeight(), QFont::Bold);
 }
 
 } // namespace

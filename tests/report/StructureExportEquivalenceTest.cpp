@@ -1,5 +1,6 @@
 // Randomized comparison of the structure exports with the plain builders they replace: one
-// string list per row, joined and encoded line by line; the rich text one block per line.
+// string list per row, joined and encoded line by line; the clipboard's rich text from a
+// document filled one block per line, its plain text the lines joined.
 #include "report/StructureDocumentation.h"
 #include "structure/StructureDocument.h"
 #include "platform/Cp1252.h"
@@ -125,6 +126,17 @@ QByteArray referenceRtf(const StructureDocument& doc, const TDokuSettings& s)
     return writeRtf(text);
 }
 
+QString referencePlain(const StructureDocument& doc, const StructureColumns& columns)
+{
+    QStringList lines;
+    for (const StructureDocUnit& unit : doc) {
+        lines << unit.title;
+        for (const WorkSystemValues& row : unit.rows)
+            lines << referenceLine(row, columns);
+    }
+    return lines.join(u'\n');
+}
+
 // Texts built from pieces that quoting, encoding and line splitting treat specially.
 QString randomText(std::mt19937& rng)
 {
@@ -132,7 +144,9 @@ QString randomText(std::mt19937& rng)
         "", " ", "a", "Werk", ";", "\"", "\r", "\n", "\r\n", "\t", QString::fromUtf8("ü"),
         QString::fromUtf8("€"), QString::fromUtf8("ā"), QString(QChar(0x2029)),
         QString(QChar(0xD83D)), QString(QChar(0xDE00)), QString::fromUtf8("😀"), "\\{}",
-        QString(QChar(0xA0))};
+        QString(QChar(0xA0)), QString(QChar(0x80)), QString(QChar(0x9F)), QString(QChar(0xE4)),
+        QString(QChar(0x2028)), QString(QChar(0xFDD0)), QString(QChar(0xFDD1)),
+        QString(QChar(0xFFFC)), " Werk ", "\r\r\n\n"};
     QString text;
     const int n = static_cast<int>(rng() % 5);
     for (int i = 0; i < n; ++i)
@@ -170,7 +184,15 @@ TEST(StructureExportEquivalence, BytesMatchThePlainBuilders)
         TDokuSettings s;
         s.columns = columns;
         s.btFont = {0x0000FF, "Times New Roman", 14, StyleItalic};
-        EXPECT_EQ(writeRtf(*StructureRichText(doc, s)), referenceRtf(doc, s));
+        if (round % 2)
+            s.zoFont = {0x00FF00, "Courier New", 8, StyleUnderline | StyleStrikeout};
+        if (round % 3 == 0)
+            s.btFont = s.zoFont;
+        const auto clipboard = StructureClipboardData(doc, s);
+        const QByteArray rtf = referenceRtf(doc, s);
+        EXPECT_EQ(clipboard->data("text/rtf"), rtf);
+        EXPECT_EQ(clipboard->data("application/rtf"), rtf);
+        EXPECT_EQ(clipboard->text(), referencePlain(doc, columns));
     }
 }
 

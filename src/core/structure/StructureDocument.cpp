@@ -134,17 +134,6 @@ QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColu
     return line;
 }
 
-QStringList StructureTextLines(const StructureDocument& doc, const StructureColumns& columns)
-{
-    QStringList lines;
-    for (const StructureDocUnit& unit : doc) {
-        lines << unit.title;
-        for (const WorkSystemValues& row : unit.rows)
-            lines << StructureAssignmentLine(row, columns);
-    }
-    return lines;
-}
-
 namespace {
 
 // Rows of all units: a first guess at the size of the exports.

@@ -46,8 +46,6 @@ QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColu
 // The same line appended to `out` (no temporary string per line).
 void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns,
                                    QString& out);
-// Title line and assignment lines of every unit, in order (text file and clipboard).
-QStringList StructureTextLines(const StructureDocument& doc, const StructureColumns& columns);
 
 // The export files. Text: Windows-1252 lines ending in CR LF. Spreadsheet (".xls"): tab-
 // separated Windows-1252 text, a heading "Betriebsteil" + the chosen captions, then one line

@@ -42,43 +42,75 @@ int twips(qreal pixels)
     return static_cast<int>(std::nearbyint(pixels * 15.0));
 }
 
-class Writer {
+} // namespace
+
+// The RTF rules shared by both ways in: a document's blocks and fragments, or paragraphs and
+// runs handed over one by one (RtfTextWriter). Fonts and colours enter their tables in the
+// order of first use.
+class RtfEncoder {
 public:
-    explicit Writer(const QTextDocument& document)
-        : m_doc(document), m_default(document.defaultFont())
+    explicit RtfEncoder(const QFont& defaultFont) : m_default(defaultFont)
     {
         m_colors.append(QColor()); // index 0: automatic
     }
 
-    QByteArray run();
+    // The properties of a character format known by `index` (a document's format index or a
+    // handle of RtfTextWriter), resolved once.
+    const RunProps& props(int index, const QTextCharFormat& format);
+    RunProps resolve(const QTextCharFormat& format);
+    void switchTo(const RunProps& next);
+    void text(QStringView text);
+    // Opening words of a paragraph (the cached header of its format when not numbered).
+    ParaHeader header(const QTextBlockFormat& format, const QTextList* list,
+                      const QTextBlock& block, qreal indentWidth);
+    void startParagraph(const ParaHeader& header);
+    // Ends a paragraph and starts the next.
+    void paragraphBreak();
+    // Header, font and colour tables in front of the body: the whole RTF text.
+    QByteArray finish();
+    void reserve(qsizetype bytes) { m_body.reserve(bytes); }
+
+    std::vector<std::optional<ParaHeader>> headers;
 
 private:
     int fontIndex(const QString& family);
     int colorIndex(const QBrush& brush);
-    const RunProps& props(const QTextFragment& fragment);
-    RunProps resolve(const QTextCharFormat& format);
-    void switchTo(const RunProps& next);
     void word(const char* w, int value);
     void word(const char* w);
-    void text(QStringView text);
-    void paragraph(const QTextBlock& block, qsizetype position);
-    ParaHeader header(const QTextBlock& block);
 
-    const QTextDocument& m_doc;
     QFont m_default;
-    QString m_text; // the document's text: fragments are read from it by position
     QByteArray m_body;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
     std::vector<std::optional<RunProps>> m_cache;
-    std::vector<std::optional<ParaHeader>> m_headers;
     RunProps m_state;
     bool m_pendingSpace = false; // a control word was written: a delimiting blank is due
 };
 
-void Writer::word(const char* w, int value)
+namespace {
+
+// Walks a document's blocks and fragments.
+class Writer {
+public:
+    explicit Writer(const QTextDocument& document) : m_doc(document), m_enc(document.defaultFont())
+    {
+    }
+
+    QByteArray run();
+
+private:
+    void paragraph(const QTextBlock& block, qsizetype position);
+
+    const QTextDocument& m_doc;
+    RtfEncoder m_enc;
+    QString m_text; // the document's text: fragments are read from it by position
+};
+
+} // namespace
+
+void RtfEncoder::word(const char* w, int value)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -86,13 +118,13 @@ void Writer::word(const char* w, int value)
     m_pendingSpace = true;
 }
 
-void Writer::word(const char* w)
+void RtfEncoder::word(const char* w)
 {
     m_body.append('\\').append(w);
     m_pendingSpace = true;
 }
 
-int Writer::fontIndex(const QString& family)
+int RtfEncoder::fontIndex(const QString& family)
 {
     const auto it = m_fontIndex.constFind(family);
     if (it != m_fontIndex.constEnd())
@@ -103,7 +135,7 @@ int Writer::fontIndex(const QString& family)
     return index;
 }
 
-int Writer::colorIndex(const QBrush& brush)
+int RtfEncoder::colorIndex(const QBrush& brush)
 {
     if (brush.style() == Qt::NoBrush)
         return 0;
@@ -117,7 +149,7 @@ int Writer::colorIndex(const QBrush& brush)
     return index;
 }
 
-RunProps Writer::resolve(const QTextCharFormat& format)
+RunProps RtfEncoder::resolve(const QTextCharFormat& format)
 {
     const QFont f = format.font().resolve(m_default);
     RunProps p;
@@ -152,18 +184,18 @@ RunProps Writer::resolve(const QTextCharFormat& format)
     return p;
 }
 
-const RunProps& Writer::props(const QTextFragment& fragment)
+const RunProps& RtfEncoder::props(int index, const QTextCharFormat& format)
 {
-    const auto i = static_cast<size_t>(std::max(fragment.charFormatIndex(), 0));
+    const auto i = static_cast<size_t>(std::max(index, 0));
     if (i >= m_cache.size())
         m_cache.resize(i + 1);
     if (!m_cache[i])
-        m_cache[i] = resolve(fragment.charFormat());
+        m_cache[i] = resolve(format);
     return *m_cache[i];
 }
 
 // The control words of a format change are gathered on the stack and appended in one piece.
-void Writer::switchTo(const RunProps& n)
+void RtfEncoder::switchTo(const RunProps& n)
 {
     if (n == m_state)
         return;
@@ -204,7 +236,7 @@ void Writer::switchTo(const RunProps& n)
     }
 }
 
-void Writer::text(QStringView text)
+void RtfEncoder::text(QStringView text)
 {
     static const char hex[] = "0123456789abcdef";
     // Written straight into the buffer: at most 10 bytes per character ("\\u-32768?").
@@ -289,13 +321,13 @@ void Writer::text(QStringView text)
     m_pendingSpace = pending;
 }
 
-ParaHeader Writer::header(const QTextBlock& block)
+ParaHeader RtfEncoder::header(const QTextBlockFormat& bf, const QTextList* list,
+                              const QTextBlock& block, qreal indentWidth)
 {
     ParaHeader h;
     QByteArray saved;
     saved.swap(m_body);
     const bool pending = m_pendingSpace;
-    const QTextBlockFormat bf = block.blockFormat();
     word("pard");
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
@@ -304,10 +336,9 @@ ParaHeader Writer::header(const QTextBlock& block)
         word("qr");
     else if (a & Qt::AlignJustify)
         word("qj");
-    QTextList* list = block.textList();
     qreal left = bf.leftMargin();
     if (list)
-        left += list->format().indent() * m_doc.indentWidth();
+        left += list->format().indent() * indentWidth;
     if (const int fi = twips(bf.textIndent()))
         word("fi", fi);
     if (const int li = twips(left))
@@ -358,64 +389,20 @@ ParaHeader Writer::header(const QTextBlock& block)
     return h;
 }
 
-// `position` is where the block starts in m_text.
-void Writer::paragraph(const QTextBlock& block, qsizetype position)
+void RtfEncoder::startParagraph(const ParaHeader& header)
 {
-    // Paragraphs of one format share their opening words.
-    const auto fi = static_cast<size_t>(std::max(block.blockFormatIndex(), 0));
-    if (fi >= m_headers.size())
-        m_headers.resize(fi + 1);
-    if (!m_headers[fi])
-        m_headers[fi] = header(block);
-    if (m_headers[fi]->perBlock) {
-        const ParaHeader h = header(block);
-        m_body.append(h.bytes);
-        m_pendingSpace = h.pendingSpace;
-    } else {
-        m_body.append(m_headers[fi]->bytes);
-        m_pendingSpace = m_headers[fi]->pendingSpace;
-    }
-    bool empty = true;
-    const QStringView all(m_text);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        const qsizetype length = fragment.length();
-        const qsizetype start = position;
-        position += length;
-        const RunProps& p = props(fragment);
-        if (p.image)
-            continue;
-        switchTo(p);
-        if (start + length <= all.size())
-            text(all.sliced(start, length));
-        else
-            text(fragment.text()); // not expected: the counted position went astray
-        empty = false;
-    }
-    if (empty)
-        switchTo(resolve(block.charFormat()));
+    m_body.append(header.bytes);
+    m_pendingSpace = header.pendingSpace;
 }
 
-QByteArray Writer::run()
+void RtfEncoder::paragraphBreak()
 {
-    // Fragments are taken from the document's text in one piece rather than one string each,
-    // and block positions are counted rather than looked up.
-    m_text = m_doc.toRawText();
-    m_body.reserve(qsizetype(m_doc.characterCount()) * 2 + 4096);
-    bool first = true;
-    qsizetype position = 0;
-    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
-        if (!first) {
-            m_body.append("\\par\r\n");
-            m_pendingSpace = false;
-        }
-        first = false;
-        paragraph(b, position);
-        position += b.length();
-    }
+    m_body.append("\\par\r\n");
+    m_pendingSpace = false;
+}
 
+QByteArray RtfEncoder::finish()
+{
     QByteArray out;
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
     if (m_fonts.isEmpty())
@@ -451,11 +438,143 @@ QByteArray Writer::run()
     return std::move(m_body);
 }
 
+namespace {
+
+// `position` is where the block starts in m_text.
+void Writer::paragraph(const QTextBlock& block, qsizetype position)
+{
+    // Paragraphs of one format share their opening words.
+    const auto fi = static_cast<size_t>(std::max(block.blockFormatIndex(), 0));
+    auto& headers = m_enc.headers;
+    if (fi >= headers.size())
+        headers.resize(fi + 1);
+    const auto header = [&] {
+        return m_enc.header(block.blockFormat(), block.textList(), block, m_doc.indentWidth());
+    };
+    if (!headers[fi])
+        headers[fi] = header();
+    if (headers[fi]->perBlock)
+        m_enc.startParagraph(header());
+    else
+        m_enc.startParagraph(*headers[fi]);
+    bool empty = true;
+    const QStringView all(m_text);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const qsizetype length = fragment.length();
+        const qsizetype start = position;
+        position += length;
+        const RunProps& p = m_enc.props(fragment.charFormatIndex(), fragment.charFormat());
+        if (p.image)
+            continue;
+        m_enc.switchTo(p);
+        if (start + length <= all.size())
+            m_enc.text(all.sliced(start, length));
+        else
+            m_enc.text(fragment.text()); // not expected: the counted position went astray
+        empty = false;
+    }
+    if (empty)
+        m_enc.switchTo(m_enc.resolve(block.charFormat()));
+}
+
+QByteArray Writer::run()
+{
+    // Fragments are taken from the document's text in one piece rather than one string each,
+    // and block positions are counted rather than looked up.
+    m_text = m_doc.toRawText();
+    m_enc.reserve(qsizetype(m_doc.characterCount()) * 2 + 4096);
+    bool first = true;
+    qsizetype position = 0;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        if (!first)
+            m_enc.paragraphBreak();
+        first = false;
+        paragraph(b, position);
+        position += b.length();
+    }
+    return m_enc.finish();
+}
+
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& document)
 {
     return Writer(document).run();
+}
+
+RtfTextWriter::RtfTextWriter(const QFont& defaultFont)
+    : m_enc(std::make_unique<RtfEncoder>(defaultFont))
+{
+    m_formats.emplace_back(); // handle 0: the first paragraph's format until it is set
+    m_enc->headers.emplace_back(m_enc->header(QTextBlockFormat(), nullptr, QTextBlock(), 0));
+    m_enc->startParagraph(*m_enc->headers.front());
+}
+
+RtfTextWriter::~RtfTextWriter() = default;
+
+int RtfTextWriter::addFormat(const QTextCharFormat& format)
+{
+    m_formats.push_back(format);
+    return static_cast<int>(m_formats.size()) - 1;
+}
+
+void RtfTextWriter::reserve(qsizetype bytes)
+{
+    m_enc->reserve(bytes);
+}
+
+void RtfTextWriter::endParagraph()
+{
+    if (m_empty)
+        m_enc->switchTo(m_enc->props(m_blockFormat, m_formats[static_cast<size_t>(m_blockFormat)]));
+}
+
+void RtfTextWriter::insertBlock(int format)
+{
+    endParagraph();
+    m_enc->paragraphBreak();
+    m_enc->startParagraph(*m_enc->headers.front());
+    m_blockFormat = format;
+    m_empty = true;
+}
+
+void RtfTextWriter::insertText(QStringView text, int format)
+{
+    const QTextCharFormat& cf = m_formats[static_cast<size_t>(format)];
+    const char16_t* const begin = text.utf16();
+    const char16_t* const end = begin + text.size();
+    const char16_t* piece = begin;
+    auto run = [&](const char16_t* to) {
+        if (to == piece)
+            return;
+        const RunProps& p = m_enc->props(format, cf);
+        if (p.image)
+            return;
+        m_enc->switchTo(p);
+        m_enc->text(QStringView(piece, to));
+        m_empty = false;
+    };
+    // Line breaks, paragraph separators and frame marks start paragraphs, as in a document.
+    for (const char16_t* c = begin; c < end; ++c) {
+        const char16_t u = *c;
+        if (u != u'\r' && u != u'\n' && u != 0x2029 && u != 0xFDD0 && u != 0xFDD1)
+            continue;
+        run(c);
+        if (u == u'\r' && c + 1 < end && c[1] == u'\n')
+            ++c;
+        insertBlock(format);
+        piece = c + 1;
+    }
+    run(end);
+}
+
+QByteArray RtfTextWriter::finish()
+{
+    endParagraph();
+    return m_enc->finish();
 }
 
 } // namespace velor

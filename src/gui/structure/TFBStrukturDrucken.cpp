@@ -12,7 +12,6 @@
 #include "platform/Services.h"
 #include "report/GridSetup.h"
 #include "structure/AssignmentFile.h"
-#include "text/RtfWriter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace velor {
@@ -418,13 +416,7 @@ bool TFBStrukturDrucken::produce()
     case MediumCsv:
         return writeFile(m, doc);
     case MediumClipboard: {
-        const auto rich = StructureRichText(doc, m_settings);
-        auto* mime = new QMimeData;
-        const QByteArray rtf = writeRtf(*rich);
-        mime->setData(QStringLiteral("text/rtf"), rtf);
-        mime->setData(QStringLiteral("application/rtf"), rtf);
-        mime->setText(StructureTextLines(doc, m_settings.columns).join(u'\n'));
-        QGuiApplication::clipboard()->setMimeData(mime);
+        QGuiApplication::clipboard()->setMimeData(StructureClipboardData(doc, m_settings).release());
         return true;
     }
     case MediumPdf: {
