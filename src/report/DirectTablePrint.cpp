@@ -2,7 +2,6 @@
 
 #include "ini/IniFile.h"
 #include "ini/KeyedFile.h"
-#include "platform/FontNames.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>

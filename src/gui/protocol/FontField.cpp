@@ -1,6 +1,5 @@
 #include "gui/protocol/FontField.h"
 
-#include "platform/FontNames.h"
 #include "platform/Services.h"
 #include "report/GridSetup.h"
 

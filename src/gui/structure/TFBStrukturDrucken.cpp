@@ -7,7 +7,6 @@
 #include "gui/report/ReportOutput.h"
 #include "gui/text/RunDialog.h"
 #include "platform/FileSystem.h"
-#include "platform/FontNames.h"
 #include "platform/Path.h"
 #include "platform/Services.h"
 #include "report/GridSetup.h"
