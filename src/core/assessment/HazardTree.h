@@ -40,6 +40,8 @@ public:
     QString* begin() { return written().data(); }
     QString* end() { return written().data() + size(); }
     bool operator==(const HintPieces& other) const { return all() == other.all(); }
+    // False when no piece was ever written to: every piece is then empty.
+    bool hasRoom() const { return m_pieces != nullptr; }
 
 private:
     const Pieces& all() const

@@ -489,6 +489,8 @@ public:
         m_p += size;
     }
     void number(qint64 v) { m_p = std::to_chars(m_p, m_end, v).ptr; }
+    // A value as the writer protects it; needs room for value.size() + 2 bytes.
+    void value(QStringView v) { m_p += IniDocument::protectValueInto(v, m_p); }
     QByteArray& pause()
     {
         m_out.truncate(m_p - m_out.data());
@@ -550,25 +552,27 @@ QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::v
         sink.put('[');
         sink.number(fileIds[static_cast<size_t>(i)]);
         sink.put("]\r\n", 3);
-        if (node->data) {
+        const TKnoten* record = node->data.get();
+        // Most records hold no hint (never written to): their 24 pieces are not visited.
+        if (record && (record->erlaeuterung.hasRoom() || record->einstufung.hasRoom() ||
+                       record->erschwernis.hasRoom())) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(*record, kind)[static_cast<size_t>(piece - 1)];
                     if (text.isEmpty())
                         continue;
-                    QByteArray& bytes = sink.pause();
-                    bytes += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
-                    bytes += '=';
-                    IniDocument::protectValueAppend(text, bytes);
-                    bytes += "\r\n";
-                    sink.resume(256);
+                    const QByteArray& key =
+                        hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
+                    sink.ensure(key.size() + text.size() + 5);
+                    sink.put(key.constData(), static_cast<size_t>(key.size()));
+                    sink.put('=');
+                    sink.value(text);
+                    sink.put("\r\n", 2);
                 }
         }
-        sink.ensure(16);
+        sink.ensure(node->caption.size() + 64);
         sink.put("caption=", 8);
-        IniDocument::protectValueAppend(node->caption, sink.pause());
-        sink.resume(256);
-        sink.ensure(48);
+        sink.value(node->caption);
         sink.put("\r\nlevel=", 8);
         sink.number(node->level());
         sink.put("\r\nparent=", 9);
