@@ -250,6 +250,7 @@ public:
         qint8 piece;
     };
     struct Section {
+        QByteArrayView name; // as the header gives it (blanks trimmed)
         std::optional<QByteArrayView> caption;
         std::optional<QByteArrayView> level;
         quint32 hintBegin = 0;
@@ -264,7 +265,7 @@ public:
         m_sections.reserve(guess);
         Section* current = nullptr;
         bool inIndex = false;
-        IniDocument::forEachSectionOf(
+        IniDocument::walkSectionsOf(
             m_bytes,
             [&](QByteArrayView name) {
                 bool added = false;
@@ -275,6 +276,7 @@ public:
                     return;
                 m_sections.emplace_back();
                 current = &m_sections.back();
+                current->name = name;
                 current->hintBegin = current->hintEnd = static_cast<quint32>(m_hints.size());
                 inIndex = !m_indexSeen && keyEquals(name, "~baumknoten");
                 m_indexSeen = m_indexSeen || inIndex;
@@ -306,6 +308,21 @@ public:
     {
         const int at = m_names.findFolded(folded);
         return at < 0 ? nullptr : &m_sections[static_cast<size_t>(at)];
+    }
+    // The same for a name that is its own folded form (digits), tried first at the section
+    // after the one found last (a written file holds its node sections in index order): a
+    // section whose name is these very bytes is the first of its name, so it is the one
+    // find() gives.
+    const Section* findInOrder(QByteArrayView folded, size_t& next) const
+    {
+        if (next < m_sections.size() && m_sections[next].name == folded)
+            return &m_sections[next++];
+        const int at =
+            m_names.findFolded(std::string_view(folded.data(), static_cast<size_t>(folded.size())));
+        if (at < 0)
+            return nullptr;
+        next = static_cast<size_t>(at) + 1;
+        return &m_sections[static_cast<size_t>(at)];
     }
     void readHints(const Section& s, TKnoten& record) const
     {
@@ -350,6 +367,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     std::vector<HazardNode*> latestAtDepth;
     HazardNode* firstNode = nullptr;
     std::string folded;
+    size_t nextSection = 0;
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<TKnoten>();
         const TreeFileSections::Section* section = nullptr;
@@ -358,7 +376,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
         if (raw && plainId(*raw, &plain)) {
             // Digits are their own folded form.
             record->schluessel = plain;
-            section = sections.find(std::string_view(raw->data(), static_cast<size_t>(raw->size())));
+            section = sections.findInOrder(*raw, nextSection);
         } else {
             const QString entry = indexEntry(index, i);
             record->schluessel = IniFile::parseInteger(entry).value_or(0);

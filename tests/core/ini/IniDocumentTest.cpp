@@ -260,6 +260,57 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
     }
 }
 
+// Lines end at the first CR or LF, a CR LF pair being one break, wherever the break falls
+// (lines shorter and longer than a block of 16 bytes, a break in the last bytes, none at all).
+TEST(IniDocumentTest, LinesEndAtTheFirstCrOrLf)
+{
+    std::mt19937 rng(2613);
+    const QByteArray alphabet = "[] \t=a5\"\x80\x9f\xe4;";
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray bytes;
+        const int n = std::uniform_int_distribution<int>(0, round % 5 == 0 ? 300 : 50)(rng);
+        // Lines of every length around the block size, some ending in a lone CR or LF.
+        const unsigned lineLength = 1 + rng() % 40;
+        for (int i = 0; i < n; ++i) {
+            const unsigned r = rng() % (lineLength + 3);
+            if (r == 0)
+                bytes += "\r\n";
+            else if (r == 1)
+                bytes += rng() % 2 ? '\r' : '\n';
+            else
+                bytes += alphabet[static_cast<qsizetype>(rng() % static_cast<unsigned>(alphabet.size()))];
+        }
+        std::vector<std::pair<qsizetype, qsizetype>> expected; // line end, next line start
+        for (qsizetype pos = 0; pos < bytes.size();) {
+            qsizetype end = pos;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
+            const qsizetype next = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n'
+                                       ? end + 2
+                                       : end + 1;
+            expected.emplace_back(end, next);
+            pos = next;
+        }
+        // Each line read in place is read as the same bytes standing alone.
+        std::vector<std::pair<qsizetype, qsizetype>> cut;
+        IniDocument::LineView line;
+        IniDocument::LineView alone;
+        for (qsizetype pos = 0; pos < bytes.size() && cut.size() < expected.size();) {
+            const qsizetype next = IniDocument::readLineAt(bytes, pos, line);
+            const qsizetype end = expected[cut.size()].first;
+            const QByteArray own = bytes.mid(pos, end - pos);
+            IniDocument::readLineAt(own, 0, alone);
+            EXPECT_EQ(line.kind, alone.kind);
+            EXPECT_EQ(line.key.toByteArray(), alone.key.toByteArray());
+            EXPECT_EQ(line.value.toByteArray(), alone.value.toByteArray());
+            cut.emplace_back(end, next);
+            pos = next;
+        }
+        EXPECT_EQ(cut, expected);
+    }
+}
+
 // A value appended to a buffer is protected as a write stores it, whatever precedes it.
 TEST(IniDocumentTest, ProtectedValueAppendedAfterOtherBytes)
 {
