@@ -401,10 +401,10 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
             firstNode = node;
         } else {
             const int level = std::max(0, levelValue ? entryInteger(*levelValue, 0) : 0);
-            const QString caption =
+            QString caption =
                 captionValue ? IniFile::decodeValue(*captionValue) : QStringLiteral("(namenlos)");
             if (level == 0) {
-                node = tree.appendTopLevel(caption);
+                node = tree.appendTopLevel(std::move(caption));
                 record->parent = firstNode->id();
             } else {
                 HazardNode* parent = static_cast<size_t>(level - 1) < latestAtDepth.size()
@@ -413,7 +413,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
                 if (!parent)
                     parent = firstNode;
                 parent->picture = NodePicture::ClosedFolder;
-                node = tree.appendChild(parent, caption);
+                node = tree.appendChild(parent, std::move(caption));
                 record->parent = parent->id();
             }
             node->picture = NodePicture::Leaf;
