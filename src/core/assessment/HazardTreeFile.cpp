@@ -152,7 +152,9 @@ public:
         if (idx >= LineList::kMaxItems)
             return;
         auto& entries = m_index.entries;
-        if (static_cast<size_t>(idx) >= entries.size())
+        if (static_cast<size_t>(idx) == entries.size())
+            entries.emplace_back(); // the usual case: entries in order
+        else if (static_cast<size_t>(idx) > entries.size())
             entries.resize(static_cast<size_t>(idx) + 1);
         if (!entries[static_cast<size_t>(idx)])
             entries[static_cast<size_t>(idx)] = value;
@@ -286,15 +288,19 @@ public:
                     return;
                 if (inIndex)
                     m_index.add(key, value);
+                if (key.isEmpty())
+                    return;
+                // Only the names that can match are compared: the first letter picks them.
+                const unsigned char first = Cp1252::foldByte(static_cast<unsigned char>(key.front()));
                 int kind = 0;
                 int piece = 0;
-                if (keyEquals(key, "caption")) {
+                if (first == 'c' && keyEquals(key, "caption")) {
                     if (!current->caption)
                         current->caption = value;
-                } else if (keyEquals(key, "level")) {
+                } else if (first == 'l' && keyEquals(key, "level")) {
                     if (!current->level)
                         current->level = value;
-                } else if (hintField(key, &kind, &piece)) {
+                } else if (first == 'e' && hintField(key, &kind, &piece)) {
                     m_hints.push_back({static_cast<qint32>(value.data() - m_bytes.constData()),
                                        static_cast<qint32>(value.size()), static_cast<qint8>(kind),
                                        static_cast<qint8>(piece)});
