@@ -409,8 +409,10 @@ AssignmentFile AssignmentFile::load(const QString& path)
     });
     for (size_t i : open)
         index[i].end = result.m_raw.size();
-    std::stable_sort(index.begin(), index.end(),
-                     [](const RawSection& a, const RawSection& b) { return a.id < b.id; });
+    // Files written by the program hold their sections in ascending order already.
+    const auto byId = [](const RawSection& a, const RawSection& b) { return a.id < b.id; };
+    if (!std::is_sorted(index.begin(), index.end(), byId))
+        std::stable_sort(index.begin(), index.end(), byId);
     index.erase(std::unique(index.begin(), index.end(),
                             [](const RawSection& a, const RawSection& b) { return a.id == b.id; }),
                 index.end());

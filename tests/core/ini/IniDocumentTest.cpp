@@ -261,7 +261,8 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
 }
 
 // Lines end at the first CR or LF, a CR LF pair being one break, wherever the break falls
-// (lines shorter and longer than a block of 16 bytes, a break in the last bytes, none at all).
+// (lines shorter and longer than a block of 16 bytes, a break in the last bytes, none at all);
+// the first "=" of a line parts its key from its value, wherever it falls.
 TEST(IniDocumentTest, LinesEndAtTheFirstCrOrLf)
 {
     std::mt19937 rng(2613);
@@ -304,6 +305,23 @@ TEST(IniDocumentTest, LinesEndAtTheFirstCrOrLf)
             EXPECT_EQ(line.kind, alone.kind);
             EXPECT_EQ(line.key.toByteArray(), alone.key.toByteArray());
             EXPECT_EQ(line.value.toByteArray(), alone.value.toByteArray());
+            // A line that is no header is an entry exactly when it holds an "=": the key
+            // before the first one, the value after it, blanks trimmed.
+            auto trimmed = [](QByteArray b) {
+                while (!b.isEmpty() && (b.front() == ' ' || b.front() == '\t'))
+                    b.remove(0, 1);
+                while (!b.isEmpty() && (b.back() == ' ' || b.back() == '\t'))
+                    b.chop(1);
+                return b;
+            };
+            if (!trimmed(own).startsWith('[')) {
+                const qsizetype eq = own.indexOf('=');
+                EXPECT_EQ(line.kind == IniDocument::LineView::Entry, eq >= 0);
+                if (eq >= 0) {
+                    EXPECT_EQ(line.key.toByteArray(), trimmed(own.left(eq)));
+                    EXPECT_EQ(line.value.toByteArray(), trimmed(own.mid(eq + 1)));
+                }
+            }
             cut.emplace_back(end, next);
             pos = next;
         }
