@@ -3,9 +3,8 @@
 #include "assessment/HazardTree.h"
 
 #include <QStringList>
-
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -36,11 +35,15 @@ struct ModelNode {
     std::vector<std::unique_ptr<ModelNode>> children;
 };
 
-void modelShape(const std::vector<std::unique_ptr<ModelNode>>& list, int level, const QString& parent,
-                QStringList& out)
+void modelShape(const std::vector<std::unique_ptr<ModelNode>>& list, int level,
+                const QString& parent, QStringList& out)
 {
     for (const auto& n : list) {
-        out << QStringLiteral("%1/%2/%3/%4").arg(n->caption).arg(level).arg(parent).arg(n->children.size());
+        out << QStringLiteral("%1/%2/%3/%4")
+                   .arg(n->caption)
+                   .arg(level)
+                   .arg(parent)
+                   .arg(n->children.size());
         modelShape(n->children, level + 1, n->caption, out);
     }
 }
@@ -134,7 +137,8 @@ TEST(HazardTreeTest, RandomEditsMatchAPlainModel)
         for (int step = 0; step < 300; ++step) {
             const int what = static_cast<int>(rng() % 10);
             const QString caption = QStringLiteral("n%1").arg(counter++);
-            HazardNode* pick = tree.empty() ? nullptr : tree.at(static_cast<int>(rng() % tree.size()));
+            HazardNode* pick =
+                tree.empty() ? nullptr : tree.at(static_cast<int>(rng() % tree.size()));
             std::vector<std::unique_ptr<ModelNode>>* list = nullptr;
             size_t at = 0;
             if (pick) {
