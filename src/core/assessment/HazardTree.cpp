@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace velor {
 
@@ -27,12 +28,18 @@ HazardTree& HazardTree::operator=(HazardTree&& other) noexcept
     if (this == &other)
         return *this;
     m_storage = std::move(other.m_storage);
+    m_blocks = std::move(other.m_blocks);
+    m_blockUsed = std::exchange(other.m_blockUsed, 0);
+    m_blockSize = std::exchange(other.m_blockSize, 0);
+    m_free = std::move(other.m_free);
     m_roots = std::move(other.m_roots);
     m_order = std::move(other.m_order);
     m_orderValid = other.m_orderValid;
-    for (auto& n : m_storage)
+    for (HazardNode* n : m_storage)
         n->m_tree = this;
     other.m_storage.clear();
+    other.m_blocks.clear();
+    other.m_free.clear();
     other.m_roots.clear();
     other.m_order.clear();
     other.m_orderValid = true;
@@ -55,42 +62,67 @@ const std::vector<HazardNode*>& HazardTree::nodes() const
     return m_order;
 }
 
-HazardNode* HazardTree::create(HazardNode* parent, int level, const QString& caption)
+HazardNode* HazardTree::create(HazardNode* parent, int level, QString caption)
 {
-    auto node = std::make_unique<HazardNode>();
-    node->caption = caption;
+    HazardNode* node = nullptr;
+    if (!m_free.empty()) {
+        node = m_free.back();
+        m_free.pop_back();
+    } else {
+        if (m_blockUsed == m_blockSize) {
+            // Blocks grow with the tree: 16 nodes, then as many as the tree holds, at most 256
+            // (some 30 kB: room the allocator reuses rather than fresh pages of the system).
+            m_blockSize = std::clamp<size_t>(m_storage.size(), 16, 256);
+            m_blocks.push_back(std::make_unique<HazardNode[]>(m_blockSize));
+            m_blockUsed = 0;
+        }
+        node = &m_blocks.back()[m_blockUsed++];
+    }
+    node->caption = std::move(caption);
     node->m_tree = this;
     node->m_parent = parent;
     node->m_level = level;
     node->m_slot = m_storage.size();
-    HazardNode* raw = node.get();
-    m_storage.push_back(std::move(node));
+    m_storage.push_back(node);
     m_orderValid = false;
-    return raw;
+    return node;
 }
 
-HazardNode* HazardTree::appendTopLevel(const QString& caption)
+void HazardTree::release(HazardNode* node)
 {
-    HazardNode* n = create(nullptr, 0, caption);
+    const size_t slot = node->m_slot;
+    if (slot + 1 != m_storage.size()) {
+        std::swap(m_storage[slot], m_storage.back());
+        m_storage[slot]->m_slot = slot;
+    }
+    m_storage.pop_back();
+    // Its record, caption and child list go now, as with a node of its own.
+    *node = HazardNode();
+    m_free.push_back(node);
+}
+
+HazardNode* HazardTree::appendTopLevel(QString caption)
+{
+    HazardNode* n = create(nullptr, 0, std::move(caption));
     m_roots.push_back(n);
     return n;
 }
 
-HazardNode* HazardTree::appendChild(HazardNode* parent, const QString& caption)
+HazardNode* HazardTree::appendChild(HazardNode* parent, QString caption)
 {
     if (!parent)
-        return appendTopLevel(caption);
-    HazardNode* n = create(parent, parent->m_level + 1, caption);
+        return appendTopLevel(std::move(caption));
+    HazardNode* n = create(parent, parent->m_level + 1, std::move(caption));
     parent->m_children.push_back(n);
     return n;
 }
 
-HazardNode* HazardTree::insertBefore(HazardNode* sibling, const QString& caption)
+HazardNode* HazardTree::insertBefore(HazardNode* sibling, QString caption)
 {
     if (!sibling)
-        return appendTopLevel(caption);
+        return appendTopLevel(std::move(caption));
     HazardNode* parent = sibling->m_parent;
-    HazardNode* n = create(parent, sibling->m_level, caption);
+    HazardNode* n = create(parent, sibling->m_level, std::move(caption));
     auto& list = parent ? parent->m_children : m_roots;
     list.insert(std::find(list.begin(), list.end(), sibling), n);
     return n;
@@ -102,12 +134,7 @@ bool HazardTree::removeLeaf(HazardNode* node)
         return false;
     auto& list = node->m_parent ? node->m_parent->m_children : m_roots;
     list.erase(std::find(list.begin(), list.end(), node));
-    const size_t slot = node->m_slot;
-    if (slot + 1 != m_storage.size()) {
-        std::swap(m_storage[slot], m_storage.back());
-        m_storage[slot]->m_slot = slot;
-    }
-    m_storage.pop_back();
+    release(node);
     m_orderValid = false;
     return true;
 }
@@ -123,18 +150,10 @@ void HazardTree::removeSubtree(HazardNode* node)
     auto& list = node->m_parent ? node->m_parent->m_children : m_roots;
     list.erase(std::find(list.begin(), list.end(), node));
     // Free the slots from the highest down, so that every swap moves a surviving node.
-    std::vector<size_t> slots;
-    slots.reserve(doomed.size());
+    std::sort(doomed.begin(), doomed.end(),
+              [](const HazardNode* a, const HazardNode* b) { return a->m_slot > b->m_slot; });
     for (HazardNode* n : doomed)
-        slots.push_back(n->m_slot);
-    std::sort(slots.begin(), slots.end(), std::greater<>());
-    for (size_t slot : slots) {
-        if (slot + 1 != m_storage.size()) {
-            std::swap(m_storage[slot], m_storage.back());
-            m_storage[slot]->m_slot = slot;
-        }
-        m_storage.pop_back();
-    }
+        release(n);
     m_orderValid = false;
 }
 
@@ -174,6 +193,9 @@ void HazardTree::clear()
     m_roots.clear();
     m_order.clear();
     m_storage.clear();
+    m_free.clear();
+    m_blocks.clear();
+    m_blockUsed = m_blockSize = 0;
     m_orderValid = true;
 }
 

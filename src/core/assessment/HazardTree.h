@@ -40,6 +40,8 @@ public:
     QString* begin() { return written().data(); }
     QString* end() { return written().data() + size(); }
     bool operator==(const HintPieces& other) const { return all() == other.all(); }
+    // False when no piece was ever written to: every piece is then empty.
+    bool hasRoom() const { return m_pieces != nullptr; }
 
 private:
     const Pieces& all() const
@@ -141,10 +143,10 @@ public:
     const std::vector<HazardNode*>& nodes() const;
 
     // Shape changes. A new node has no record, the leaf picture and the unrated state.
-    HazardNode* appendTopLevel(const QString& caption);
-    HazardNode* appendChild(HazardNode* parent, const QString& caption);
+    HazardNode* appendTopLevel(QString caption);
+    HazardNode* appendChild(HazardNode* parent, QString caption);
     // New sibling directly before `sibling` (same parent).
-    HazardNode* insertBefore(HazardNode* sibling, const QString& caption);
+    HazardNode* insertBefore(HazardNode* sibling, QString caption);
     // Removes a node without children; false for a node with children.
     bool removeLeaf(HazardNode* node);
     // Removes a node with every node below it.
@@ -159,10 +161,19 @@ public:
 
 private:
     friend class HazardNode;
-    HazardNode* create(HazardNode* parent, int level, const QString& caption);
+    HazardNode* create(HazardNode* parent, int level, QString caption);
+    // Takes the node out of the storage slot it holds and keeps its room for a new node.
+    void release(HazardNode* node);
     void ensureOrder() const;
 
-    std::vector<std::unique_ptr<HazardNode>> m_storage;
+    // The nodes of the tree, by slot. Nodes live in blocks of the tree's own (a tree of
+    // thousands of nodes is built with a handful of allocations); the room of a removed
+    // node is reset and given to the next new one.
+    std::vector<HazardNode*> m_storage;
+    std::vector<std::unique_ptr<HazardNode[]>> m_blocks;
+    size_t m_blockUsed = 0; // nodes taken from the last block
+    size_t m_blockSize = 0; // nodes the last block holds
+    std::vector<HazardNode*> m_free;
     std::vector<HazardNode*> m_roots;
     mutable std::vector<HazardNode*> m_order;
     mutable bool m_orderValid = true;

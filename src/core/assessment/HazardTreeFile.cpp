@@ -152,7 +152,9 @@ public:
         if (idx >= LineList::kMaxItems)
             return;
         auto& entries = m_index.entries;
-        if (static_cast<size_t>(idx) >= entries.size())
+        if (static_cast<size_t>(idx) == entries.size())
+            entries.emplace_back(); // the usual case: entries in order
+        else if (static_cast<size_t>(idx) > entries.size())
             entries.resize(static_cast<size_t>(idx) + 1);
         if (!entries[static_cast<size_t>(idx)])
             entries[static_cast<size_t>(idx)] = value;
@@ -250,6 +252,7 @@ public:
         qint8 piece;
     };
     struct Section {
+        QByteArrayView name; // as the header gives it (blanks trimmed)
         std::optional<QByteArrayView> caption;
         std::optional<QByteArrayView> level;
         quint32 hintBegin = 0;
@@ -264,7 +267,7 @@ public:
         m_sections.reserve(guess);
         Section* current = nullptr;
         bool inIndex = false;
-        IniDocument::forEachSectionOf(
+        IniDocument::walkSectionsOf(
             m_bytes,
             [&](QByteArrayView name) {
                 bool added = false;
@@ -275,6 +278,7 @@ public:
                     return;
                 m_sections.emplace_back();
                 current = &m_sections.back();
+                current->name = name;
                 current->hintBegin = current->hintEnd = static_cast<quint32>(m_hints.size());
                 inIndex = !m_indexSeen && keyEquals(name, "~baumknoten");
                 m_indexSeen = m_indexSeen || inIndex;
@@ -284,15 +288,19 @@ public:
                     return;
                 if (inIndex)
                     m_index.add(key, value);
+                if (key.isEmpty())
+                    return;
+                // Only the names that can match are compared: the first letter picks them.
+                const unsigned char first = Cp1252::foldByte(static_cast<unsigned char>(key.front()));
                 int kind = 0;
                 int piece = 0;
-                if (keyEquals(key, "caption")) {
+                if (first == 'c' && keyEquals(key, "caption")) {
                     if (!current->caption)
                         current->caption = value;
-                } else if (keyEquals(key, "level")) {
+                } else if (first == 'l' && keyEquals(key, "level")) {
                     if (!current->level)
                         current->level = value;
-                } else if (hintField(key, &kind, &piece)) {
+                } else if (first == 'e' && hintField(key, &kind, &piece)) {
                     m_hints.push_back({static_cast<qint32>(value.data() - m_bytes.constData()),
                                        static_cast<qint32>(value.size()), static_cast<qint8>(kind),
                                        static_cast<qint8>(piece)});
@@ -306,6 +314,21 @@ public:
     {
         const int at = m_names.findFolded(folded);
         return at < 0 ? nullptr : &m_sections[static_cast<size_t>(at)];
+    }
+    // The same for a name that is its own folded form (digits), tried first at the section
+    // after the one found last (a written file holds its node sections in index order): a
+    // section whose name is these very bytes is the first of its name, so it is the one
+    // find() gives.
+    const Section* findInOrder(QByteArrayView folded, size_t& next) const
+    {
+        if (next < m_sections.size() && m_sections[next].name == folded)
+            return &m_sections[next++];
+        const int at =
+            m_names.findFolded(std::string_view(folded.data(), static_cast<size_t>(folded.size())));
+        if (at < 0)
+            return nullptr;
+        next = static_cast<size_t>(at) + 1;
+        return &m_sections[static_cast<size_t>(at)];
     }
     void readHints(const Section& s, TKnoten& record) const
     {
@@ -350,6 +373,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
     std::vector<HazardNode*> latestAtDepth;
     HazardNode* firstNode = nullptr;
     std::string folded;
+    size_t nextSection = 0;
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<TKnoten>();
         const TreeFileSections::Section* section = nullptr;
@@ -358,7 +382,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
         if (raw && plainId(*raw, &plain)) {
             // Digits are their own folded form.
             record->schluessel = plain;
-            section = sections.find(std::string_view(raw->data(), static_cast<size_t>(raw->size())));
+            section = sections.findInOrder(*raw, nextSection);
         } else {
             const QString entry = indexEntry(index, i);
             record->schluessel = IniFile::parseInteger(entry).value_or(0);
@@ -383,10 +407,10 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
             firstNode = node;
         } else {
             const int level = std::max(0, levelValue ? entryInteger(*levelValue, 0) : 0);
-            const QString caption =
+            QString caption =
                 captionValue ? IniFile::decodeValue(*captionValue) : QStringLiteral("(namenlos)");
             if (level == 0) {
-                node = tree.appendTopLevel(caption);
+                node = tree.appendTopLevel(std::move(caption));
                 record->parent = firstNode->id();
             } else {
                 HazardNode* parent = static_cast<size_t>(level - 1) < latestAtDepth.size()
@@ -395,7 +419,7 @@ HazardTree LoadHazardTree(const QString& path, const ProgressFn& progressFn)
                 if (!parent)
                     parent = firstNode;
                 parent->picture = NodePicture::ClosedFolder;
-                node = tree.appendChild(parent, caption);
+                node = tree.appendChild(parent, std::move(caption));
                 record->parent = parent->id();
             }
             node->picture = NodePicture::Leaf;
@@ -489,6 +513,8 @@ public:
         m_p += size;
     }
     void number(qint64 v) { m_p = std::to_chars(m_p, m_end, v).ptr; }
+    // A value as the writer protects it; needs room for value.size() + 2 bytes.
+    void value(QStringView v) { m_p += IniDocument::protectValueInto(v, m_p); }
     QByteArray& pause()
     {
         m_out.truncate(m_p - m_out.data());
@@ -550,25 +576,27 @@ QByteArray serializeDistinct(const std::vector<HazardNode*>& nodes, const std::v
         sink.put('[');
         sink.number(fileIds[static_cast<size_t>(i)]);
         sink.put("]\r\n", 3);
-        if (node->data) {
+        const TKnoten* record = node->data.get();
+        // Most records hold no hint (never written to): their 24 pieces are not visited.
+        if (record && (record->erlaeuterung.hasRoom() || record->einstufung.hasRoom() ||
+                       record->erschwernis.hasRoom())) {
             for (int piece = 1; piece <= 8; ++piece)
                 for (int kind = 0; kind < 3; ++kind) {
-                    const QString& text = hintOf(std::as_const(*node->data), kind)[static_cast<size_t>(piece - 1)];
+                    const QString& text = hintOf(*record, kind)[static_cast<size_t>(piece - 1)];
                     if (text.isEmpty())
                         continue;
-                    QByteArray& bytes = sink.pause();
-                    bytes += hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
-                    bytes += '=';
-                    IniDocument::protectValueAppend(text, bytes);
-                    bytes += "\r\n";
-                    sink.resume(256);
+                    const QByteArray& key =
+                        hintKeys[static_cast<size_t>(kind)][static_cast<size_t>(piece - 1)];
+                    sink.ensure(key.size() + text.size() + 5);
+                    sink.put(key.constData(), static_cast<size_t>(key.size()));
+                    sink.put('=');
+                    sink.value(text);
+                    sink.put("\r\n", 2);
                 }
         }
-        sink.ensure(16);
+        sink.ensure(node->caption.size() + 64);
         sink.put("caption=", 8);
-        IniDocument::protectValueAppend(node->caption, sink.pause());
-        sink.resume(256);
-        sink.ensure(48);
+        sink.value(node->caption);
         sink.put("\r\nlevel=", 8);
         sink.number(node->level());
         sink.put("\r\nparent=", 9);

@@ -157,16 +157,30 @@ qsizetype IniDocument::contentStart(QByteArrayView bytes)
 
 namespace {
 
-// The end of the line that starts at pos (the next LF, or earlier a lone CR; memchr keeps
-// this fast), and in next where the following line starts (after CR LF, CR or LF).
+// The end of the line that starts at pos (the first CR or LF), and in next where the
+// following line starts (after CR LF, CR or LF). Lines of keyed files are short: both bytes
+// are looked for at once, 16 bytes at a time, rather than by a library call for each.
 inline qsizetype lineEndAt(const char* data, qsizetype n, qsizetype pos, qsizetype& next)
 {
-    const char* lf =
-        static_cast<const char*>(std::memchr(data + pos, '\n', static_cast<size_t>(n - pos)));
-    qsizetype end = lf ? lf - data : n;
-    if (const char* cr =
-            static_cast<const char*>(std::memchr(data + pos, '\r', static_cast<size_t>(end - pos))))
-        end = cr - data;
+    qsizetype end = pos;
+    bool found = false;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; end + 16 <= n; end += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, crs), _mm_cmpeq_epi8(v, lfs)));
+        if (hits != 0) {
+            end += __builtin_ctz(static_cast<unsigned>(hits));
+            found = true;
+            break;
+        }
+    }
+#endif
+    if (!found)
+        while (end < n && data[end] != '\r' && data[end] != '\n')
+            ++end;
     next = end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1;
     return end;
 }

@@ -565,6 +565,13 @@ bool settleBeforeRename(int fd, const QString& target)
 bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText,
                  const FileStamp* mtimeFrom)
 {
+    const QByteArrayView whole(data);
+    return writeAtomic(path, std::span<const QByteArrayView>(&whole, 1), errorText, mtimeFrom);
+}
+
+bool writeAtomic(const QString& path, std::span<const QByteArrayView> pieces, QString* errorText,
+                 const FileStamp* mtimeFrom)
+{
     auto fail = [&](const QString& why) {
         if (errorText)
             *errorText = why;
@@ -633,19 +640,21 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText
         ::unlink(tmp.constData());
         return fail(errnoText(err));
     };
-    const char* p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t w = stepFault(WriteStep::Write, target)
-                              ? -1
-                              : ::write(fd, p, static_cast<size_t>(left));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(errno);
+    for (const QByteArrayView piece : pieces) {
+        const char* p = piece.data();
+        qint64 left = piece.size();
+        while (left > 0) {
+            const ssize_t w = stepFault(WriteStep::Write, target)
+                                  ? -1
+                                  : ::write(fd, p, static_cast<size_t>(left));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return abandon(errno);
+            }
+            p += w;
+            left -= w;
         }
-        p += w;
-        left -= w;
     }
     if (::fchmod(fd, mode) != 0)
         return abandon(errno);

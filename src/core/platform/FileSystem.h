@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <vector>
 #include <sys/types.h>
 
@@ -82,6 +83,10 @@ int makeDir(const QString& path);
 // time. On failure the old file is untouched and errorText names the cause.
 bool writeAtomic(const QString& path, const QByteArray& data, QString* errorText = nullptr,
                  const FileStamp* mtimeFrom = nullptr);
+// The same with the content given as pieces written one after the other (a large file
+// rewritten from the parts of its old bytes and a few new ones, without joining them first).
+bool writeAtomic(const QString& path, std::span<const QByteArrayView> pieces,
+                 QString* errorText = nullptr, const FileStamp* mtimeFrom = nullptr);
 
 // Moves a file over another one of the same file system in one rename, so the target holds
 // either its old or its new content; the target's permission bits are kept (a new target gets

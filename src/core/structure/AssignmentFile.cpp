@@ -422,7 +422,7 @@ AssignmentFile AssignmentFile::load(const QString& path)
     // Every section reaches to the next header; the first section of an id is the one read.
     std::vector<RawSection>& index = result.m_index;
     std::vector<size_t> open; // sections whose end is the next header
-    IniDocument::forEachHeaderOf(result.m_raw, [&](qsizetype at, QByteArrayView name) {
+    IniDocument::walkHeadersOf(result.m_raw, [&](qsizetype at, QByteArrayView name) {
         for (size_t i : open)
             index[i].end = at;
         open.clear();
@@ -433,8 +433,10 @@ AssignmentFile AssignmentFile::load(const QString& path)
     });
     for (size_t i : open)
         index[i].end = result.m_raw.size();
-    std::stable_sort(index.begin(), index.end(),
-                     [](const RawSection& a, const RawSection& b) { return a.id < b.id; });
+    // Files written by the program hold their sections in ascending order already.
+    const auto byId = [](const RawSection& a, const RawSection& b) { return a.id < b.id; };
+    if (!std::is_sorted(index.begin(), index.end(), byId))
+        std::stable_sort(index.begin(), index.end(), byId);
     index.erase(std::unique(index.begin(), index.end(),
                             [](const RawSection& a, const RawSection& b) { return a.id == b.id; }),
                 index.end());
@@ -554,12 +556,13 @@ void writeList(Writer&& set, int id, const std::vector<Assignment>& entries)
 
 } // namespace
 
-std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, bool* changed) const
+std::optional<AssignmentFile::Splice> AssignmentFile::splicedFile(const QString& resolved) const
 {
     const Fs::FileStamp stamp = Fs::stamp(resolved);
     if (!stamp.exists || stamp.isDir)
         return std::nullopt;
-    QByteArray bytes;
+    Splice out;
+    QByteArray& bytes = out.base;
     const bool asLoaded = resolved == m_resolved && stamp.size == m_size &&
                           stamp.mtimeSec == m_mtimeSec && stamp.mtimeNsec == m_mtimeNsec &&
                           stamp.inode == m_inode;
@@ -587,7 +590,7 @@ std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, b
                 firstSection.try_emplace(id, raw->begin, raw->end);
     } else {
         std::vector<int> open; // ids whose section ends at the next header
-        IniDocument::forEachHeaderOf(bytes, [&](qsizetype at, QByteArrayView name) {
+        IniDocument::walkHeadersOf(bytes, [&](qsizetype at, QByteArrayView name) {
             for (const int id : open)
                 firstSection[id].second = at;
             open.clear();
@@ -612,38 +615,73 @@ std::optional<QByteArray> AssignmentFile::splicedFile(const QString& resolved, b
     for (const auto& [id, range] : firstSection)
         inPlace.emplace_back(range.first, range.second, id);
     std::sort(inPlace.begin(), inPlace.end());
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 1024);
+    // The pieces in file order: a run of the old bytes (written < 0) or a rewritten section.
+    struct Part {
+        qsizetype begin;
+        qsizetype size;
+        int written;
+    };
+    std::vector<Part> parts;
+    out.written.reserve(inPlace.size() + m_dirty.size());
+    auto keep = [&](qsizetype begin, qsizetype end) {
+        if (end > begin)
+            parts.push_back({begin, end - begin, -1});
+    };
+    auto add = [&](QByteArray written) {
+        if (written.isEmpty())
+            return;
+        parts.push_back({0, written.size(), static_cast<int>(out.written.size())});
+        out.written.push_back(std::move(written));
+    };
     qsizetype copied = 0;
-    // The copied bytes stay as they are: only the rewritten sections can change the file.
-    // The first one that differs from what it replaces decides, unless its length changed
-    // (then the whole files are compared).
+    // The old bytes stay as they are: only the rewritten sections can change the file. The
+    // first one that differs from what it replaces decides, unless its length changed (then
+    // the whole files are compared).
     bool differs = false;
     bool decided = true;
     for (const auto& [begin, end, id] : inPlace) {
-        out.append(bytes.constData() + copied, begin - copied);
+        keep(copied, begin);
         const QByteArrayView old = QByteArrayView(bytes).sliced(begin, end - begin);
         IniDocument section(old.toByteArray());
         writeList(applyTo(section), id, list(id));
-        const QByteArray written = section.serialize();
+        QByteArray written = section.serialize();
         if (!differs && written != old) {
             differs = true;
             decided = written.size() == old.size();
         }
-        out += written;
+        add(std::move(written));
         copied = end;
     }
-    out.append(bytes.constData() + copied, bytes.size() - copied);
+    keep(copied, bytes.size());
     for (const auto& [id, dirty] : m_dirty) {
         if (firstSection.contains(id))
             continue;
         IniDocument section;
         writeList(applyTo(section), id, list(id));
-        const QByteArray written = section.serialize();
+        QByteArray written = section.serialize();
         differs = differs || !written.isEmpty();
-        out += written;
+        add(std::move(written));
     }
-    *changed = decided ? differs : out != bytes;
+    qsizetype size = 0;
+    out.pieces.reserve(parts.size());
+    for (const Part& p : parts) {
+        out.pieces.push_back(p.written < 0 ? QByteArrayView(bytes).sliced(p.begin, p.size)
+                                           : QByteArrayView(out.written[static_cast<size_t>(p.written)]));
+        size += p.size;
+    }
+    if (decided) {
+        out.changed = differs;
+    } else {
+        // The pieces against the old bytes, byte for byte.
+        out.changed = size != bytes.size();
+        qsizetype at = 0;
+        for (const QByteArrayView piece : out.pieces) {
+            if (out.changed)
+                break;
+            out.changed = piece != QByteArrayView(bytes).sliced(at, piece.size());
+            at += piece.size();
+        }
+    }
     return out;
 }
 
@@ -654,14 +692,13 @@ bool AssignmentFile::save(const QString& path)
     if (!ensureKeyedFile(path, kAssignmentFileHeader, kAssignmentCannotCreateMessage))
         return false;
     const QString resolved = Fs::resolve(path);
-    bool changed = false;
-    const std::optional<QByteArray> bytes = splicedFile(resolved, &changed);
-    if (!bytes)
+    const std::optional<Splice> splice = splicedFile(resolved);
+    if (!splice)
         return saveKeyed(path);
     // Writes that leave every byte as it was do not touch the file.
-    if (changed) {
+    if (splice->changed) {
         QString why;
-        if (!Fs::writeAtomic(resolved, *bytes, &why)) {
+        if (!Fs::writeAtomic(resolved, splice->pieces, &why)) {
             services().error(WriteError(path, why).text());
             return false;
         }

@@ -144,9 +144,18 @@ private:
         qsizetype end;
     };
     const RawSection* rawSection(int nodeId) const;
-    // The file as a keyed rewrite would leave it after the changed sections were written;
+    // The file as a keyed rewrite would leave it after the changed sections were written,
+    // as pieces in file order: views of the old bytes (held in base) and the rewritten
+    // sections (held in written).
+    struct Splice {
+        QByteArray base;
+        std::vector<QByteArray> written;
+        std::vector<QByteArrayView> pieces;
+        // The pieces differ from the old bytes.
+        bool changed = false;
+    };
     // nullopt when the bytes on disk are not plain CR LF lines (the keyed writer then does it).
-    std::optional<QByteArray> splicedFile(const QString& resolved, bool* changed) const;
+    std::optional<Splice> splicedFile(const QString& resolved) const;
     bool saveKeyed(const QString& path);
 
     // The bytes as loaded and the identity of their file.

@@ -260,6 +260,75 @@ TEST(IniDocumentTest, BytePassesMatchADocument)
     }
 }
 
+// Lines end at the first CR or LF, a CR LF pair being one break, wherever the break falls
+// (lines shorter and longer than a block of 16 bytes, a break in the last bytes, none at all);
+// the first "=" of a line parts its key from its value, wherever it falls.
+TEST(IniDocumentTest, LinesEndAtTheFirstCrOrLf)
+{
+    std::mt19937 rng(2613);
+    const QByteArray alphabet = "[] \t=a5\"\x80\x9f\xe4;";
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray bytes;
+        const int n = std::uniform_int_distribution<int>(0, round % 5 == 0 ? 300 : 50)(rng);
+        // Lines of every length around the block size, some ending in a lone CR or LF.
+        const unsigned lineLength = 1 + rng() % 40;
+        for (int i = 0; i < n; ++i) {
+            const unsigned r = rng() % (lineLength + 3);
+            if (r == 0)
+                bytes += "\r\n";
+            else if (r == 1)
+                bytes += rng() % 2 ? '\r' : '\n';
+            else
+                bytes += alphabet[static_cast<qsizetype>(rng() % static_cast<unsigned>(alphabet.size()))];
+        }
+        std::vector<std::pair<qsizetype, qsizetype>> expected; // line end, next line start
+        for (qsizetype pos = 0; pos < bytes.size();) {
+            qsizetype end = pos;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
+            const qsizetype next = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n'
+                                       ? end + 2
+                                       : end + 1;
+            expected.emplace_back(end, next);
+            pos = next;
+        }
+        // Each line read in place is read as the same bytes standing alone.
+        std::vector<std::pair<qsizetype, qsizetype>> cut;
+        IniDocument::LineView line;
+        IniDocument::LineView alone;
+        for (qsizetype pos = 0; pos < bytes.size() && cut.size() < expected.size();) {
+            const qsizetype next = IniDocument::readLineAt(bytes, pos, line);
+            const qsizetype end = expected[cut.size()].first;
+            const QByteArray own = bytes.mid(pos, end - pos);
+            IniDocument::readLineAt(own, 0, alone);
+            EXPECT_EQ(line.kind, alone.kind);
+            EXPECT_EQ(line.key.toByteArray(), alone.key.toByteArray());
+            EXPECT_EQ(line.value.toByteArray(), alone.value.toByteArray());
+            // A line that is no header is an entry exactly when it holds an "=": the key
+            // before the first one, the value after it, blanks trimmed.
+            auto trimmed = [](QByteArray b) {
+                while (!b.isEmpty() && (b.front() == ' ' || b.front() == '\t'))
+                    b.remove(0, 1);
+                while (!b.isEmpty() && (b.back() == ' ' || b.back() == '\t'))
+                    b.chop(1);
+                return b;
+            };
+            if (!trimmed(own).startsWith('[')) {
+                const qsizetype eq = own.indexOf('=');
+                EXPECT_EQ(line.kind == IniDocument::LineView::Entry, eq >= 0);
+                if (eq >= 0) {
+                    EXPECT_EQ(line.key.toByteArray(), trimmed(own.left(eq)));
+                    EXPECT_EQ(line.value.toByteArray(), trimmed(own.mid(eq + 1)));
+                }
+            }
+            cut.emplace_back(end, next);
+            pos = next;
+        }
+        EXPECT_EQ(cut, expected);
+    }
+}
+
 // A value appended to a buffer is protected as a write stores it, whatever precedes it.
 TEST(IniDocumentTest, ProtectedValueAppendedAfterOtherBytes)
 {

@@ -338,3 +338,45 @@ TEST(FileSystemTest, ResolverMatchesASortedTextListing)
         }
     }
 }
+
+namespace {
+
+int g_writeSteps = 0;
+int g_failAtWrite = 0;
+
+int failNthWrite(Fs::WriteStep step, const QString&)
+{
+    if (step != Fs::WriteStep::Write)
+        return 0;
+    return ++g_writeSteps == g_failAtWrite ? ENOSPC : 0;
+}
+
+} // namespace
+
+// A file written from pieces holds them one after the other (empty pieces included); a
+// write that fails on any piece leaves the old file and no temporary file.
+TEST(FileSystemTest, WritesAFileFromPieces)
+{
+    TempDir dir;
+    const QByteArray old = "[~VELOR]\r\n[5]\r\nanzahl=0\r\n";
+    const QByteArray big(70000, 'x');
+    const std::vector<QByteArrayView> pieces = {"[~VELOR]\r\n", "", big, "[5]\r\nanzahl=1\r\n"};
+    dir.write("betrieb.amo", old);
+    EXPECT_TRUE(Fs::writeAtomic(dir.file("BETRIEB.AMO"), pieces));
+    EXPECT_EQ(dir.read("betrieb.amo"), "[~VELOR]\r\n" + big + "[5]\r\nanzahl=1\r\n");
+    EXPECT_TRUE(Fs::writeAtomic(dir.file("leer.amo"), std::span<const QByteArrayView>()));
+    EXPECT_EQ(dir.read("leer.amo"), QByteArray());
+    Fs::setWriteStepHook(failNthWrite);
+    for (const int failAt : {1, 2, 3}) {
+        SCOPED_TRACE(failAt);
+        dir.write("betrieb.amo", old);
+        g_writeSteps = 0;
+        g_failAtWrite = failAt;
+        QString why;
+        EXPECT_FALSE(Fs::writeAtomic(dir.file("betrieb.amo"), pieces, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(dir.read("betrieb.amo"), old);
+        EXPECT_EQ(Fs::entries(dir.path()), (QStringList{"betrieb.amo", "leer.amo"}));
+    }
+    Fs::setWriteStepHook(nullptr);
+}
