@@ -186,8 +186,9 @@ TEST(WorkSystemReaderTest, RandomDirectoriesMatchTheGeneralReads)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        if (rng() % 10 == 0 && !QFile::exists(d + "gesperrt.flg"))
+        if (rng() % 10 == 0 && !QFile::exists(d + "gesperrt.flg")) {
             ASSERT_EQ(::symlink("nirgends", QFile::encodeName(d + "gesperrt.flg").constData()), 0);
+        }
         if (rng() % 15 == 0 && !QFileInfo(d + "apinfo.dat").exists())
             QDir().mkpath(d + "apinfo.dat");
     }
