@@ -14,7 +14,7 @@
 //  - BM_PdfPart/part/entries: the parts of BM_Export/3 after the content: 0 drawing the
 //    recorded pages (DrawStructureDocumentation), 1 replaying them into the PDF file (WritePdf,
 //    where QPdfWriter does its own work: shaping, font subsetting, compression)
-//  - BM_LoadSavePart/k: the parts of BM_LoadSave/0/5000 alone: 0 LoadStructure,
+//  - BM_LoadSavePart/k/N: the parts of BM_LoadSave/0/N alone: 0 LoadStructure,
 //    1 AssignmentFile::load, 2 SaveStructure, 3 AssignmentFile::save of one changed list
 #include "ini/IniFile.h"
 #include "platform/FileSystem.h"
@@ -321,7 +321,7 @@ namespace {
 void BM_LoadSavePart(benchmark::State& state)
 {
     Fs::setSyncWrites(false);
-    const Structure& s = structureFor(0, 5000);
+    const Structure& s = structureFor(0, static_cast<int>(state.range(1)));
     IniFile::dropCache();
     HazardTree tree = LoadStructure(s.skt);
     AssignmentFile links = AssignmentFile::load(s.amo);
@@ -350,5 +350,7 @@ void BM_LoadSavePart(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_LoadSavePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSavePart)
+    ->ArgsProduct({{0, 1, 2, 3}, {5000, 10000}})
+    ->Unit(benchmark::kMillisecond);
 } // namespace
