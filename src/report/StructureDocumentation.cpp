@@ -181,17 +181,9 @@ ReportDocument DrawStructureDocumentation(const StructureDocument& doc, const TD
         useFont(s.btFont);
         print(unit.title, left, width);
         useFont(s.zoFont);
-        for (const WorkSystemValues& row : unit.rows) {
-            // Sized once: five blanks and every chosen value with its separator.
-            qsizetype size = 5;
-            for (size_t k = 0; k < row.size(); ++k)
-                if (s.columns[k])
-                    size += row[k].size() + 3;
-            QString line;
-            line.reserve(size);
-            AppendStructureAssignmentLine(row, s.columns, line);
-            print(line, left + kIndent, std::max(1.0, width - kIndent));
-        }
+        for (const WorkSystemValues& row : unit.rows)
+            print(StructureAssignmentLine(row, s.columns), left + kIndent,
+                  std::max(1.0, width - kIndent));
     }
     return canvas.takeDocument();
 }
@@ -227,16 +219,12 @@ std::unique_ptr<QMimeData> StructureClipboardData(const StructureDocument& doc,
         return cf;
     };
     // The plain text: titles and assignment lines joined by line feeds, in one string sized
-    // once (a line is five blanks and every chosen value with its separator).
+    // once.
     qsizetype size = 0;
     for (const StructureDocUnit& unit : doc) {
         size += unit.title.size() + 1;
-        for (const WorkSystemValues& row : unit.rows) {
-            size += 6;
-            for (size_t k = 0; k < row.size(); ++k)
-                if (s.columns[k])
-                    size += row[k].size() + 3;
-        }
+        for (const WorkSystemValues& row : unit.rows)
+            size += StructureAssignmentLineSize(row, s.columns) + 1;
     }
     QString plain;
     plain.reserve(size);

@@ -1,5 +1,6 @@
 #include "app/FileHelpers.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -466,12 +467,9 @@ void ClearReadOnlyFlags(const QString& dir)
     listing.forEachEntry([&](QByteArrayView raw, unsigned char type) {
         if (type == DT_DIR || raw.startsWith('.'))
             return;
-        bool ascii = true;
-        for (const char c : raw)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         QByteArray path;
         int at = listing.fd();
-        if (ascii) {
+        if (isAscii(raw)) {
             if (raw.size() <= 2)
                 return;
             path = raw.toByteArray();

@@ -4,6 +4,16 @@
 
 namespace velor {
 
+// Whether a byte name is plain ASCII: then its bytes are its characters, whatever the
+// encoding of file names.
+inline bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // Byte names and keys compared with only A-Z folded: the way file names, section names and
 // keys are matched whatever their case (bytes above 127 must match exactly).
 inline bool asciiEqualsNoCase(QByteArrayView a, QByteArrayView b)

@@ -142,14 +142,6 @@ bool staysInItsTree(const QString& lexical, const QString& real)
     return !inAnyTree;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 WantedName::WantedName(const QString& n) : name(n), native(QFile::encodeName(n)), ascii(isAscii(native)) {}

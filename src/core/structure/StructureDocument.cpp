@@ -113,6 +113,15 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
     return doc;
 }
 
+qsizetype StructureAssignmentLineSize(const WorkSystemValues& row, const StructureColumns& columns)
+{
+    qsizetype size = 5;
+    for (size_t k = 0; k < row.size(); ++k)
+        if (columns[k])
+            size += row[k].size() + 3;
+    return size;
+}
+
 void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns,
                                    QString& out)
 {
@@ -130,6 +139,7 @@ void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureC
 QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns)
 {
     QString line;
+    line.reserve(StructureAssignmentLineSize(row, columns));
     AppendStructureAssignmentLine(row, columns, line);
     return line;
 }

@@ -43,6 +43,8 @@ StructureDocument BuildStructureDocument(const HazardTree& tree, const Assignmen
 // An assignment line: five blanks, then the value of every chosen column followed by " - ",
 // the last three characters removed (no column chosen: two blanks).
 QString StructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns);
+// Room the line needs at most (five blanks, every chosen value and its separator).
+qsizetype StructureAssignmentLineSize(const WorkSystemValues& row, const StructureColumns& columns);
 // The same line appended to `out` (no temporary string per line).
 void AppendStructureAssignmentLine(const WorkSystemValues& row, const StructureColumns& columns,
                                    QString& out);
